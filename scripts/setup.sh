@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Scrivlet needs, only those not yet installed.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libqscintilla2-qt6-dev
+  libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth imagemagick xdotool
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""
+  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace platform {
+
+// Failures travel as exceptions inside commands; each carries the exact text the
+// user is to see.
+class Error : public std::exception {
+public:
+    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// A file could not be opened for reading.
+class EFOpenError : public Error {
+public:
+    using Error::Error;
+};
+
+// A file could not be created or written.
+class EFCreateError : public Error {
+public:
+    using Error::Error;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/MessageBoxes.h"
+
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+
+namespace platform {
+namespace {
+
+QMessageBox::StandardButton run(const QString& caption, const QString& text,
+                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton escape) {
+    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    box.setEscapeButton(escape);
+    const int result = Dialogs::instance().exec(box);
+    if (result == QDialog::Rejected || result == QMessageBox::NoButton) return escape;
+    return QMessageBox::StandardButton(result);
+}
+
+}  // namespace
+
+void ShowError(const QString& text) {
+    run(QStringLiteral("Scrivlet Error"), text, QMessageBox::NoIcon, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton Confirm(const QString& text, ConfirmButtons buttons) {
+    switch (buttons) {
+    case ConfirmButtons::YesNo:
+        return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    case ConfirmButtons::YesNoCancel:
+        return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    case ConfirmButtons::OkCancel:
+        break;
+    }
+    return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+}
+
+void Inform(const QString& text) {
+    run(QStringLiteral("Information"), text, QMessageBox::Information, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
+
+void ShowMessage(const QString& text, const QString& caption) {
+    run(caption, text, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+}  // namespace platform

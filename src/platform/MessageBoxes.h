@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace platform {
+
+enum class ConfirmButtons { YesNo, YesNoCancel, OkCancel };
+
+// The error box: caption "Scrivlet Error", an OK button and no icon.
+void ShowError(const QString& text);
+
+// A question captioned "Confirm"; returns the button chosen (Cancel, or No for a
+// Yes/No box, when the box is closed).
+QMessageBox::StandardButton Confirm(const QString& text, ConfirmButtons buttons);
+
+// A notice captioned "Information" with an OK button.
+void Inform(const QString& text);
+
+// A plain box with an OK button and the given caption ("Scrivlet" by default).
+void ShowMessage(const QString& text, const QString& caption = QStringLiteral("Scrivlet"));
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds a debug build with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs every test offscreen.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+
+BUILD=build/debug
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_SANITIZE=ON >/dev/null
+cmake --build "$BUILD"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$BUILD" --output-on-failure -j2 "$@"

@@ -1,0 +1,90 @@
+#include "common/TestSupport.h"
+
+#include "platform/Shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+namespace {
+
+struct State {
+    std::unique_ptr<QTemporaryDir> home;
+    platform::ScriptedDialogs* dialogs = nullptr;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// Gives each test its own SCRIVLET_HOME, scripted dialogs and recording shell, and
+// fails a test that left an expected dialog unanswered.
+class IsolationListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        auto& s = state();
+        s.home = std::make_unique<QTemporaryDir>();
+        qputenv("SCRIVLET_HOME", s.home->path().toUtf8());
+        auto scripted = std::make_unique<platform::ScriptedDialogs>();
+        scripted->onUnexpected = [](const QString& what) {
+            ADD_FAILURE() << "unexpected " << what.toStdString();
+        };
+        s.dialogs = scripted.get();
+        platform::Dialogs::install(std::move(scripted));
+        platform::Shell::install(std::make_unique<platform::RecordingShell>());
+    }
+    void OnTestEnd(const testing::TestInfo&) override {
+        auto& s = state();
+        if (s.dialogs && s.dialogs->pendingCount() != 0)
+            ADD_FAILURE() << s.dialogs->pendingCount() << " expected dialog(s) never shown";
+        s.dialogs = nullptr;
+        s.home.reset();
+    }
+};
+
+}  // namespace
+
+void installIsolation() {
+    testing::UnitTest::GetInstance()->listeners().Append(new IsolationListener);
+}
+
+platform::ScriptedDialogs& dialogs() { return *state().dialogs; }
+
+QString home() { return state().home->path() + '/'; }
+
+void expectMessage(const QString& caption, const QString& text,
+                   QMessageBox::StandardButton answer) {
+    dialogs().expect([=](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        EXPECT_NE(box, nullptr) << "expected a message box";
+        EXPECT_EQ(d.windowTitle(), caption);
+        if (box) {
+            EXPECT_EQ(box->text(), text);
+            EXPECT_TRUE(box->standardButtons() & answer) << "the box has no such button";
+        }
+        return int(answer);
+    });
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QString>
+
+// Every test runs with a fresh SCRIVLET_HOME and the scripted dialog seam; these
+// helpers reach them.
+namespace testsupport {
+
+// The scripted seam installed for the running test.
+platform::ScriptedDialogs& dialogs();
+
+// The temporary SCRIVLET_HOME of the running test (with a trailing "/").
+QString home();
+
+// Expects a message box with this caption and text and answers it with a button.
+void expectMessage(const QString& caption, const QString& text,
+                   QMessageBox::StandardButton answer = QMessageBox::Ok);
+
+// Writes and reads whole files as bytes.
+QString writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+}  // namespace testsupport
