@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <cstddef>
+
 // Every test runs with a fresh SCRIVLET_HOME and the scripted dialog seam; these
 // helpers reach them.
 namespace testsupport {
@@ -19,6 +21,12 @@ QString home();
 // Expects a message box with this caption and text and answers it with a button.
 void expectMessage(const QString& caption, const QString& text,
                    QMessageBox::StandardButton answer = QMessageBox::Ok);
+
+// The bytes of a string literal, embedded NULs included.
+template <std::size_t N>
+QByteArray raw(const char (&literal)[N]) {
+    return QByteArray(literal, qsizetype(N - 1));
+}
 
 // Writes and reads whole files as bytes.
 QString writeFile(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,531 @@
+#include "editor/TSyntaxMemo.h"
+
+#include "editor/FindDialog.h"
+#include "editor/TextCodec.h"
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciprinter.h>
+
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace editor {
+namespace {
+
+constexpr int kLineNumberMargin = 0;
+constexpr int kBookmarkMargin = 1;
+constexpr int kBookmarkMask = (1 << TSyntaxMemo::kBookmarkCount) - 1;
+constexpr int kTemplateListId = 7301;
+constexpr qint64 kLoadChunk = 8 * 1024 * 1024;
+const QByteArray kBom("\xEF\xBB\xBF");
+
+QStringList localFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+platform::EFOpenError openError(const QString& fileName) {
+    return platform::EFOpenError(
+        QStringLiteral("File '%1' cannot be opened for reading").arg(fileName));
+}
+
+}  // namespace
+
+TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
+    options_ = smoWordWrap | smoShowGutter | smoSyntaxHighlight;
+    setUtf8(true);
+    setEolMode(EolUnix);
+    setTabWidth(8);
+    setCaretLineVisible(false);
+    setMarginType(kLineNumberMargin, NumberMargin);
+    setMarginLineNumbers(kLineNumberMargin, true);
+    setMarginSensitivity(kLineNumberMargin, true);
+    setMarginMarkerMask(kLineNumberMargin, 0);
+    setMarginType(kBookmarkMargin, SymbolMargin);
+    setMarginSensitivity(kBookmarkMargin, true);
+    setMarginMarkerMask(kBookmarkMargin, kBookmarkMask);
+    setEdgeColor(QColor(0xC0, 0xC0, 0xC0));
+    ConfigureBookmarkMargin();
+    ApplyOptions();
+
+    connect(this, &QsciScintilla::marginClicked, this,
+            [this](int, int line, Qt::KeyboardModifiers) { emit GutterClicked(line + 1); });
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &TSyntaxMemo::OnCharAdded);
+    connect(this, &QsciScintilla::userListActivated, this, [this](int id, const QString& name) {
+        if (id != kTemplateListId) return;
+        if (const TCodeEntry* entry = codeTemplates_.Find(name, Qt::CaseSensitive))
+            InsertTemplate(*entry, int(Send(SCI_WORDSTARTPOSITION, CaretPosition(), 1)));
+    });
+}
+
+TSyntaxMemo::~TSyntaxMemo() = default;
+
+long TSyntaxMemo::Send(unsigned int msg, unsigned long w, long l) const {
+    return SendScintilla(msg, w, l);
+}
+
+// ---- files ----------------------------------------------------------------
+
+void TSyntaxMemo::LoadFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw openError(fileName);
+
+    const qint64 size = file.size();
+    large_ = size > LargeFileThreshold;
+    // A fresh document sized for the file; very large files carry no styling bytes.
+    const long options = SC_DOCUMENTOPTION_TEXT_LARGE | (large_ ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
+    const long doc = Send(SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + 1), options);
+    SendScintilla(SCI_SETDOCPOINTER, 0ul, reinterpret_cast<void*>(doc));
+    SendScintilla(SCI_RELEASEDOCUMENT, 0ul, reinterpret_cast<void*>(doc));
+    Send(SCI_SETUNDOCOLLECTION, 0);
+
+    QByteArray chunk;
+    bom_ = false;
+    bool first = true;
+    while (!file.atEnd()) {
+        chunk = file.read(kLoadChunk);
+        if (chunk.isEmpty()) {
+            if (file.error() != QFile::NoError) throw openError(fileName);
+            break;
+        }
+        qsizetype skip = 0;
+        if (first && chunk.startsWith(kBom)) {
+            bom_ = true;
+            skip = kBom.size();
+        }
+        first = false;
+        SendScintilla(SCI_APPENDTEXT, uintptr_t(chunk.size() - skip), chunk.constData() + skip);
+    }
+    chunk = QByteArray();
+
+    Send(SCI_SETUNDOCOLLECTION, 1);
+    forcedModified_ = false;
+    for (int& column : bookmarkColumn_) column = 0;
+    ApplyDocumentSettings();
+    if (large_) options_ &= ~TSyntaxMemoOptions(smoWordWrap | smoSyntaxHighlight);
+    ApplyOptions();
+    EmptyUndoHistory();
+    Send(SCI_GOTOPOS, 0);
+    if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
+}
+
+// Settings that Scintilla keeps per document, derived from the bytes just loaded.
+void TSyntaxMemo::ApplyDocumentSettings() {
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const QByteArrayView bytes(text, Send(SCI_GETLENGTH));
+    setUtf8(IsValidUtf8(bytes));
+    const QByteArray lineBreak = DominantLineBreak(CountLineBreaks(bytes));
+    setEolMode(lineBreak == "\r\n" ? EolWindows : lineBreak == "\r" ? EolMac : EolUnix);
+    lexerKnown_ = false;
+}
+
+void TSyntaxMemo::SaveToFile(const QString& fileName) {
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const QByteArrayView content(text, Send(SCI_GETLENGTH));
+    std::vector<QByteArrayView> pieces;
+    if (bom_) pieces.emplace_back(kBom);
+    pieces.push_back(content);
+    QString reason;
+    if (!platform::WriteFileAtomically(fileName, pieces, &reason))
+        throw platform::EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+    if (undoDetached_ == 0) EmptyUndoHistory();
+    if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
+}
+
+void TSyntaxMemo::InsertFromFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw openError(fileName);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFile::NoError) throw openError(fileName);
+    if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
+    // A UTF-8 document stays valid UTF-8; an 8-bit one takes the bytes as they are.
+    if (IsUtf8() && !IsValidUtf8(bytes)) bytes = DecodeCp1252(bytes).toUtf8();
+    Send(SCI_SETEMPTYSELECTION, CaretPosition());
+    SendScintilla(SCI_ADDTEXT, uintptr_t(bytes.size()), bytes.constData());
+}
+
+QByteArray TSyntaxMemo::Bytes() const {
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    QByteArray bytes = bom_ ? kBom : QByteArray();
+    bytes.append(text, Send(SCI_GETLENGTH));
+    return bytes;
+}
+
+bool TSyntaxMemo::IsUtf8() const { return Send(SCI_GETCODEPAGE) == SC_CP_UTF8; }
+
+QByteArray TSyntaxMemo::LineBreak() const {
+    switch (Send(SCI_GETEOLMODE)) {
+    case SC_EOL_CRLF: return "\r\n";
+    case SC_EOL_CR: return "\r";
+    default: return "\n";
+    }
+}
+
+QByteArray TSyntaxMemo::Encode(const QString& text) const {
+    return IsUtf8() ? text.toUtf8() : EncodeCp1252(text);
+}
+
+QString TSyntaxMemo::Decode(QByteArrayView bytes) const {
+    return IsUtf8() ? QString::fromUtf8(bytes) : DecodeCp1252(bytes);
+}
+
+// ---- undo model -------------------------------------------------------------
+
+void TSyntaxMemo::EmptyUndoHistory() {
+    Send(SCI_EMPTYUNDOBUFFER);
+    Send(SCI_SETSAVEPOINT);
+    forcedModified_ = false;
+}
+
+bool TSyntaxMemo::Modified() const { return forcedModified_ || CanUndo(); }
+
+void TSyntaxMemo::SetModified(bool modified) {
+    if (modified)
+        forcedModified_ = true;
+    else
+        EmptyUndoHistory();
+}
+
+bool TSyntaxMemo::CanUndo() const { return Send(SCI_CANUNDO) != 0; }
+bool TSyntaxMemo::CanRedo() const { return Send(SCI_CANREDO) != 0; }
+void TSyntaxMemo::Undo() { Send(SCI_UNDO); }
+void TSyntaxMemo::Redo() { Send(SCI_REDO); }
+
+// ---- options ----------------------------------------------------------------
+
+void TSyntaxMemo::SetOptions(TSyntaxMemoOptions options) {
+    options_ = options;
+    ApplyOptions();
+}
+
+void TSyntaxMemo::SetOption(TSyntaxMemoOption option, bool on) {
+    options_.setFlag(option, on);
+    ApplyOptions();
+}
+
+void TSyntaxMemo::SetRightMargin(int column) {
+    rightMargin_ = column;
+    ApplyOptions();
+}
+
+void TSyntaxMemo::SetHighlighter(QsciLexer* lexer) {
+    highlighter_ = lexer;
+    ApplyOptions();
+}
+
+void TSyntaxMemo::ApplyOptions() {
+    setWrapMode(options_ & smoWordWrap ? WrapWord : WrapNone);
+    const bool gutter = options_ & smoShowGutter;
+    const int digits = QString::number(qMax(LineCount(), 999)).size() + 1;
+    setMarginWidth(kLineNumberMargin, gutter ? QString(digits, '9') : QString());
+    if (!gutter) setMarginWidth(kLineNumberMargin, 0);
+    setMarginWidth(kBookmarkMargin, gutter ? 16 : 0);
+    setEdgeMode(options_ & smoShowRMargin ? EdgeLine : EdgeNone);
+    setEdgeColumn(rightMargin_);
+    QsciLexer* wanted = (options_ & smoSyntaxHighlight) && !large_ ? highlighter_.data() : nullptr;
+    // Scintilla keeps the lexer per document, so a load attaches it again.
+    if (wanted != lexerAttached_ || !lexerKnown_) {
+        QsciScintilla::setLexer(nullptr);
+        if (wanted) QsciScintilla::setLexer(wanted);
+        lexerAttached_ = wanted;
+        lexerKnown_ = true;
+        ConfigureBookmarkMargin();
+    }
+}
+
+void TSyntaxMemo::ConfigureBookmarkMargin() {
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        Send(SCI_MARKERDEFINE, n, SC_MARK_CHARACTER + '0' + n);
+        SendScintilla(SCI_MARKERSETFORE, n, QColor(Qt::white));
+        SendScintilla(SCI_MARKERSETBACK, n, QColor(0x1F, 0x5F, 0xAF));
+    }
+}
+
+int TSyntaxMemo::CaretLine() const { return int(Send(SCI_LINEFROMPOSITION, CaretPosition())) + 1; }
+
+int TSyntaxMemo::CaretColumn() const {
+    const long pos = CaretPosition();
+    const long start = Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, pos));
+    return int(Send(SCI_COUNTCHARACTERS, start, pos)) + 1;
+}
+
+int TSyntaxMemo::LineCount() const { return int(Send(SCI_GETLINECOUNT)); }
+
+// ---- bookmarks --------------------------------------------------------------
+
+void TSyntaxMemo::CheckIndex(int index) const {
+    if (index < 0 || index >= kBookmarkCount) throw platform::Error("Bookmark index range error");
+}
+
+void TSyntaxMemo::SetBookmark(int index, int line, int column) {
+    CheckIndex(index);
+    if (line < 1 || line > LineCount()) return;
+    const unsigned long l = line - 1;
+    if (Send(SCI_MARKERGET, l) & (1 << index)) {
+        Send(SCI_MARKERDELETE, l, index);
+        return;
+    }
+    Send(SCI_MARKERDELETEALL, index);
+    for (int n = 0; n < kBookmarkCount; ++n)
+        if (Send(SCI_MARKERGET, l) & (1 << n)) Send(SCI_MARKERDELETE, l, n);
+    Send(SCI_MARKERADD, l, index);
+    bookmarkColumn_[index] = qMax(column, 1);
+}
+
+void TSyntaxMemo::GotoBookmark(int index) {
+    CheckIndex(index);
+    const long line = Send(SCI_MARKERNEXT, 0, 1 << index);
+    if (line < 0) return;
+    const long pos = Send(SCI_FINDCOLUMN, line, bookmarkColumn_[index] - 1);
+    Send(SCI_GOTOPOS, pos);
+    setFocus();
+}
+
+bool TSyntaxMemo::IsBookmarkSet(int index) const {
+    CheckIndex(index);
+    return Send(SCI_MARKERNEXT, 0, 1 << index) >= 0;
+}
+
+int TSyntaxMemo::BookmarkLine(int index) const {
+    CheckIndex(index);
+    return int(Send(SCI_MARKERNEXT, 0, 1 << index)) + 1;
+}
+
+quint16 TSyntaxMemo::LineMarks(int line) const {
+    if (line == 0) line = 1;
+    if (line < 1 || line > LineCount()) return 0;
+    return quint16(Send(SCI_MARKERGET, line - 1) & kBookmarkMask);
+}
+
+void TSyntaxMemo::ClearLineMarks(int line) {
+    if (line == 0) line = 1;
+    if (line < 1 || line > LineCount()) return;
+    for (int n = 0; n < kBookmarkCount; ++n) Send(SCI_MARKERDELETE, line - 1, n);
+}
+
+// ---- search and caret -------------------------------------------------------
+
+bool TSyntaxMemo::SearchSilent(const QString& text, bool matchCase, bool wholeWord,
+                               int* matchStart) {
+    lastSearchText_ = text;
+    if (text.isEmpty()) return false;
+    const QByteArray needle = Encode(text);
+    Send(SCI_SETSEARCHFLAGS, (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
+    Send(SCI_SETTARGETSTART, SelectionStart());
+    Send(SCI_SETTARGETEND, Send(SCI_GETLENGTH));
+    const long pos = SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
+    if (pos < 0) return false;
+    if (matchStart) *matchStart = int(pos);
+    return true;
+}
+
+void TSyntaxMemo::ShowFindDialog(const QString& text) {
+    if (!findDialog_) {
+        findDialog_ = new TFindDialog(this);
+        connect(findDialog_, &TFindDialog::FindNext, this,
+                [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
+                    lastSearchText_ = what;
+                    const QByteArray needle = Encode(what);
+                    Send(SCI_SETSEARCHFLAGS, (matchCase ? SCFIND_MATCHCASE : 0) |
+                                                 (wholeWord ? SCFIND_WHOLEWORD : 0));
+                    Send(SCI_SETTARGETSTART, down ? SelectionEnd() : SelectionStart());
+                    Send(SCI_SETTARGETEND, down ? Send(SCI_GETLENGTH) : 0);
+                    const long pos = needle.isEmpty() ? -1
+                        : SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
+                    if (pos < 0) {
+                        emit SearchFailed();
+                        return;
+                    }
+                    SelectRange(int(pos), int(needle.size()));
+                });
+    }
+    findDialog_->SetFindText(text);
+    findDialog_->show();
+    findDialog_->raise();
+    findDialog_->activateWindow();
+}
+
+int TSyntaxMemo::CaretPosition() const { return int(Send(SCI_GETCURRENTPOS)); }
+int TSyntaxMemo::SelectionStart() const { return int(Send(SCI_GETSELECTIONSTART)); }
+int TSyntaxMemo::SelectionEnd() const { return int(Send(SCI_GETSELECTIONEND)); }
+
+void TSyntaxMemo::CaretCharRight() {
+    Send(SCI_GOTOPOS, Send(SCI_POSITIONAFTER, CaretPosition()));
+}
+
+void TSyntaxMemo::CaretWordRight() {
+    Send(SCI_SETEMPTYSELECTION, CaretPosition());
+    Send(SCI_WORDRIGHT);
+}
+
+void TSyntaxMemo::CaretWordLeft() {
+    Send(SCI_SETEMPTYSELECTION, CaretPosition());
+    Send(SCI_WORDLEFT);
+}
+
+void TSyntaxMemo::CaretDocumentStart() { Send(SCI_DOCUMENTSTART); }
+
+void TSyntaxMemo::SelectRange(int start, int length) {
+    Send(SCI_SETSEL, start, start + length);
+}
+
+QString TSyntaxMemo::SelectedText() const {
+    const long start = SelectionStart();
+    const long end = SelectionEnd();
+    QByteArray bytes(end - start, Qt::Uninitialized);
+    if (!bytes.isEmpty()) SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
+    return Decode(bytes);
+}
+
+void TSyntaxMemo::ReplaceSelection(const QString& text) {
+    const QByteArray bytes = Encode(text);
+    Send(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.constData());
+    Send(SCI_GOTOPOS, Send(SCI_GETTARGETEND));
+}
+
+void TSyntaxMemo::InsertTextAtCaret(const QString& text) {
+    const QByteArray bytes = Encode(text);
+    Send(SCI_SETEMPTYSELECTION, CaretPosition());
+    SendScintilla(SCI_ADDTEXT, uintptr_t(bytes.size()), bytes.constData());
+}
+
+// ---- code templates and auto-replace ---------------------------------------
+
+bool TSyntaxMemo::ExpandCodeTemplate() {
+    const int caret = CaretPosition();
+    const int wordStart = int(Send(SCI_WORDSTARTPOSITION, caret, 1));
+    QByteArray word(caret - wordStart, Qt::Uninitialized);
+    if (!word.isEmpty()) SendScintilla(SCI_GETTEXTRANGE, wordStart, caret, word.data());
+    const QString name = Decode(word);
+    if (const TCodeEntry* entry = codeTemplates_.Find(name, Qt::CaseInsensitive);
+        entry && !name.isEmpty()) {
+        InsertTemplate(*entry, wordStart);
+        return true;
+    }
+    QStringList names;
+    for (const TCodeEntry& e : codeTemplates_.Entries())
+        if (e.Name.startsWith(name, Qt::CaseInsensitive)) names << e.Name;
+    if (names.isEmpty()) return false;
+    Send(SCI_AUTOCSETSEPARATOR, '\n');
+    SendScintilla(SCI_USERLISTSHOW, uintptr_t(kTemplateListId), names.join('\n').toUtf8().constData());
+    return false;
+}
+
+// The template replaces the word; its lines take the current line's indentation and
+// a "|" in it marks where the caret goes.
+void TSyntaxMemo::InsertTemplate(const TCodeEntry& entry, int wordStart) {
+    const int caret = CaretPosition();
+    const long line = Send(SCI_LINEFROMPOSITION, wordStart);
+    const long lineStart = Send(SCI_POSITIONFROMLINE, line);
+    const long indentEnd = Send(SCI_GETLINEINDENTPOSITION, line);
+    QByteArray indentBytes(indentEnd - lineStart, Qt::Uninitialized);
+    if (!indentBytes.isEmpty()) SendScintilla(SCI_GETTEXTRANGE, lineStart, indentEnd, indentBytes.data());
+    const QString indent = Decode(indentBytes);
+
+    QString text = entry.Text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+    text.replace('\n', QString::fromLatin1(LineBreak()) + indent);
+    const qsizetype bar = text.indexOf('|');
+    if (bar >= 0) text.remove(bar, 1);
+    const QByteArray bytes = Encode(text);
+    const int caretOffset = bar >= 0 ? int(Encode(text.left(bar)).size()) : int(bytes.size());
+
+    Send(SCI_BEGINUNDOACTION);
+    Send(SCI_SETTARGETSTART, wordStart);
+    Send(SCI_SETTARGETEND, caret);
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.constData());
+    Send(SCI_ENDUNDOACTION);
+    Send(SCI_GOTOPOS, wordStart + caretOffset);
+}
+
+void TSyntaxMemo::OnCharAdded(int ch) {
+    if (replacing_ || !autoReplace_.HasList() || ch == 0) return;
+    const QChar typed(ch);
+    if (typed.isLetterOrNumber() || typed == '_' || ch >= 0x80) return;
+    const int typedEnd = CaretPosition();
+    const int typedStart = int(Send(SCI_POSITIONBEFORE, typedEnd));
+    // A line break typed as CR LF ends two bytes before the caret.
+    const int end = (ch == '\n' && LineBreak() == "\r\n") ? int(Send(SCI_POSITIONBEFORE, typedStart))
+                                                          : typedStart;
+    const long lineStart = Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, end));
+    QByteArray before(end - lineStart, Qt::Uninitialized);
+    if (before.isEmpty()) return;
+    SendScintilla(SCI_GETTEXTRANGE, lineStart, end, before.data());
+    const QString lineText = Decode(before);
+    for (const TCodeEntry& entry : autoReplace_.Entries()) {
+        if (entry.Name.isEmpty() || !lineText.endsWith(entry.Name)) continue;
+        const qsizetype at = lineText.size() - entry.Name.size();
+        // Only whole words: the name must not continue a longer word.
+        if (at > 0 && (lineText[at - 1].isLetterOrNumber() || lineText[at - 1] == '_') &&
+            (entry.Name[0].isLetterOrNumber() || entry.Name[0] == '_'))
+            continue;
+        const int start = end - int(Encode(entry.Name).size());
+        const QByteArray bytes = Encode(entry.Text);
+        replacing_ = true;
+        Send(SCI_BEGINUNDOACTION);
+        Send(SCI_SETTARGETSTART, start);
+        Send(SCI_SETTARGETEND, end);
+        SendScintilla(SCI_REPLACETARGET, uintptr_t(bytes.size()), bytes.constData());
+        Send(SCI_ENDUNDOACTION);
+        Send(SCI_GOTOPOS, typedEnd - (end - start) + bytes.size());
+        replacing_ = false;
+        return;
+    }
+}
+
+void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
+    const QKeySequence pressed(event->keyCombination());
+    if (!templateKey_.isEmpty() && pressed == templateKey_) {
+        ExpandCodeTemplate();
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+// ---- drops and printing -----------------------------------------------------
+
+void TSyntaxMemo::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(event);
+}
+
+void TSyntaxMemo::dragMoveEvent(QDragMoveEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(event);
+}
+
+void TSyntaxMemo::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    if (options_ & smoProcessDroppedFiles) {
+        for (const QString& f : files) InsertFromFile(f);
+    } else {
+        emit FilesDropped(files);
+    }
+}
+
+bool TSyntaxMemo::Print(QsciPrinter& printer) { return printer.printRange(this) > 0; }
+
+}  // namespace editor

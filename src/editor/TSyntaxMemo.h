@@ -1,0 +1,174 @@
+#pragma once
+
+#include "editor/CodeStore.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QFlags>
+#include <QKeySequence>
+#include <QPointer>
+#include <QString>
+
+class QsciLexer;
+class QsciPrinter;
+
+namespace editor {
+
+class TFindDialog;
+
+enum TSyntaxMemoOption {
+    smoWordWrap = 0x01,
+    smoShowGutter = 0x02,
+    smoShowRMargin = 0x04,
+    smoSyntaxHighlight = 0x08,
+    smoTitleAsFilename = 0x10,
+    smoProcessDroppedFiles = 0x20,
+};
+Q_DECLARE_FLAGS(TSyntaxMemoOptions, TSyntaxMemoOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptions)
+
+// The editor control: a QScintilla view that reads and writes files byte for byte,
+// counts as modified exactly while its undo history holds entries, and carries
+// bookmarks 0 to 9, a silent search, code templates and auto-replace.
+class TSyntaxMemo : public QsciScintilla {
+    Q_OBJECT
+public:
+    // Files above this open with word wrap and colouring off.
+    static inline qint64 LargeFileThreshold = 64ll * 1024 * 1024;
+    static constexpr int kBookmarkCount = 10;
+    static constexpr quint16 kWrappedLineMark = 0x1000;
+
+    explicit TSyntaxMemo(QWidget* parent = nullptr);
+    ~TSyntaxMemo() override;
+
+    // The program's name for the document; loading and saving never change it unless
+    // smoTitleAsFilename is on.
+    const QString& Title() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+
+    // Files, byte for byte. Load replaces the text and empties the undo history.
+    void LoadFromFile(const QString& fileName);   // throws platform::EFOpenError
+    void SaveToFile(const QString& fileName);     // throws platform::EFCreateError
+    void InsertFromFile(const QString& fileName);  // at the caret; throws platform::EFOpenError
+    QByteArray Bytes() const;  // the file as a save would write it
+    bool IsUtf8() const;
+    bool HasBom() const { return bom_; }
+    QByteArray LineBreak() const;
+    bool LargeFileMode() const { return large_; }
+
+    // Modified exactly while the undo history holds entries.
+    bool Modified() const;
+    void SetModified(bool modified);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    // While detached (calls nest), saves leave the undo history as it is.
+    void DetachUndoHistory() { ++undoDetached_; }
+    void AttachUndoHistory() { --undoDetached_; }
+
+    TSyntaxMemoOptions Options() const { return options_; }
+    void SetOptions(TSyntaxMemoOptions options);
+    void SetOption(TSyntaxMemoOption option, bool on);
+    int RightMargin() const { return rightMargin_; }
+    void SetRightMargin(int column);
+    // The colouring used while smoSyntaxHighlight is on; not owned.
+    void SetHighlighter(QsciLexer* lexer);
+    QsciLexer* Highlighter() const { return highlighter_; }
+    bool InsertMode() const { return !overwriteMode(); }
+    void SetInsertMode(bool insert) { setOverwriteMode(!insert); }
+    int CaretLine() const;    // 1-based
+    int CaretColumn() const;  // 1-based, in characters
+    int LineCount() const;
+
+    // Bookmarks 0..9; lines and columns 1-based. Setting a bookmark on the line that
+    // holds it removes it; a line holds at most one. Other numbers raise
+    // "Bookmark index range error".
+    void SetBookmark(int index, int line, int column);
+    void GotoBookmark(int index);
+    bool IsBookmarkSet(int index) const;
+    int BookmarkLine(int index) const;  // 0 when not set
+    // Bits 0..9 flag the bookmarks on the line; 0 for a line that does not exist.
+    quint16 LineMarks(int line) const;
+    void ClearLineMarks(int line);
+
+    // Forward search from the start of the selection; moves nothing. Stores the text
+    // as LastSearchText and returns whether it matched and where (byte position).
+    bool SearchSilent(const QString& text, bool matchCase, bool wholeWord, int* matchStart);
+    // Opens this document's own modeless Find dialog preset with the text.
+    void ShowFindDialog(const QString& text);
+    TFindDialog* FindDialog() const { return findDialog_; }
+    const QString& LastSearchText() const { return lastSearchText_; }
+    void SetLastSearchText(const QString& text) { lastSearchText_ = text; }
+
+    // Caret moves; each leaves an empty selection.
+    void CaretCharRight();
+    void CaretWordRight();
+    void CaretWordLeft();
+    void CaretDocumentStart();
+    int CaretPosition() const;
+    int SelectionStart() const;
+    int SelectionEnd() const;
+    void SelectRange(int start, int length);  // caret at the end
+    QString SelectedText() const;
+    void ReplaceSelection(const QString& text);
+    // Inserts at the caret and leaves the caret after the text, nothing selected.
+    void InsertTextAtCaret(const QString& text);
+
+    // Text in this document's encoding.
+    QByteArray Encode(const QString& text) const;
+    QString Decode(QByteArrayView bytes) const;
+
+    TCodeStore& CodeTemplates() { return codeTemplates_; }
+    TCodeStore& AutoReplace() { return autoReplace_; }
+    QKeySequence CodeTemplateKey() const { return templateKey_; }
+    void SetCodeTemplateKey(const QKeySequence& key) { templateKey_ = key; }
+    // Replaces the word before the caret by the template of that name, or offers the
+    // templates that start with it. Returns whether a template was inserted.
+    bool ExpandCodeTemplate();
+
+    // Prints the whole document; returns false when nothing could be printed.
+    bool Print(QsciPrinter& printer);
+
+signals:
+    void SearchFailed();
+    void GutterClicked(int line);  // 1-based
+    void FilesDropped(const QStringList& fileNames);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
+    void ApplyOptions();
+    void ApplyDocumentSettings();
+    void ConfigureBookmarkMargin();
+    void EmptyUndoHistory();
+    void InsertTemplate(const TCodeEntry& entry, int wordStart);
+    void OnCharAdded(int ch);
+    void CheckIndex(int index) const;
+
+    QString title_;
+    QString lastSearchText_;
+    TSyntaxMemoOptions options_;
+    int rightMargin_ = 80;
+    bool bom_ = false;
+    bool large_ = false;
+    bool forcedModified_ = false;
+    int undoDetached_ = 0;
+    int bookmarkColumn_[kBookmarkCount] = {};
+    QPointer<QsciLexer> highlighter_;
+    QsciLexer* lexerAttached_ = nullptr;
+    bool lexerKnown_ = false;
+    TCodeStore codeTemplates_;
+    TCodeStore autoReplace_;
+    QKeySequence templateKey_{Qt::CTRL | Qt::Key_J};
+    QPointer<TFindDialog> findDialog_;
+    bool replacing_ = false;
+};
+
+}  // namespace editor

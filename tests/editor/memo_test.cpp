@@ -1,0 +1,188 @@
+#include "common/TestSupport.h"
+#include "editor/FindDialog.h"
+#include "editor/TSyntaxMemo.h"
+#include "platform/Error.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qsciprinter.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using editor::TSyntaxMemo;
+using namespace testsupport;
+
+namespace {
+
+
+void pressKey(TSyntaxMemo& memo, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(&memo, &press);
+}
+
+}  // namespace
+
+TEST(TSyntaxMemo, SavesExactlyTheBytesItLoaded) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool utf8;
+        QByteArray lineBreak;
+    };
+    const Case cases[] = {
+        {"mixed endings, invalid UTF-8, NUL, no final newline",
+         raw("one\r\ntwo\nth\xE9ree\r\nf\0our\r\nlast"), false, "\r\n"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F dich\n\xE2\x82\xAC\n", true, "\n"},
+        {"old Mac endings", "a\rb\rc", true, "\r"},
+        {"empty file", "", true, "\n"},
+        {"lone BOM", "\xEF\xBB\xBF", true, "\n"},
+        {"truncated UTF-8 sequence at the end", "ok \xE2\x82", false, "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSyntaxMemo memo;
+        memo.LoadFromFile(writeFile(home() + "in.txt", c.bytes));
+        EXPECT_EQ(memo.IsUtf8(), c.utf8);
+        EXPECT_EQ(memo.LineBreak(), c.lineBreak);
+        EXPECT_FALSE(memo.Modified());
+        // An edit undone by hand must leave no trace.
+        memo.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        memo.InsertTextAtCaret("x");
+        pressKey(memo, Qt::Key_Backspace);
+        memo.SaveToFile(home() + "out.txt");
+        EXPECT_EQ(readFile(home() + "out.txt"), c.bytes);
+        EXPECT_EQ(memo.Bytes(), c.bytes);
+    }
+}
+
+TEST(TSyntaxMemo, LoadingAMissingFileRaisesTheOpenError) {
+    TSyntaxMemo memo;
+    memo.InsertTextAtCaret("kept");
+    const QString missing = home() + "nope.txt";
+    try {
+        memo.LoadFromFile(missing);
+        FAIL() << "no error";
+    } catch (const platform::EFOpenError& e) {
+        EXPECT_EQ(e.message(), "File '" + missing + "' cannot be opened for reading");
+    }
+    EXPECT_THROW(memo.LoadFromFile(home()), platform::EFOpenError) << "a folder is no file";
+    EXPECT_EQ(memo.Bytes(), "kept");
+}
+
+TEST(TSyntaxMemo, SaveFailureNamesFileAndReasonAndKeepsHistory) {
+    TSyntaxMemo memo;
+    memo.InsertTextAtCaret("text");
+    const QString bad = writeFile(home() + "plain", "x") + "/sub.txt";
+    try {
+        memo.SaveToFile(bad);
+        FAIL() << "no error";
+    } catch (const platform::EFCreateError& e) {
+        EXPECT_EQ(e.message(), "Cannot create file \"" + bad + "\". Not a directory");
+    }
+    EXPECT_TRUE(memo.Modified());
+    EXPECT_THROW(memo.SaveToFile("/dev/full"), platform::EFCreateError);
+}
+
+TEST(TSyntaxMemo, TitleBelongsToTheProgram) {
+    TSyntaxMemo memo;
+    memo.SetTitle("~untitled1.txt");
+    const QString file = writeFile(home() + "a.txt", "abc");
+    memo.LoadFromFile(file);
+    memo.SaveToFile(home() + "b.txt");
+    EXPECT_EQ(memo.Title(), "~untitled1.txt");
+    memo.SetOption(editor::smoTitleAsFilename, true);
+    memo.LoadFromFile(file);
+    EXPECT_EQ(memo.Title(), "a.txt");
+}
+
+TEST(TSyntaxMemo, ModifiedFollowsTheUndoHistory) {
+    TSyntaxMemo memo;
+    const QString file = writeFile(home() + "a.txt", "abc");
+    memo.LoadFromFile(file);
+    EXPECT_FALSE(memo.Modified());
+    memo.InsertTextAtCaret("1");
+    EXPECT_TRUE(memo.Modified());
+    memo.Undo();
+    EXPECT_FALSE(memo.Modified());
+    EXPECT_TRUE(memo.CanRedo());
+    memo.Redo();
+    EXPECT_TRUE(memo.Modified());
+
+    // A save with the history detached leaves it: still modified, still undoable.
+    memo.DetachUndoHistory();
+    memo.SaveToFile(file);
+    memo.AttachUndoHistory();
+    EXPECT_EQ(readFile(file), "1abc");
+    EXPECT_TRUE(memo.Modified());
+    memo.Undo();
+    EXPECT_EQ(memo.Bytes(), "abc");
+
+    memo.InsertTextAtCaret("2");
+    memo.SaveToFile(file);
+    EXPECT_FALSE(memo.Modified());
+    EXPECT_FALSE(memo.CanUndo());
+
+    memo.InsertTextAtCaret("3");
+    memo.SetModified(false);
+    EXPECT_FALSE(memo.CanUndo());
+    memo.SetModified(true);
+    EXPECT_TRUE(memo.Modified());
+    memo.LoadFromFile(file);
+    EXPECT_FALSE(memo.Modified());
+}
+
+TEST(TSyntaxMemo, OptionsAtConstructionAndTheirEffects) {
+    TSyntaxMemo memo;
+    EXPECT_TRUE(memo.Options() & editor::smoWordWrap);
+    EXPECT_FALSE(memo.Options() & editor::smoTitleAsFilename);
+    EXPECT_FALSE(memo.Options() & editor::smoProcessDroppedFiles);
+    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWord);
+    memo.SetOption(editor::smoWordWrap, false);
+    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapNone);
+    memo.SetOption(editor::smoShowRMargin, true);
+    memo.SetRightMargin(72);
+    EXPECT_EQ(memo.edgeMode(), QsciScintilla::EdgeLine);
+    EXPECT_EQ(memo.edgeColumn(), 72);
+    memo.SetOption(editor::smoShowGutter, false);
+    EXPECT_EQ(memo.marginWidth(0) + memo.marginWidth(1), 0);
+
+    QsciLexerCPP cpp;
+    memo.SetHighlighter(&cpp);
+    EXPECT_EQ(memo.lexer(), &cpp);
+    memo.SetOption(editor::smoSyntaxHighlight, false);
+    EXPECT_EQ(memo.lexer(), nullptr);
+    memo.SetOption(editor::smoSyntaxHighlight, true);
+    memo.LoadFromFile(writeFile(home() + "a.cpp", "int main() {}\n"));
+    EXPECT_EQ(memo.lexer(), &cpp) << "a load keeps the colouring";
+
+    memo.SetInsertMode(false);
+    EXPECT_FALSE(memo.InsertMode());
+}
+
+TEST(TSyntaxMemo, CaretLineColumnAndLineCount) {
+    TSyntaxMemo memo;
+    memo.LoadFromFile(writeFile(home() + "a.txt", "first\r\nsecond line\r\n\xC3\xBC" "ber"));
+    memo.SendScintilla(QsciScintilla::SCI_GOTOPOS, 22ul);  // after the two bytes of the u-umlaut
+    EXPECT_EQ(memo.CaretLine(), 3);
+    EXPECT_EQ(memo.CaretColumn(), 2) << "columns count characters, not bytes";
+    EXPECT_EQ(memo.LineCount(), 3);
+}
+
+TEST(TSyntaxMemo, LargeFilesOpenWithoutWrapAndColouring) {
+    TSyntaxMemo::LargeFileThreshold = 1000;
+    QsciLexerCPP cpp;
+    TSyntaxMemo memo;
+    memo.SetHighlighter(&cpp);
+    memo.LoadFromFile(writeFile(home() + "big.txt", QByteArray(2000, 'a')));
+    TSyntaxMemo::LargeFileThreshold = 64ll * 1024 * 1024;
+    EXPECT_TRUE(memo.LargeFileMode());
+    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_EQ(memo.lexer(), nullptr);
+    EXPECT_EQ(memo.Bytes(), QByteArray(2000, 'a'));
+}

@@ -1,0 +1,273 @@
+#include "common/TestSupport.h"
+#include "editor/CodeStore.h"
+#include "editor/FindDialog.h"
+#include "editor/TSyntaxMemo.h"
+#include "platform/Error.h"
+
+#include <Qsci/qsciprinter.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using editor::TCodeEntry;
+using editor::TCodeStore;
+using editor::TSyntaxMemo;
+using namespace testsupport;
+
+namespace {
+
+void typeText(TSyntaxMemo& memo, const QString& text) {
+    for (QChar ch : text) {
+        const int key = ch == '\n' ? Qt::Key_Return : ch == ' ' ? Qt::Key_Space : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                        ch == '\n' ? QString("\r") : QString(ch));
+        QApplication::sendEvent(&memo, &press);
+    }
+}
+
+std::unique_ptr<TSyntaxMemo> memoWith(const QByteArray& bytes) {
+    auto memo = std::make_unique<TSyntaxMemo>();
+    memo->LoadFromFile(writeFile(home() + "doc.txt", bytes));
+    return memo;
+}
+
+}  // namespace
+
+TEST(Bookmarks, SetToggleReplaceAndGoTo) {
+    auto memo = memoWith("zero\none\ntwo\nthree\n");
+    memo->SetBookmark(3, 2, 3);
+    EXPECT_EQ(memo->LineMarks(2), 1 << 3);
+    EXPECT_TRUE(memo->IsBookmarkSet(3));
+
+    // A bookmark lives on one line only; a line holds one bookmark only.
+    memo->SetBookmark(3, 4, 1);
+    EXPECT_EQ(memo->LineMarks(2), 0);
+    EXPECT_EQ(memo->BookmarkLine(3), 4);
+    memo->SetBookmark(5, 4, 1);
+    EXPECT_EQ(memo->LineMarks(4), 1 << 5);
+    EXPECT_FALSE(memo->IsBookmarkSet(3));
+
+    memo->SetBookmark(1, 2, 3);
+    memo->GotoBookmark(1);
+    EXPECT_EQ(memo->CaretLine(), 2);
+    EXPECT_EQ(memo->CaretColumn(), 3);
+
+    memo->SetBookmark(1, 2, 1);  // the line that holds it: removed
+    EXPECT_FALSE(memo->IsBookmarkSet(1));
+
+    // Line 0 counts as the first line; lines past the end have no marks.
+    memo->SetBookmark(0, 1, 1);
+    EXPECT_EQ(memo->LineMarks(0), 1);
+    EXPECT_EQ(memo->LineMarks(99), 0);
+    memo->ClearLineMarks(1);
+    EXPECT_EQ(memo->LineMarks(1), 0);
+
+    // Bookmarks travel with their line when text is inserted above.
+    memo->SetBookmark(7, 3, 1);
+    memo->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0ul);
+    memo->InsertTextAtCaret("new\n");
+    EXPECT_EQ(memo->BookmarkLine(7), 4);
+}
+
+TEST(Bookmarks, NumbersOutsideTheRangeRaise) {
+    auto memo = memoWith("a\n");
+    for (int bad : {-1, 10}) {
+        try {
+            memo->SetBookmark(bad, 1, 1);
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.message(), "Bookmark index range error");
+        }
+        EXPECT_THROW(memo->GotoBookmark(bad), platform::Error);
+    }
+}
+
+TEST(Bookmarks, GutterClickReportsTheLine) {
+    auto memo = memoWith("a\nb\nc\n");
+    int clicked = 0;
+    QObject::connect(memo.get(), &TSyntaxMemo::GutterClicked, [&](int line) { clicked = line; });
+    emit memo->marginClicked(1, 2, Qt::NoModifier);
+    EXPECT_EQ(clicked, 3);
+}
+
+TEST(Search, SilentSearchFromTheSelectionStart) {
+    struct Case {
+        QString text;
+        bool matchCase;
+        bool wholeWord;
+        int from;
+        int expected;  // -1: no match
+    };
+    // "Cat cat concat cat" : 0 Cat, 4 cat, 11 cat (inside concat), 15 cat
+    const Case cases[] = {
+        {"cat", false, false, 0, 0},  {"cat", true, false, 0, 4},  {"cat", true, true, 5, 15},
+        {"cat", true, false, 5, 11},  {"dog", false, false, 0, -1}, {"CAT", true, false, 0, -1},
+        {"", false, false, 0, -1},
+    };
+    auto memo = memoWith("Cat cat concat cat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " from " + std::to_string(c.from));
+        memo->SelectRange(c.from, 2);
+        int at = -1;
+        const bool found = memo->SearchSilent(c.text, c.matchCase, c.wholeWord, &at);
+        EXPECT_EQ(found, c.expected >= 0);
+        if (found) {
+            EXPECT_EQ(at, c.expected);
+        }
+        EXPECT_EQ(memo->LastSearchText(), c.text) << "stored whether or not it matched";
+        EXPECT_EQ(memo->SelectionStart(), c.from) << "the selection stays";
+        EXPECT_EQ(memo->SelectionEnd(), c.from + 2);
+    }
+}
+
+TEST(Search, EightBitDocumentsSearchTheirOwnEncoding) {
+    auto memo = memoWith("price: 5\x80 or 6\x80");
+    ASSERT_FALSE(memo->IsUtf8());
+    int at = -1;
+    ASSERT_TRUE(memo->SearchSilent(QString::fromUtf8("6\xE2\x82\xAC"), true, false, &at));
+    EXPECT_EQ(at, 13);
+}
+
+TEST(Search, CaretMovesDropTheSelection) {
+    auto memo = memoWith("one two three");
+    memo->SelectRange(4, 3);
+    memo->CaretCharRight();
+    EXPECT_EQ(memo->CaretPosition(), 8);
+    EXPECT_EQ(memo->SelectionStart(), memo->SelectionEnd());
+    memo->CaretWordLeft();
+    EXPECT_EQ(memo->CaretPosition(), 4);
+    memo->CaretWordRight();
+    EXPECT_EQ(memo->CaretPosition(), 8);
+    memo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    memo->CaretCharRight();
+    EXPECT_EQ(memo->CaretPosition(), 13) << "at the end the caret stays";
+    memo->CaretDocumentStart();
+    EXPECT_EQ(memo->CaretPosition(), 0);
+}
+
+TEST(Search, FindDialogFindsAndReportsTheEnd) {
+    auto memo = memoWith("alpha beta alpha");
+    int failures = 0;
+    QObject::connect(memo.get(), &TSyntaxMemo::SearchFailed, [&] { ++failures; });
+    memo->ShowFindDialog("alpha");
+    editor::TFindDialog* dialog = memo->FindDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->TextEdit()->text(), "alpha");
+    dialog->FindNextButton()->click();
+    EXPECT_EQ(memo->SelectionStart(), 0);
+    dialog->FindNextButton()->click();
+    EXPECT_EQ(memo->SelectionStart(), 11);
+    EXPECT_EQ(memo->LastSearchText(), "alpha");
+    dialog->FindNextButton()->click();
+    EXPECT_EQ(failures, 1);
+    dialog->UpButton()->setChecked(true);
+    dialog->FindNextButton()->click();
+    EXPECT_EQ(memo->SelectionStart(), 0);
+
+    memo->ShowFindDialog("beta");
+    EXPECT_EQ(memo->FindDialog(), dialog) << "one dialog per document";
+    EXPECT_EQ(dialog->TextEdit()->text(), "beta");
+}
+
+TEST(Insertions, TextLandsAtTheCaretInTheDocumentsEncoding) {
+    auto memo = memoWith("ab");
+    memo->SelectRange(1, 0);
+    memo->InsertTextAtCaret(QString::fromUtf8("\xE2\x82\xAC"));
+    memo->InsertTextAtCaret("x");
+    EXPECT_EQ(memo->Bytes(), "a\xE2\x82\xAC" "xb") << "successive insertions line up";
+
+    auto eightBit = memoWith("\xFF");
+    eightBit->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    eightBit->InsertTextAtCaret(QString::fromUtf8("\xE2\x82\xAC\xE2\x84\xA2"));
+    EXPECT_EQ(eightBit->Bytes(), "\xFF\x80\x99");
+
+    eightBit->SelectRange(0, 1);
+    eightBit->ReplaceSelection("y");
+    EXPECT_EQ(eightBit->Bytes(), "y\x80\x99");
+    EXPECT_EQ(eightBit->CaretPosition(), 1);
+}
+
+TEST(Insertions, WholeFilesAtTheCaret) {
+    auto memo = memoWith("[]");
+    memo->SelectRange(1, 0);
+    memo->InsertFromFile(writeFile(home() + "part.txt", raw("\xEF\xBB\xBFin\0side\r\n")));
+    EXPECT_EQ(memo->Bytes(), raw("[in\0side\r\n]"));
+    // 8-bit text inserted into a UTF-8 document is converted, keeping it valid.
+    memo->InsertFromFile(writeFile(home() + "latin.txt", "\xE9"));
+    EXPECT_TRUE(memo->Bytes().contains("\xC3\xA9"));
+    EXPECT_THROW(memo->InsertFromFile(home() + "missing"), platform::EFOpenError);
+}
+
+TEST(CodeStore, FileFormatRoundTrips) {
+    TCodeStore store;
+    store.Entries() = {
+        {"fori", "for loop", "for (int i = 0; i < |; ++i) {\n}"},
+        {"sig", "signature", "Regards,\nAnn\n"},
+        {"empty", "", ""},
+        {"teh", "typo", "the"},
+    };
+    const QString file = home() + "TCppParser.ect";
+    store.SaveToFile(file);
+    EXPECT_EQ(readFile(file),
+              "[fori | for loop]\nfor (int i = 0; i < |; ++i) {\n}\n"
+              "[sig | signature]\nRegards,\nAnn\n"
+              "[empty | ]\n"
+              "[teh | typo]\nthe\n");
+    TCodeStore back;
+    back.LoadFromFile(file);
+    ASSERT_EQ(back.Entries().size(), 4);
+    EXPECT_EQ(back.Entries()[0], store.Entries()[0]);
+    EXPECT_EQ(back.Entries()[1].Text, "Regards,\nAnn") << "the closing line break goes, as lines do";
+    EXPECT_EQ(back.Entries()[2].Text, "");
+
+    // Windows line endings and stray lines before the first entry read too.
+    back.LoadFromFile(writeFile(home() + "crlf.ect", "junk\r\n[a | b]\r\nx\r\ny\r\n"));
+    ASSERT_EQ(back.Entries().size(), 1);
+    EXPECT_EQ(back.Entries()[0], (TCodeEntry{"a", "b", "x\ny"}));
+}
+
+TEST(CodeStore, AStoreWithoutListWritesNothing) {
+    TCodeStore store;
+    const QString file = writeFile(home() + "eAutoRep.esy", "[keep | me]\nsafe\n");
+    store.SaveToFile(file);
+    EXPECT_EQ(readFile(file), "[keep | me]\nsafe\n");
+    EXPECT_THROW(store.LoadFromFile(home() + "missing.ect"), platform::EFOpenError);
+    EXPECT_FALSE(store.HasList());
+}
+
+TEST(Typing, CodeTemplateExpandsWithItsKey) {
+    auto memo = memoWith("");
+    memo->CodeTemplates().Entries() = {{"fori", "for loop", "for (;;) {\n    |\n}"}};
+    typeText(*memo, "    fori");
+    QKeyEvent ctrlJ(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier);
+    QApplication::sendEvent(memo.get(), &ctrlJ);
+    EXPECT_EQ(memo->Bytes(), "    for (;;) {\n        \n    }");
+    EXPECT_EQ(memo->CaretLine(), 2);
+    EXPECT_EQ(memo->CaretColumn(), 9);
+    memo->Undo();
+    EXPECT_EQ(memo->Bytes(), "    fori") << "one undo step takes the template back";
+}
+
+TEST(Typing, AutoReplaceOnWordEnd) {
+    auto memo = memoWith("");
+    memo->AutoReplace().Entries() = {{"teh", "", "the"}, {"(c)", "", QString::fromUtf8("\xC2\xA9")}};
+    typeText(*memo, "teh cat; steh (c) x");
+    EXPECT_EQ(memo->Bytes(), "the cat; steh \xC2\xA9 x");
+}
+
+TEST(Printing, ToPdfWithoutAPrinter) {
+    auto memo = memoWith("int main() { return 0; }\n");
+    QsciPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = home() + "out.pdf";
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(memo->Print(printer));
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+}
