@@ -15,6 +15,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cstddef>
+#include <vector>
+
 namespace editor {
 namespace {
 
@@ -22,8 +25,19 @@ constexpr int kLineNumberMargin = 0;
 constexpr int kBookmarkMargin = 1;
 constexpr int kBookmarkMask = (1 << TSyntaxMemo::kBookmarkCount) - 1;
 constexpr int kTemplateListId = 7301;
-constexpr qint64 kLoadChunk = 8 * 1024 * 1024;
+constexpr std::size_t kLoadBlock = 1024 * 1024;
 const QByteArray kBom("\xEF\xBB\xBF");
+
+// Scintilla's interface for filling a document away from the view.
+class ScintillaLoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~ScintillaLoader() = default;
+};
 
 QStringList localFiles(const QMimeData* mime) {
     QStringList files;
@@ -80,33 +94,43 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw openError(fileName);
 
     const qint64 size = file.size();
-    large_ = size > LargeFileThreshold;
-    // A fresh document sized for the file; very large files carry no styling bytes.
-    const long options = SC_DOCUMENTOPTION_TEXT_LARGE | (large_ ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
-    const long doc = Send(SCI_CREATEDOCUMENT, static_cast<unsigned long>(size + 1), options);
-    SendScintilla(SCI_SETDOCPOINTER, 0ul, reinterpret_cast<void*>(doc));
-    SendScintilla(SCI_RELEASEDOCUMENT, 0ul, reinterpret_cast<void*>(doc));
-    Send(SCI_SETUNDOCOLLECTION, 0);
+    const bool large = size > LargeFileThreshold;
+    // The text goes into a detached document sized for the file, so the view sees one
+    // change instead of one per block; very large files carry no styling bytes.
+    const long docOptions =
+        SC_DOCUMENTOPTION_TEXT_LARGE | (large ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
+    auto* loader = reinterpret_cast<ScintillaLoader*>(
+        Send(SCI_CREATELOADER, static_cast<unsigned long>(size + 1), docOptions));
+    if (!loader) throw platform::EFOpenError(QStringLiteral("Not enough memory to open '%1'").arg(fileName));
 
-    QByteArray chunk;
-    bom_ = false;
+    std::vector<char> block(kLoadBlock);
+    bool bom = false;
     bool first = true;
-    while (!file.atEnd()) {
-        chunk = file.read(kLoadChunk);
-        if (chunk.isEmpty()) {
-            if (file.error() != QFile::NoError) throw openError(fileName);
-            break;
+    for (;;) {
+        const qint64 n = file.read(block.data(), qint64(block.size()));
+        if (n < 0) {
+            loader->Release();
+            throw openError(fileName);
         }
-        qsizetype skip = 0;
-        if (first && chunk.startsWith(kBom)) {
-            bom_ = true;
+        if (n == 0) break;
+        qint64 skip = 0;
+        if (first && QByteArrayView(block.data(), n).startsWith(kBom)) {
+            bom = true;
             skip = kBom.size();
         }
         first = false;
-        SendScintilla(SCI_APPENDTEXT, uintptr_t(chunk.size() - skip), chunk.constData() + skip);
+        if (loader->AddData(block.data() + skip, n - skip) != SC_STATUS_OK) {
+            loader->Release();
+            throw platform::EFOpenError(
+                QStringLiteral("Not enough memory to open '%1'").arg(fileName));
+        }
     }
-    chunk = QByteArray();
+    void* doc = loader->ConvertToDocument();
+    SendScintilla(SCI_SETDOCPOINTER, 0ul, doc);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0ul, doc);
 
+    bom_ = bom;
+    large_ = large;
     Send(SCI_SETUNDOCOLLECTION, 1);
     forcedModified_ = false;
     for (int& column : bookmarkColumn_) column = 0;
@@ -354,6 +378,8 @@ void TSyntaxMemo::ShowFindDialog(const QString& text) {
     findDialog_->raise();
     findDialog_->activateWindow();
 }
+
+TFindDialog* TSyntaxMemo::FindDialog() const { return findDialog_.data(); }
 
 int TSyntaxMemo::CaretPosition() const { return int(Send(SCI_GETCURRENTPOS)); }
 int TSyntaxMemo::SelectionStart() const { return int(Send(SCI_GETSELECTIONSTART)); }

@@ -98,7 +98,7 @@ public:
     bool SearchSilent(const QString& text, bool matchCase, bool wholeWord, int* matchStart);
     // Opens this document's own modeless Find dialog preset with the text.
     void ShowFindDialog(const QString& text);
-    TFindDialog* FindDialog() const { return findDialog_; }
+    TFindDialog* FindDialog() const;
     const QString& LastSearchText() const { return lastSearchText_; }
     void SetLastSearchText(const QString& text) { lastSearchText_ = text; }
 

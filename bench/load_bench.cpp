@@ -1,0 +1,136 @@
+// Loading a 100 MiB, 2-million-line file into the editor control, against `cat` of
+// the same file in the same run.
+#include "editor/TSyntaxMemo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kFileSize = 100ll * 1024 * 1024;
+constexpr int kLines = 2'000'000;
+
+QString benchFile() {
+    const QString path = QDir::tempPath() + "/scrivlet-bench-100MiB.txt";
+    if (QFileInfo(path).size() == kFileSize) return path;
+    // Lines of source-like text whose lengths vary around the mean that gives the size.
+    const qint64 body = kFileSize - kLines;  // one "\n" per line
+    QByteArray pattern = "    for (int index = 0; index < count; ++index) total += values[index]; // sum ";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray out;
+    out.reserve(8 << 20);
+    qint64 written = 0;
+    for (int i = 0; i < kLines; ++i) {
+        const qint64 remaining = body - written;
+        const int left = kLines - i;
+        int len = int(remaining / left) + (i % 7) - 3;
+        if (i == kLines - 1) len = int(remaining);
+        len = std::clamp(len, 0, int(remaining));
+        for (int k = 0; k < len; ++k) out.append(pattern[(i + k) % pattern.size()]);
+        out.append('\n');
+        written += len;
+        if (out.size() > (4 << 20)) {
+            f.write(out);
+            out.clear();
+        }
+    }
+    f.write(out);
+    return path;
+}
+
+double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double catSeconds(const QString& file) {
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QProcess cat;
+        cat.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer t;
+        t.start();
+        cat.start("cat", {file});
+        cat.waitForFinished(-1);
+        runs.push_back(seconds(t));
+    }
+    return median(runs);
+}
+
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    return 0;
+}
+
+// Peak resident memory from here on.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void BM_LoadIntoControl(benchmark::State& state) {
+    const QString file = benchFile();
+    const double cat = catSeconds(file);
+    std::vector<double> runs;
+    double peakMiB = 0;
+    for (auto _ : state) {
+        auto memo = std::make_unique<editor::TSyntaxMemo>();
+        memo->resize(800, 600);
+        memo->show();
+        QApplication::processEvents();
+        resetPeakMemory();
+        const long before = statusKiB("VmRSS:");
+        QElapsedTimer t;
+        t.start();
+        memo->LoadFromFile(file);
+        if (state.range(0)) QApplication::processEvents();  // first paint
+        runs.push_back(seconds(t));
+        peakMiB = std::max(peakMiB, (statusKiB("VmHWM:") - before) / 1024.0);
+        state.SetIterationTime(runs.back());
+        benchmark::DoNotOptimize(memo->LineCount());
+        if (memo->LineCount() != kLines + 1) state.SkipWithError("wrong line count");
+    }
+    const double load = median(runs);
+    state.counters["load_s"] = load;
+    state.counters["cat_s"] = cat;
+    state.counters["x_cat"] = load / cat;
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["peak_x_size"] = peakMiB * 1024 * 1024 / double(kFileSize);
+}
+BENCHMARK(BM_LoadIntoControl)->Arg(0)->Arg(1)->ArgName("paint")->UseManualTime()
+    ->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFromControl(benchmark::State& state) {
+    const QString file = benchFile();
+    editor::TSyntaxMemo memo;
+    memo.LoadFromFile(file);
+    const QString out = QDir::tempPath() + "/scrivlet-bench-save.txt";
+    for (auto _ : state) memo.SaveToFile(out);
+    QFile::remove(out);
+}
+BENCHMARK(BM_SaveFromControl)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

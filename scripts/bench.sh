@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds a release build and runs the benchmarks (not part of the tests).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+"$ROOT/scripts/setup.sh"
+BUILD="$ROOT/build/release"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSCRIVLET_TESTS=OFF \
+  -DSCRIVLET_BENCH=ON >/dev/null
+cmake --build "$BUILD"
+export QT_QPA_PLATFORM=offscreen
+for bench in "$BUILD"/bench/*_bench; do
+  echo "== $(basename "$bench")"
+  "$bench" "$@"
+done
