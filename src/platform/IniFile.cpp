@@ -1,0 +1,709 @@
+#include "platform/IniFile.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+namespace ini {
+
+struct Line {
+    QByteArray raw;         // as in the file, without its line ending
+    qsizetype keyPos = -1;  // key and value as byte ranges of raw; -1: not a key line
+    qsizetype keyLen = 0;
+    qsizetype valuePos = 0;
+    qsizetype valueLen = 0;
+    bool ascii = true;
+    bool cp1252 = false;  // not valid UTF-8: old files from the original program
+    bool crlf = false;
+    bool isKey() const { return keyPos >= 0; }
+    QString key() const;
+    QString value() const;
+};
+
+struct Section {
+    Line header;
+    QString name;
+    std::vector<Line> lines;  // key lines and whatever else stands up to the next header
+    qsizetype keys = 0;
+    QHash<QString, qsizetype> index;  // folded key -> its first line; large sections only
+};
+
+struct Document {
+    QByteArray bytes;            // the file as read: unchanged lines point into it
+    std::vector<Line> preamble;  // lines before the first header
+    std::vector<Section> sections;
+    QHash<QString, qsizetype> byName;  // folded name -> section
+    bool bom = false;
+    bool crlf = false;        // the ending new lines get
+    bool unreadable = false;  // the file exists but could not be read: never overwrite it
+};
+
+enum class OpKind { Write, Erase, Delete };
+
+struct Op {
+    OpKind kind;
+    QString section;
+    QString key;
+    QString value;
+};
+
+struct BatchState {
+    std::shared_ptr<const Document> base;  // what the changes were made over
+    std::shared_ptr<Document> doc;         // null until the first change
+    std::vector<Op> ops;
+    bool changed = false;
+};
+
+namespace {
+
+// Small sections are scanned; past this many keys a section keeps a hash.
+constexpr qsizetype kIndexFrom = 8;
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QStringView trimBlanks(QStringView s) {
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.sliced(b, e - b);
+}
+
+QString fold(const QString& name) { return trimBlanks(name).toString().toCaseFolded(); }
+
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decode(QByteArrayView bytes, bool cp1252) {
+    if (!cp1252) return QString::fromUtf8(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes[i]);
+        out[i] = b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+}  // namespace
+
+QString Line::key() const { return decode(QByteArrayView(raw).sliced(keyPos, keyLen), cp1252); }
+QString Line::value() const {
+    return decode(QByteArrayView(raw).sliced(valuePos, valueLen), cp1252);
+}
+
+namespace {
+
+enum class Kind { Other, Header, Key };
+
+// Reads one line: the markers are ASCII, so the bytes tell its kind in either encoding.
+// Fills the key and value ranges of a key line, or the name of a header.
+Kind classify(Line& line, QString* headerName) {
+    const char* d = line.raw.constData();
+    const qsizetype n = line.raw.size();
+    line.ascii = std::all_of(d, d + n, [](char c) { return uchar(c) < 0x80; });
+    line.cp1252 = !line.ascii && !QByteArrayView(line.raw).isValidUtf8();
+    qsizetype b = 0;
+    while (b < n && isBlank(d[b])) ++b;
+    if (b == n || d[b] == ';') return Kind::Other;
+    if (d[b] == '[') {
+        const qsizetype close = QByteArrayView(line.raw).lastIndexOf(']');
+        const qsizetype end = close > b ? close : n;
+        *headerName =
+            trimBlanks(decode(QByteArrayView(d + b + 1, end - b - 1), line.cp1252)).toString();
+        return Kind::Header;
+    }
+    const char* eq = static_cast<const char*>(std::memchr(d + b, '=', size_t(n - b)));
+    if (!eq) return Kind::Other;
+    qsizetype keyEnd = eq - d;
+    while (keyEnd > b && isBlank(d[keyEnd - 1])) --keyEnd;
+    if (keyEnd == b) return Kind::Other;
+    qsizetype valuePos = eq - d + 1;
+    qsizetype valueEnd = n;
+    while (valuePos < valueEnd && isBlank(d[valuePos])) ++valuePos;
+    while (valueEnd > valuePos && isBlank(d[valueEnd - 1])) --valueEnd;
+    line.keyPos = b;
+    line.keyLen = keyEnd - b;
+    line.valuePos = valuePos;
+    line.valueLen = valueEnd - valuePos;
+    return Kind::Key;
+}
+
+QString foldedKey(const Line& l) { return l.key().toCaseFolded(); }
+
+bool hasKey(const Line& l, const QString& folded) {
+    if (!l.isKey()) return false;
+    if (!l.ascii) return foldedKey(l) == folded;
+    // Folding an ASCII key is lowering its letters.
+    if (l.keyLen != folded.size()) return false;
+    const char* k = l.raw.constData() + l.keyPos;
+    for (qsizetype i = 0; i < l.keyLen; ++i) {
+        const char c = k[i] >= 'A' && k[i] <= 'Z' ? char(k[i] + ('a' - 'A')) : k[i];
+        if (folded[i] != QLatin1Char(c)) return false;
+    }
+    return true;
+}
+
+qsizetype findKey(const Section& s, const QString& folded) {
+    if (!s.index.isEmpty()) return s.index.value(folded, -1);
+    for (qsizetype i = 0; i < qsizetype(s.lines.size()); ++i)
+        if (hasKey(s.lines[size_t(i)], folded)) return i;
+    return -1;
+}
+
+void rebuildIndex(Section& s) {
+    s.index.clear();
+    if (s.keys <= kIndexFrom) return;
+    s.index.reserve(s.keys);
+    for (qsizetype i = 0; i < qsizetype(s.lines.size()); ++i) {
+        const Line& l = s.lines[size_t(i)];
+        if (!l.isKey()) continue;
+        QString folded = foldedKey(l);
+        if (!s.index.contains(folded)) s.index.insert(std::move(folded), i);
+    }
+}
+
+// A key line made by this program, read the way the file will read it.
+Line keyLine(const QString& key, const QString& value, bool crlf) {
+    Line line;
+    line.raw = (key + u'=' + value).toUtf8();
+    line.crlf = crlf;
+    QString unused;
+    classify(line, &unused);
+    return line;
+}
+
+const Section* findSection(const Document& d, const QString& name) {
+    const auto it = d.byName.constFind(fold(name));
+    return it == d.byName.cend() ? nullptr : &d.sections[size_t(*it)];
+}
+
+std::shared_ptr<Document> parse(QByteArray bytes) {
+    auto doc = std::make_shared<Document>();
+    doc->bytes = std::move(bytes);
+    QByteArrayView data(doc->bytes);
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        doc->bom = true;
+        data = data.sliced(3);
+    }
+    qsizetype crlfLines = 0;
+    qsizetype lfLines = 0;
+    bool unterminated = false;
+    qsizetype current = -1;
+    const char* p = data.data();
+    const char* end = p + data.size();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = nl ? nl : end;
+        Line line;
+        if (nl && stop > p && stop[-1] == '\r') {
+            line.crlf = true;
+            --stop;
+        }
+        if (nl) ++(line.crlf ? crlfLines : lfLines);
+        unterminated = !nl;
+        // Shares the document's copy of the file; never written to.
+        line.raw = QByteArray::fromRawData(p, stop - p);
+        p = nl ? nl + 1 : end;
+
+        QString name;
+        const Kind kind = classify(line, &name);
+        if (kind == Kind::Header) {
+            const QString folded = name.toCaseFolded();
+            const auto it = doc->byName.constFind(folded);
+            if (it != doc->byName.cend()) {
+                // A later block of a section already seen reads as part of it.
+                current = *it;
+                doc->sections[size_t(current)].lines.push_back(std::move(line));
+            } else {
+                current = qsizetype(doc->sections.size());
+                doc->byName.insert(folded, current);
+                doc->sections.push_back(Section{std::move(line), name, {}, 0, {}});
+            }
+        } else if (current < 0) {
+            doc->preamble.push_back(std::move(line));
+        } else {
+            Section& s = doc->sections[size_t(current)];
+            if (kind == Kind::Key) ++s.keys;
+            s.lines.push_back(std::move(line));
+        }
+    }
+    doc->crlf = crlfLines > lfLines;
+    if (unterminated) {
+        // The last line gets the file's ending when the file is rewritten.
+        Line& last = current < 0 ? doc->preamble.back()
+                                 : (doc->sections[size_t(current)].lines.empty()
+                                        ? doc->sections[size_t(current)].header
+                                        : doc->sections[size_t(current)].lines.back());
+        last.crlf = doc->crlf;
+    }
+    for (Section& s : doc->sections) rebuildIndex(s);
+    return doc;
+}
+
+QByteArray serialize(const Document& d) {
+    qsizetype size = 3;
+    auto measure = [&](const Line& l) { size += l.raw.size() + 2; };
+    for (const Line& l : d.preamble) measure(l);
+    for (const Section& s : d.sections) {
+        measure(s.header);
+        for (const Line& l : s.lines) measure(l);
+    }
+    QByteArray out;
+    out.reserve(size);
+    if (d.bom) out += "\xEF\xBB\xBF";
+    auto put = [&](const Line& l) {
+        out += l.raw;
+        out += l.crlf ? "\r\n" : "\n";
+    };
+    for (const Line& l : d.preamble) put(l);
+    for (const Section& s : d.sections) {
+        put(s.header);
+        for (const Line& l : s.lines) put(l);
+    }
+    return out;
+}
+
+// Returns whether the document changed.
+bool apply(Document& d, const Op& op) {
+    const QString folded = fold(op.section);
+    const auto it = d.byName.constFind(folded);
+    const qsizetype si = it == d.byName.cend() ? -1 : *it;
+    switch (op.kind) {
+        case OpKind::Write: {
+            Line line =
+                keyLine(trimBlanks(op.key).toString(), trimBlanks(op.value).toString(), d.crlf);
+            const QString key = fold(op.key);
+            if (si < 0) {
+                Section s;
+                s.name = trimBlanks(op.section).toString();
+                s.header.raw = (u'[' + s.name + u']').toUtf8();
+                s.header.crlf = d.crlf;
+                s.lines.push_back(std::move(line));
+                s.keys = 1;
+                d.byName.insert(folded, qsizetype(d.sections.size()));
+                d.sections.push_back(std::move(s));
+                return true;
+            }
+            Section& s = d.sections[size_t(si)];
+            const qsizetype ki = findKey(s, key);
+            if (ki >= 0) {
+                Line& old = s.lines[size_t(ki)];
+                const QString value = line.value();
+                if (old.value() == value) return false;
+                // The key keeps its spelling in the file.
+                old = keyLine(old.key(), value, old.crlf);
+                return true;
+            }
+            // After the section's last key: comments and blank lines below it stay below.
+            qsizetype at = qsizetype(s.lines.size());
+            while (at > 0 && !s.lines[size_t(at - 1)].isKey()) --at;
+            s.lines.insert(s.lines.begin() + at, std::move(line));
+            ++s.keys;
+            // Only non-key lines follow the insertion point, so indexed positions hold.
+            if (!s.index.isEmpty())
+                s.index.insert(key, at);
+            else
+                rebuildIndex(s);
+            return true;
+        }
+        case OpKind::Erase: {
+            if (si < 0) return false;
+            d.sections.erase(d.sections.begin() + si);
+            d.byName.remove(folded);
+            for (auto i = d.byName.begin(); i != d.byName.end(); ++i)
+                if (*i > si) --*i;
+            return true;
+        }
+        case OpKind::Delete: {
+            if (si < 0) return false;
+            Section& s = d.sections[size_t(si)];
+            const QString key = fold(op.key);
+            const auto removed = std::remove_if(s.lines.begin(), s.lines.end(),
+                                                [&](const Line& l) { return hasKey(l, key); });
+            const qsizetype count = s.lines.end() - removed;
+            if (count == 0) return false;
+            s.lines.erase(removed, s.lines.end());
+            s.keys -= count;
+            rebuildIndex(s);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- the process-wide cache ----
+
+enum class StampState { Missing, Failed, Present };
+
+struct Stamp {
+    StampState state = StampState::Missing;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+
+    bool operator==(const Stamp& o) const {
+        return state == o.state && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+               ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+Stamp stampOf(const struct stat& st) {
+    Stamp s;
+    s.state = StampState::Present;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtime = st.st_mtim;
+    s.ctime = st.st_ctim;
+    return s;
+}
+
+Stamp failedStamp(int err) {
+    Stamp s;
+    s.state = err == ENOENT || err == ENOTDIR ? StampState::Missing : StampState::Failed;
+    return s;
+}
+
+Stamp statPath(const QByteArray& native) {
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return failedStamp(errno);
+    return stampOf(st);
+}
+
+// File time stamps come from a coarse clock: a change made within the same tick as the
+// last read can leave size, inode and times as they were. A file read or written that
+// recently is therefore checked by its content until it has aged past any tick.
+constexpr qint64 kSettleNs = 100'000'000;
+
+qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+qint64 nowNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nanoseconds(t);
+}
+
+struct CacheEntry {
+    Stamp stamp;
+    std::shared_ptr<const Document> doc;
+    size_t digest = 0;
+    bool settled = true;
+};
+
+struct Cache {
+    std::mutex mutex;
+    QHash<QString, CacheEntry> entries;
+};
+
+Cache& cache() {
+    static Cache c;
+    return c;
+}
+
+std::shared_ptr<Document> unreadableDocument() {
+    auto doc = std::make_shared<Document>();
+    doc->unreadable = true;
+    return doc;
+}
+
+bool readAll(int fd, qsizetype sizeHint, QByteArray* data) {
+    data->resize(sizeHint);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == data->size()) data->resize(data->size() + 65536);
+        const ssize_t n = ::read(fd, data->data() + have, size_t(data->size() - have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        have += n;
+    }
+    data->truncate(have);
+    return true;
+}
+
+// Reads the file; when its content is what `known` was made from, keeps known's document.
+CacheEntry load(const QByteArray& native, const CacheEntry* known) {
+    const qint64 started = nowNs();
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const Stamp stamp = failedStamp(errno);
+        if (stamp.state == StampState::Missing) return {stamp, std::make_shared<Document>()};
+        return {stamp, unreadableDocument()};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return {failedStamp(EIO), unreadableDocument()};
+    }
+    CacheEntry entry{stampOf(st), nullptr};
+    if (S_ISDIR(st.st_mode)) {
+        entry.doc = unreadableDocument();
+    } else if (!S_ISREG(st.st_mode)) {
+        // A device or a pipe holds no profile: reading /dev/zero would never end.
+        entry.doc = std::make_shared<Document>();
+    } else {
+        QByteArray data;
+        if (!readAll(fd, qsizetype(st.st_size), &data)) {
+            entry.doc = unreadableDocument();
+        } else {
+            entry.digest = qHash(data);
+            entry.settled = started - nanoseconds(st.st_mtim) > kSettleNs;
+            entry.doc = known && known->doc && !known->doc->unreadable &&
+                                known->digest == entry.digest && known->stamp == entry.stamp
+                            ? known->doc
+                            : parse(std::move(data));
+        }
+    }
+    ::close(fd);
+    return entry;
+}
+
+// The document as the file now holds it. The cache mutex must be held.
+std::shared_ptr<const Document> current(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const Stamp now = statPath(native);
+    Cache& c = cache();
+    const auto it = c.entries.find(path);
+    const bool same = it != c.entries.end() && now.state != StampState::Failed && it->stamp == now;
+    if (same && it->settled) return it->doc;
+    CacheEntry entry = load(native, same ? &*it : nullptr);
+    c.entries.insert(path, entry);
+    return entry.doc;
+}
+
+bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
+
+void validate(const Op& op, const QString& fileName) {
+    if (hasLineBreak(op.section) || hasLineBreak(op.key) || hasLineBreak(op.value))
+        throw Error(QStringLiteral("Cannot write to %1: a name or value holds a line break.")
+                        .arg(fileName));
+    const QStringView key = trimBlanks(op.key);
+    if (key.isEmpty() || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'['))
+        throw Error(QStringLiteral("Cannot write the key \"%1\" to %2.").arg(op.key, fileName));
+}
+
+}  // namespace
+}  // namespace ini
+
+using ini::Document;
+using ini::Op;
+using ini::OpKind;
+
+IniFile::IniFile(QString fileName)
+    : fileName_(std::move(fileName)),
+      path_(QDir::cleanPath(QFileInfo(fileName_).absoluteFilePath())) {}
+
+IniFile::~IniFile() = default;
+
+std::shared_ptr<const Document> IniFile::view() const {
+    if (batch_ && batch_->doc) return batch_->doc;
+    std::lock_guard lock(ini::cache().mutex);
+    return ini::current(path_);
+}
+
+namespace {
+
+// Writes the document and makes it the cached one; the cache mutex must be held.
+void store(const QString& path, const QString& fileName, std::shared_ptr<const Document> doc) {
+    const QString failure = QStringLiteral("Unable to write to %1").arg(fileName);
+    if (doc->unreadable) throw IniWriteError(failure);
+    const QByteArray bytes = ini::serialize(*doc);
+    if (!WriteFileAtomically(path, bytes)) throw IniWriteError(failure);
+    const ini::Stamp stamp = ini::statPath(QFile::encodeName(path));
+    if (stamp.state == ini::StampState::Present)
+        ini::cache().entries.insert(path,
+                                    ini::CacheEntry{stamp, std::move(doc), qHash(bytes), false});
+    else
+        ini::cache().entries.remove(path);  // gone already: read whatever is there next time
+}
+
+}  // namespace
+
+void IniFile::change(const Op& op) {
+    if (batch_) {
+        if (!batch_->doc) {
+            std::lock_guard lock(ini::cache().mutex);
+            batch_->base = ini::current(path_);
+            batch_->doc = std::make_shared<Document>(*batch_->base);
+        }
+        batch_->ops.push_back(op);
+        batch_->changed = ini::apply(*batch_->doc, op) || batch_->changed;
+        return;
+    }
+    std::lock_guard lock(ini::cache().mutex);
+    const auto base = ini::current(path_);
+    if (base->unreadable)
+        throw IniWriteError(QStringLiteral("Unable to write to %1").arg(fileName_));
+    auto doc = std::make_shared<Document>(*base);
+    if (!ini::apply(*doc, op)) return;
+    store(path_, fileName_, std::move(doc));
+}
+
+void IniFile::commit(ini::BatchState& state) {
+    if (!state.doc) return;
+    std::lock_guard lock(ini::cache().mutex);
+    const auto now = ini::current(path_);
+    std::shared_ptr<const Document> doc = state.doc;
+    if (now == state.base && !state.changed) return;
+    if (now != state.base) {
+        // The file changed on disk since the batch began: make its changes over that.
+        auto fresh = std::make_shared<Document>(*now);
+        bool changed = false;
+        for (const Op& op : state.ops) changed = ini::apply(*fresh, op) || changed;
+        if (!changed) return;
+        doc = std::move(fresh);
+    }
+    store(path_, fileName_, std::move(doc));
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const auto doc = view();
+    const ini::Section* s = ini::findSection(*doc, section);
+    if (!s) return def;
+    const qsizetype ki = ini::findKey(*s, ini::fold(key));
+    return ki < 0 ? def : s->lines[size_t(ki)].value();
+}
+
+bool IniFile::ParseInteger(const QString& text, int* value) {
+    const QStringView s(text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+    int base = 10;
+    if (i < s.size() && s[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == s.size()) return false;
+    const quint64 limit = base == 16 ? 0xFFFFFFFFull : negative ? 0x80000000ull : 0x7FFFFFFFull;
+    quint64 v = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0) return false;
+        v = v * quint64(base) + quint64(digit);
+        if (v > limit) return false;
+    }
+    const quint32 bits = negative ? 0u - quint32(v) : quint32(v);
+    *value = int(bits);
+    return true;
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    int value = 0;
+    return ParseInteger(ReadString(section, key, QString()), &value) ? value : def;
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    const Op op{OpKind::Write, section, key, value};
+    ini::validate(op, fileName_);
+    change(op);
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList IniFile::ReadSections() const {
+    const auto doc = view();
+    QStringList names;
+    names.reserve(qsizetype(doc->sections.size()));
+    for (const ini::Section& s : doc->sections) names.append(s.name);
+    return names;
+}
+
+QStringList IniFile::ReadSection(const QString& section) const {
+    const auto doc = view();
+    QStringList keys;
+    const ini::Section* s = ini::findSection(*doc, section);
+    if (!s) return keys;
+    keys.reserve(s->keys);
+    for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i) {
+        const ini::Line& l = s->lines[size_t(i)];
+        // A duplicate key is listed once, where it first stands.
+        if (!l.isKey()) continue;
+        QString key = l.key();
+        if (s->keys <= 1 || ini::findKey(*s, key.toCaseFolded()) == i) keys.append(std::move(key));
+    }
+    return keys;
+}
+
+bool IniFile::SectionExists(const QString& section) const {
+    const auto doc = view();
+    const ini::Section* s = ini::findSection(*doc, section);
+    return s && s->keys > 0;
+}
+
+bool IniFile::ValueExists(const QString& section, const QString& key) const {
+    const auto doc = view();
+    const ini::Section* s = ini::findSection(*doc, section);
+    return s && ini::findKey(*s, ini::fold(key)) >= 0;
+}
+
+void IniFile::EraseSection(const QString& section) { change(Op{OpKind::Erase, section, {}, {}}); }
+
+void IniFile::DeleteKey(const QString& section, const QString& key) {
+    change(Op{OpKind::Delete, section, key, {}});
+}
+
+IniFile::Batch::Batch(IniFile& ini) : ini_(ini) {
+    if (ini.batch_) return;  // joins the batch already open
+    state_ = std::make_unique<ini::BatchState>();
+    ini.batch_ = state_.get();
+}
+
+IniFile::Batch::~Batch() {
+    if (!state_) return;
+    try {
+        Commit();
+    } catch (...) {
+        // Only an exception passing by skips Commit, and that one is the failure to report.
+    }
+}
+
+void IniFile::Batch::Commit() {
+    if (!state_) return;
+    const std::unique_ptr<ini::BatchState> state = std::move(state_);
+    ini_.batch_ = nullptr;
+    ini_.commit(*state);
+}
+
+}  // namespace platform
