@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+// One running Scrivlet per user. A starting process takes the instance lock, hands its files
+// to the running instance over a user-only local socket, or becomes the running instance
+// itself. The lock and the socket live in Paths::RuntimeFolder().
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Primary, HandedOver, TimedOut, Failed };
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the instance lock (waiting at most lockWaitMs; on time-out returns TimedOut,
+    // nothing sent). If a running instance answers on the socket, sends it the files (already
+    // absolute) and waits for its receipt: HandedOver. Otherwise removes a stale socket, starts
+    // listening and returns Primary. The lock is released only once the server listens, so
+    // two starting processes can never both become primary.
+    Outcome Start(const QStringList& absoluteFiles, int lockWaitMs = 10000);
+
+    // Why the last Start failed, for the user.
+    QString ErrorString() const { return error_; }
+
+    // Each argument made absolute against this process's working folder (clean path, not
+    // canonical). Empty arguments name no file and are dropped.
+    static QStringList AbsoluteArguments(const QStringList& args);
+
+    // Where the lock file and the socket are.
+    static QString LockPath();
+    static QString SocketPath();
+
+signals:
+    // On the primary: a second start handed these over (possibly none: then only raise the
+    // window).
+    void FilesReceived(const QStringList& files);
+
+private:
+    Outcome becomePrimary(const QString& socketPath);
+    Outcome handOver(QLocalSocket& socket, const QStringList& files);
+    void acceptPeers();
+
+    QLocalServer* server_ = nullptr;
+    QString error_;
+};
+
+}  // namespace platform
