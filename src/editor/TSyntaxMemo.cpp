@@ -18,6 +18,18 @@
 #include <cstddef>
 #include <vector>
 
+// Scintilla's public interface for filling a document away from the view
+// (SCI_CREATELOADER); QScintilla does not ship its header.
+class ILoader {
+public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+protected:
+    ~ILoader() = default;
+};
+
 namespace editor {
 namespace {
 
@@ -27,17 +39,6 @@ constexpr int kBookmarkMask = (1 << TSyntaxMemo::kBookmarkCount) - 1;
 constexpr int kTemplateListId = 7301;
 constexpr std::size_t kLoadBlock = 1024 * 1024;
 const QByteArray kBom("\xEF\xBB\xBF");
-
-// Scintilla's interface for filling a document away from the view.
-class ScintillaLoader {
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~ScintillaLoader() = default;
-};
 
 QStringList localFiles(const QMimeData* mime) {
     QStringList files;
@@ -99,7 +100,7 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     // change instead of one per block; very large files carry no styling bytes.
     const long docOptions =
         SC_DOCUMENTOPTION_TEXT_LARGE | (large ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
-    auto* loader = reinterpret_cast<ScintillaLoader*>(
+    auto* loader = reinterpret_cast<ILoader*>(
         Send(SCI_CREATELOADER, static_cast<unsigned long>(size + 1), docOptions));
     if (!loader) throw platform::EFOpenError(QStringLiteral("Not enough memory to open '%1'").arg(fileName));
 
