@@ -38,6 +38,8 @@ constexpr int kBookmarkMargin = 1;
 constexpr int kBookmarkMask = (1 << TSyntaxMemo::kBookmarkCount) - 1;
 constexpr int kTemplateListId = 7301;
 constexpr std::size_t kLoadBlock = 1024 * 1024;
+// Room past the text, so that reading the buffer whole does not move it.
+constexpr qint64 kBufferSlack = 64 * 1024;
 const QByteArray kBom("\xEF\xBB\xBF");
 
 QStringList localFiles(const QMimeData* mime) {
@@ -101,7 +103,7 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     const long docOptions =
         SC_DOCUMENTOPTION_TEXT_LARGE | (large ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
     auto* loader = reinterpret_cast<ILoader*>(
-        Send(SCI_CREATELOADER, static_cast<unsigned long>(size + 1), docOptions));
+        Send(SCI_CREATELOADER, static_cast<unsigned long>(size + kBufferSlack), docOptions));
     if (!loader) throw platform::EFOpenError(QStringLiteral("Not enough memory to open '%1'").arg(fileName));
 
     std::vector<char> block(kLoadBlock);
@@ -127,6 +129,10 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
         }
     }
     void* doc = loader->ConvertToDocument();
+    // Set without wrapping: wrapping the whole text at once would take seconds; switched
+    // on afterwards it is laid out as lines are shown.
+    if (large) options_ &= ~TSyntaxMemoOptions(smoWordWrap | smoSyntaxHighlight);
+    setWrapMode(WrapNone);
     SendScintilla(SCI_SETDOCPOINTER, 0ul, doc);
     SendScintilla(SCI_RELEASEDOCUMENT, 0ul, doc);
 
@@ -136,7 +142,6 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     forcedModified_ = false;
     for (int& column : bookmarkColumn_) column = 0;
     ApplyDocumentSettings();
-    if (large_) options_ &= ~TSyntaxMemoOptions(smoWordWrap | smoSyntaxHighlight);
     ApplyOptions();
     EmptyUndoHistory();
     Send(SCI_GOTOPOS, 0);
