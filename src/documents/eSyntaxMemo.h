@@ -1,0 +1,87 @@
+#pragma once
+
+#include "editor/TSyntaxMemo.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QTreeWidget;
+
+namespace app {
+class IMainWindow;
+}
+
+namespace documents {
+
+// One todo note of a document.
+struct ToDoListItem {
+    QString Text;
+    bool Checked = false;
+};
+
+// A document: the editor control with its file, revert copy, recovery copy, code
+// template and auto-replace files, read-only flag and todo notes.
+class eSyntaxMemo : public editor::TSyntaxMemo {
+    Q_OBJECT
+public:
+    // The owner's status refresh runs after every key press and click.
+    eSyntaxMemo(app::IMainWindow* owner, QWidget* parent = nullptr);
+    ~eSyntaxMemo() override;
+
+    QString CodeStorage;
+    QString AutoRepStorage;
+    QString FileName;
+    bool ReadOnly = false;
+
+    const QString& BackupFile() const { return backupFile_; }
+    const QString& AutoSavePath() const { return autoSavePath_; }
+    // The recovery copy in Folder, named after the title; never a path another open
+    // document uses, nor a file that is not this document's own copy.
+    void SetAutoSavePath(const QString& folder);
+
+    // Created empty on first use.
+    QList<ToDoListItem>& TodoList();
+    bool HasTodoList() const { return todoList_ != nullptr; }
+
+    void LoadDocument(const QString& fileName);  // throws platform::EFOpenError
+    // Writes the text to FileName (or Title). A failure is reported by exception with
+    // the file and the system's reason; the file on disk and the document stay as they
+    // were, and ReadOnly is set when the file could not be created.
+    void SaveDocument(const QString& fileName, bool keepUndos, bool makeRevertCopy);
+    // Writes the revert copy beside the file; a failure never stops the save.
+    void MakeRevertCopy(const QString& fileName);
+    void Revert();
+    void AutoSave();  // throws platform::EFCreateError
+    void Customize();
+
+    void GotoBookmark(int index);
+    void ToggleBookmarkAt(int line);
+    quint16 GetLineMarks(int line) const;
+    void ClearLineMarks(int line);
+    int FirstFreeBookmark() const;
+    bool HasBookmarks() const;
+
+    void InsertText(const QString& text);
+    void InsertLines(const QStringList& lines);
+    void InsertTimeDate();
+    void InsertHTMLColor();
+    void InsertTitle();
+    void InsertFile(const QString& fileName);
+
+    void StoreTodoItems(QTreeWidget* items);
+    void ShowTodoItems(QTreeWidget* items) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    app::IMainWindow* owner_ = nullptr;
+    QString backupFile_;
+    QString autoSavePath_;
+    std::unique_ptr<QList<ToDoListItem>> todoList_;
+};
+
+}  // namespace documents
