@@ -1,40 +1,33 @@
-#include "editor/TSyntaxMemo.h"
-#include "platform/Error.h"
-
-#include <Qsci/qscilexercpp.h>
+#include "app/TForm1.h"
+#include "platform/SingleInstance.h"
+#include "platform/Termination.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QMainWindow>
-#include <QStatusBar>
-#include <QTabWidget>
 
-// Opens each file named on the command line in the editor control, on its own tab.
+#include <cstdio>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Scrivlet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Scrivlet"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Scrivlet"));
-    window.resize(839, 659);
-    auto* tabs = new QTabWidget(&window);
-    tabs->setTabPosition(QTabWidget::South);
-    window.setCentralWidget(tabs);
-    auto* cpp = new QsciLexerCPP(&window);
-
-    for (const QString& arg : QApplication::arguments().mid(1)) {
-        auto* memo = new editor::TSyntaxMemo(tabs);
-        const QString suffix = QFileInfo(arg).suffix().toLower();
-        if (QStringList{"c", "cc", "cpp", "cxx", "h", "hpp"}.contains(suffix))
-            memo->SetHighlighter(cpp);
-        try {
-            memo->LoadFromFile(arg);
-        } catch (const platform::Error& e) {
-            window.statusBar()->showMessage(e.message());
-        }
-        memo->SetTitle(QFileInfo(arg).fileName());
-        tabs->addTab(memo, memo->Title());
+    // One running Scrivlet per user: a second start hands its files over and ends.
+    platform::SingleInstance instance;
+    const QStringList files = platform::SingleInstance::AbsoluteArguments(QApplication::arguments().mid(1));
+    switch (instance.Start(files)) {
+    case platform::SingleInstance::Outcome::HandedOver:
+    case platform::SingleInstance::Outcome::TimedOut:
+        return 0;
+    case platform::SingleInstance::Outcome::Failed:
+        std::fprintf(stderr, "scrivlet: %s\n", qPrintable(instance.ErrorString()));
+        return 1;
+    case platform::SingleInstance::Outcome::Primary:
+        break;
     }
-    window.show();
+
+    app::TForm1 form(files);
+    QObject::connect(&instance, &platform::SingleInstance::FilesReceived, &form, &app::TForm1::HandOver);
+    platform::OnTerminationRequest(&form, [&form] { form.close(); });
+    form.show();
     return QApplication::exec();
 }

@@ -9,8 +9,10 @@ namespace {
 
 QMessageBox::StandardButton run(const QString& caption, const QString& text,
                                 QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton escape) {
+                                QMessageBox::StandardButton escape,
+                                const QString& detail = QString()) {
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    if (!detail.isEmpty()) box.setInformativeText(detail);
     box.setEscapeButton(escape);
     const int result = Dialogs::instance().exec(box);
     if (result == QDialog::Rejected || result == QMessageBox::NoButton) return escape;
@@ -19,9 +21,9 @@ QMessageBox::StandardButton run(const QString& caption, const QString& text,
 
 }  // namespace
 
-void ShowError(const QString& text) {
+void ShowError(const QString& text, const QString& detail) {
     run(QStringLiteral("Scrivlet Error"), text, QMessageBox::NoIcon, QMessageBox::Ok,
-        QMessageBox::Ok);
+        QMessageBox::Ok, detail);
 }
 
 QMessageBox::StandardButton Confirm(const QString& text, ConfirmButtons buttons) {

@@ -7,8 +7,9 @@ namespace platform {
 
 enum class ConfirmButtons { YesNo, YesNoCancel, OkCancel };
 
-// The error box: caption "Scrivlet Error", an OK button and no icon.
-void ShowError(const QString& text);
+// The error box: caption "Scrivlet Error", an OK button and no icon; the detail, when
+// given, stands under the text (the system's reason for a failure).
+void ShowError(const QString& text, const QString& detail = QString());
 
 // A question captioned "Confirm"; returns the button chosen (Cancel, or No for a
 // Yes/No box, when the box is closed).

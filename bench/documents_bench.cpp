@@ -1,0 +1,79 @@
+// Opening a document when todo.ini already holds the notes of 10 000 files, against an
+// empty todo.ini, in the same run.
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+#include "documents/DocumentTabs.h"
+#include "documents/eSyntaxMemo.h"
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Window : public app::IMainWindow {
+public:
+    documents::TDocumentTabs* tabs = nullptr;
+    documents::eSyntaxMemo* CurrentMemo() const override { return tabs->CurrentMemo(); }
+    bool OpenDocument(const QString& f) override { return tabs->OpenDocument(f); }
+    void ActivateDocument(int i) override { tabs->ActivateDocument(i); }
+    bool DoSave() override { return tabs->DoSave(); }
+    void UpdateUIState() override {}
+    void UpdateStatusBar() override {}
+    void UpdateClipboardActions() override {}
+    void SyncViewActions() override {}
+    void SetStatusMessage(const QString&) override {}
+    void ShowError(const QString&) override {}
+    void SelectExplorerFolder(const QString&) override {}
+};
+
+void BM_OpenDocument(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("SCRIVLET_HOME", home.path().toUtf8());
+    const int sections = int(state.range(0));
+    QFile todo(platform::Paths::ProgramFolder() + "todo.ini");
+    todo.open(QIODevice::WriteOnly);
+    for (int i = 0; i < sections; ++i)
+        todo.write(QStringLiteral("[/home/ann/project/src/file%1.cpp]\nCheck the loop=0\nWrite tests=0\n")
+                       .arg(i).toUtf8());
+    todo.close();
+    const QString doc = home.path() + "/doc.txt";
+    QFile f(doc);
+    f.open(QIODevice::WriteOnly);
+    f.write("a small document\n");
+    f.close();
+
+    Window window;
+    app::TSettings settings;
+    QTabWidget pcMemo;
+    QTreeWidget view;
+    QLabel label;
+    documents::TDocumentTabs tabs(&window, &settings, &pcMemo, &view, &label);
+    window.tabs = &tabs;
+    for (auto _ : state) {
+        tabs.OpenDocument(doc);
+        state.PauseTiming();
+        tabs.DiscardDocument(tabs.CurrentMemo());
+        state.ResumeTiming();
+    }
+    qunsetenv("SCRIVLET_HOME");
+}
+BENCHMARK(BM_OpenDocument)->Arg(0)->Arg(10000)->ArgName("todo_sections")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

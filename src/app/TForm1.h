@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+
+namespace documents {
+class TDocumentTabs;
+}
+
+namespace app {
+
+// The main window: builds the window, owns the actions and the controllers, and wires
+// them. The behaviour lives in the controllers.
+class TForm1 : public QMainWindow, public IMainWindow {
+    Q_OBJECT
+public:
+    // Runs the creation handler, which opens the command-line files.
+    explicit TForm1(const QStringList& commandLineFiles = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // IMainWindow
+    documents::eSyntaxMemo* CurrentMemo() const override;
+    bool OpenDocument(const QString& fileName) override;
+    void ActivateDocument(int index) override;
+    bool DoSave() override;
+    void UpdateUIState() override;
+    void UpdateStatusBar() override;
+    void UpdateClipboardActions() override;
+    void SyncViewActions() override;
+    void SetStatusMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+    void SelectExplorerFolder(const QString& path) override;
+
+    // A second start handed these files over: come to the front and open them.
+    void HandOver(const QStringList& files);
+    // Closes every document with its prompt; false when the user refused.
+    bool FormCloseQuery();
+    // Runs the update handlers of the actions.
+    void UpdateActions();
+
+    documents::TDocumentTabs* Documents() const { return documents_; }
+    TSettings& Settings() { return settings_; }
+    QString RecoveryLogPath() const { return logPath_; }
+
+    // The actions, by their names.
+    QAction* FileNewAction = nullptr;
+    QAction* FileOpenAction = nullptr;
+    QAction* FileSaveAction = nullptr;
+    QAction* FileSaveAsAction = nullptr;
+    QAction* FileCloseAction = nullptr;
+    QAction* CloseAllAction = nullptr;
+    QAction* RevertAction = nullptr;
+    QAction* Exit1 = nullptr;
+
+    QTabWidget* pcMemo = nullptr;
+    QTreeWidget* ListTodoView1 = nullptr;
+    QWidget* pnlTodoList = nullptr;
+    QFrame* PanelFileName = nullptr;
+    QLabel* EditFileName = nullptr;
+    QLabel* DragImage = nullptr;
+    QMenu* RecentFilesMenu = nullptr;
+    QMenu* TabsPopup = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateLayout();
+    void CreateMenus();
+    void FormCreate(const QStringList& commandLineFiles);
+    void StartUp(const QStringList& commandLineFiles);
+    void FormDestroy();
+
+    TSettings settings_;
+    documents::TDocumentTabs* documents_ = nullptr;
+    QString logPath_;
+};
+
+}  // namespace app

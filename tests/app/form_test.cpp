@@ -1,0 +1,150 @@
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "documents/DocumentTabs.h"
+#include "documents/MRUFileList.h"
+#include "documents/eSyntaxMemo.h"
+#include "platform/RegistryHive.h"
+#include "platform/SingleInstance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace testsupport;
+
+namespace {
+
+QStringList captions(const app::TForm1& form) {
+    QStringList list;
+    for (int i = 0; i < form.pcMemo->count(); ++i) list << form.pcMemo->tabText(i);
+    return list;
+}
+
+void modify(documents::eSyntaxMemo* memo) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "!");
+    QApplication::sendEvent(memo, &press);
+}
+
+}  // namespace
+
+TEST(TForm1, StartsWithTheCommandLineFiles) {
+    const QString a = writeFile(home() + "a.txt", "a");
+    const QString b = writeFile(home() + "b.cpp", "int b;");
+    const QString missing = home() + "missing.txt";
+    expectMessage("Scrivlet Error", "File '" + missing + "' cannot be opened for reading");
+    app::TForm1 form({a, missing, b});
+    EXPECT_EQ(captions(form), QStringList({"a.txt", "b.cpp"}));
+    EXPECT_EQ(form.windowTitle(), "Scrivlet");
+    EXPECT_EQ(form.EditFileName->text(), b);
+}
+
+TEST(TForm1, DocumentCommandsFollowTheOpenDocuments) {
+    app::TForm1 form;
+    auto enabled = [&] {
+        form.UpdateActions();
+        return QList<bool>{form.FileCloseAction->isEnabled(), form.CloseAllAction->isEnabled(),
+                           form.FileSaveAsAction->isEnabled(), form.FileSaveAction->isEnabled(),
+                           form.RevertAction->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), QList<bool>({false, false, false, false, false}));
+    EXPECT_TRUE(form.FileNewAction->isEnabled());
+    EXPECT_TRUE(form.FileOpenAction->isEnabled());
+    form.FileNewAction->trigger();
+    EXPECT_EQ(enabled(), QList<bool>({true, true, true, false, false}));
+    modify(form.CurrentMemo());
+    EXPECT_EQ(enabled(), QList<bool>({true, true, true, true, true}));
+    expectMessage("Confirm", "~untitled0.txt has changed. Save changes?", QMessageBox::No);
+    form.FileCloseAction->trigger();
+    EXPECT_EQ(enabled(), QList<bool>({false, false, false, false, false}));
+    EXPECT_EQ(form.EditFileName->text(), " ");
+}
+
+TEST(TForm1, ACancelledCloseKeepsTheProgramRunning) {
+    QStringList files;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) files << writeFile(home() + name, "x");
+    app::TForm1 form(files);
+    for (int i = 0; i < 3; ++i) {
+        form.ActivateDocument(i);
+        modify(form.CurrentMemo());
+    }
+    form.ActivateDocument(0);
+    expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::No);
+    expectMessage("Confirm", "b.txt has changed. Save changes?", QMessageBox::Cancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(captions(form), QStringList({"b.txt", "c.txt"}));
+}
+
+TEST(TForm1, HandedOverFilesOpenInTheRunningWindow) {
+    const QString c = writeFile(home() + "c.txt", "c");
+    const QString d = writeFile(home() + "d.txt", "d");
+    app::TForm1 form;
+    form.showMinimized();
+    form.HandOver({c, d});
+    EXPECT_EQ(captions(form), QStringList({"c.txt", "d.txt"}));
+    EXPECT_FALSE(form.isMinimized());
+    form.HandOver({});  // only brings the window forward
+    EXPECT_EQ(form.pcMemo->count(), 2);
+}
+
+TEST(TForm1, DestructionRemovesTheLogAndStoresTheRecentLists) {
+    const QString a = writeFile(home() + "a.txt", "a");
+    QString log;
+    {
+        app::TForm1 form({a});
+        log = form.RecoveryLogPath();
+        writeFile(log, "leftover\n");
+        EXPECT_TRUE(form.close());
+    }
+    EXPECT_FALSE(QFileInfo::exists(log));
+    app::TForm1 again;
+    EXPECT_EQ(again.Documents()->RecentFiles()->Items(), QStringList({a}));
+    EXPECT_EQ(again.Documents()->RecentFolders()->Items(), QStringList({home()}));
+}
+
+// The real program: a second start hands its files to the running one and ends.
+TEST(Program, ASecondStartHandsItsFilesOver) {
+    const QString a = writeFile(home() + "a.txt", "a");
+    writeFile(home() + "sub/c.txt", "c");
+    writeFile(home() + "sub/d.txt", "d");
+    QProcess first;
+    first.start(SCRIVLET_BINARY, {a});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString socket = platform::SingleInstance::SocketPath();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(socket) && waited.elapsed() < 20000) QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(socket)) << "the first start never listened";
+
+    QProcess second;
+    second.setWorkingDirectory(home() + "sub");
+    QElapsedTimer took;
+    took.start();
+    second.start(SCRIVLET_BINARY, {"c.txt", "d.txt"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // Asked to end, the first closes as the user would and stores its recent files.
+    QThread::msleep(300);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+    platform::RegistryHive hive(home() + "registry/user.reg", "HKEY_CURRENT_USER");
+    QStringList recent;
+    for (const char* v : {"F0", "F1", "F2"}) {
+        const auto value = hive.Value("Software\\Tavrix\\Scrivlet\\MRU1Items", v);
+        recent << (value ? value->ToString() : QString());
+    }
+    EXPECT_EQ(recent, QStringList({home() + "sub/d.txt", home() + "sub/c.txt", a}));
+}

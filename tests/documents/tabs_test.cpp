@@ -1,0 +1,361 @@
+#include "app/MainWindow.h"
+#include "app/Settings.h"
+#include "common/TestSupport.h"
+#include "documents/DocumentTabs.h"
+#include "documents/MRUFileList.h"
+#include "documents/eSyntaxMemo.h"
+#include "platform/RegistryHive.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using documents::TDocumentTabs;
+using namespace testsupport;
+
+namespace {
+
+class Window : public app::IMainWindow {
+public:
+    TDocumentTabs* tabs = nullptr;
+    int uiUpdates = 0;
+    QStringList explorerFolders;
+    documents::eSyntaxMemo* CurrentMemo() const override { return tabs->CurrentMemo(); }
+    bool OpenDocument(const QString& f) override { return tabs->OpenDocument(f); }
+    void ActivateDocument(int i) override { tabs->ActivateDocument(i); }
+    bool DoSave() override { return tabs->DoSave(); }
+    void UpdateUIState() override { ++uiUpdates; }
+    void UpdateStatusBar() override {}
+    void UpdateClipboardActions() override {}
+    void SyncViewActions() override {}
+    void SetStatusMessage(const QString&) override {}
+    void ShowError(const QString&) override {}
+    void SelectExplorerFolder(const QString& path) override { explorerFolders << path; }
+};
+
+class Tabs : public testing::Test {
+protected:
+    void SetUp() override {
+        settings.SetDefaultFolder(home() + "docs");
+        QDir().mkpath(home() + "docs");
+        tabs = new TDocumentTabs(&window, &settings, &pcMemo, &todo, &fileName);
+        window.tabs = tabs;
+    }
+    void TearDown() override {
+        for (int i = pcMemo.count() - 1; i >= 0; --i) delete pcMemo.widget(i);
+        delete tabs;
+    }
+
+    QStringList captions() const {
+        QStringList list;
+        for (int i = 0; i < pcMemo.count(); ++i) list << pcMemo.tabText(i);
+        return list;
+    }
+    QStringList todoTexts() const {
+        QStringList list;
+        for (int i = 0; i < todo.topLevelItemCount(); ++i) list << todo.topLevelItem(i)->text(0);
+        return list;
+    }
+    void addTodo(const QString& text) { todo.addTopLevelItem(new QTreeWidgetItem({text})); }
+    QString file(const QString& name, const QByteArray& bytes = "text\n") {
+        return writeFile(home() + name, bytes);
+    }
+    // Answers the next save dialog with this file.
+    void expectSaveDialog(const QString& chosen, std::function<void(QFileDialog&)> check = {}) {
+        dialogs().expect([=](QDialog& d) {
+            auto& dialog = dynamic_cast<QFileDialog&>(d);
+            if (check) check(dialog);
+            if (chosen.isEmpty()) return int(QDialog::Rejected);
+            dialog.selectFile(chosen);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    Window window;
+    app::TSettings settings;
+    QTabWidget pcMemo;
+    QTreeWidget todo;
+    QLabel fileName;
+    TDocumentTabs* tabs = nullptr;
+};
+
+void typeInto(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+}  // namespace
+
+TEST_F(Tabs, UntitledDocumentsAreNumberedForTheWholeRun) {
+    for (int i = 0; i < 3; ++i) tabs->New1Click();
+    EXPECT_EQ(captions(), QStringList({"~untitled0.txt", "~untitled1.txt", "~untitled2.txt"}));
+    EXPECT_TRUE(tabs->CurrentMemo()->FileName.isEmpty());
+    EXPECT_EQ(pcMemo.currentIndex(), 2);
+    ASSERT_TRUE(tabs->CloseAllDocuments());
+    settings.pDefaultFileExt = ".md";
+    tabs->New1Click();
+    EXPECT_EQ(captions(), QStringList({"~untitled3.md"}));
+    EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty()) << "untitled names are never recent";
+}
+
+TEST_F(Tabs, AnOpenFileIsActivatedNotOpenedTwice) {
+    const QString a = file("real/a.txt");
+    file("real/b.txt");
+    QFile::link(home() + "real", home() + "alias");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    ASSERT_TRUE(tabs->OpenDocument(home() + "real/b.txt"));
+    ASSERT_EQ(pcMemo.currentIndex(), 1);
+    EXPECT_TRUE(tabs->OpenDocument(home() + "alias/../alias/a.txt"));
+    EXPECT_EQ(pcMemo.count(), 2);
+    EXPECT_EQ(pcMemo.currentIndex(), 0);
+    EXPECT_EQ(fileName.text(), a);
+    // Names differing in case are different files here.
+    const QString upper = file("real/A.txt", "other\n");
+    EXPECT_TRUE(tabs->OpenDocument(upper));
+    EXPECT_EQ(pcMemo.count(), 3);
+    EXPECT_EQ(window.explorerFolders.last(), upper);
+}
+
+TEST_F(Tabs, OnlyEditableFilesOpen) {
+    QDir().mkpath(home() + "folder");
+    struct Case {
+        QString path;
+        bool editable;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"/", false},
+        {home() + "folder", false},
+        {home() + "folder/", false},
+        {file("x.txt") + "//", false},
+        {home() + "missing.txt", false},
+        {file("archive.zip"), false},
+        {file("library.DLL"), false},
+        {file("tool.exe2"), false},
+        {file("notes.txt"), true},
+        {file("notes.txt") + "/", true},
+        {file("Makefile"), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TDocumentTabs::IsEditableFile(c.path), c.editable) << c.path.toStdString();
+
+    expectMessage("Scrivlet Error", "Can't open document  " + home() + "archive.zip");
+    EXPECT_FALSE(tabs->OpenDocument(home() + "archive.zip"));
+    EXPECT_EQ(pcMemo.count(), 0);
+}
+
+TEST_F(Tabs, SaveAsProposesNameFolderFilterAndExtension) {
+    EXPECT_EQ(TDocumentTabs::FilterIndexFor("a.txt"), 11);
+    EXPECT_EQ(TDocumentTabs::FilterIndexFor("a.cpp"), 4);
+    EXPECT_EQ(TDocumentTabs::FilterIndexFor("a.xyz"), 0);
+    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(11), "txt");
+    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(1), "*");
+    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(8), "js");
+    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(12), "");
+
+    tabs->New1Click();
+    typeInto(tabs->CurrentMemo(), "hello");
+    const QString target = home() + "docs/hello.txt";
+    expectSaveDialog(target, [&](QFileDialog& d) {
+        EXPECT_EQ(QDir(d.directory()).absolutePath() + "/", home() + "docs/");
+        EXPECT_EQ(QFileInfo(d.selectedFiles().value(0)).fileName(), "~untitled0.txt");
+        EXPECT_EQ(d.selectedNameFilter(), "Text file (*.txt) (*.txt)");
+        EXPECT_EQ(d.defaultSuffix(), "txt");
+    });
+    EXPECT_TRUE(tabs->SaveDocumentAs());
+    EXPECT_EQ(readFile(target), "hello");
+    EXPECT_EQ(tabs->CurrentMemo()->FileName, target);
+    EXPECT_EQ(captions(), QStringList({"hello.txt"}));
+    EXPECT_EQ(fileName.text(), target);
+    EXPECT_FALSE(tabs->CurrentMemo()->Modified());
+    EXPECT_EQ(tabs->RecentFiles()->Items(), QStringList({target}));
+
+    // Choosing another filter entry gives its extension.
+    emit tabs->SaveDialog1()->filterSelected(tabs->SaveDialog1()->nameFilters().at(3));
+    EXPECT_EQ(tabs->SaveDialog1()->defaultSuffix(), "cpp");
+}
+
+TEST_F(Tabs, SaveOfAnUntitledDocumentCancelledChangesNothing) {
+    tabs->New1Click();
+    typeInto(tabs->CurrentMemo(), "x");
+    expectSaveDialog(QString());
+    tabs->Save1Click();  // no error box for the user's own cancel
+    EXPECT_TRUE(tabs->CurrentMemo()->Modified());
+    EXPECT_EQ(captions(), QStringList({"~untitled0.txt"}));
+}
+
+TEST_F(Tabs, RecentListsKeepNewestFirstWithinTheirLimits) {
+    QStringList opened;
+    for (int i = 0; i < 12; ++i) {
+        opened << file(QStringLiteral("d%1/f%2.txt").arg(i % 6).arg(i));
+        ASSERT_TRUE(tabs->OpenDocument(opened.last()));
+    }
+    ASSERT_TRUE(tabs->OpenDocument(opened[5]));  // already open: activated, not re-added
+    QStringList expected;
+    for (int i = 11; i >= 2; --i) expected << opened[i];
+    EXPECT_EQ(tabs->RecentFiles()->Items(), expected);
+    EXPECT_EQ(tabs->RecentFolders()->Items(),
+              QStringList({home() + "d5/", home() + "d4/", home() + "d3/", home() + "d2/",
+                           home() + "d1/"}));
+
+    tabs->RecentFiles()->Store();
+    const auto f0 = platform::RegistryHive::CurrentUser().Value(
+        "Software\\Tavrix\\Scrivlet\\MRU1Items", "F0");
+    ASSERT_TRUE(f0.has_value());
+    EXPECT_EQ(f0->ToString(), opened[11]);
+    documents::TMRUFileList restored(10, "MRU1Items");
+    restored.Restore();
+    EXPECT_EQ(restored.Items(), expected);
+}
+
+TEST_F(Tabs, RecentEntriesThatNoLongerOpenAreDropped) {
+    const QString gone = file("gone.txt");
+    ASSERT_TRUE(tabs->OpenDocument(gone));
+    ASSERT_TRUE(tabs->CloseAllDocuments());
+    QFile::remove(gone);
+    expectMessage("Scrivlet Error", "Can't open document  " + gone);
+    expectMessage("Information",
+                  "File \"" + gone + "\" could not be opened. The file could be corrupted or missing.");
+    tabs->MRUFileList1MRUItemClick(gone);
+    EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
+}
+
+TEST_F(Tabs, AFileThatCannotBeLoadedLeavesNoTab) {
+    const QString missing = home() + "vanished.txt";
+    tabs->RecentFiles()->Add(missing);
+    expectMessage("Scrivlet Error", "File '" + missing + "' cannot be opened for reading");
+    EXPECT_EQ(tabs->OpenOrActivate(missing), -1);
+    EXPECT_EQ(pcMemo.count(), 0);
+    EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
+}
+
+TEST_F(Tabs, KeepUndosLeavesTheHistoryAfterSave) {
+    const QString a = file("a.txt", "abc");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    typeInto(tabs->CurrentMemo(), "1");
+    settings.pKeepUndos = true;
+    ASSERT_TRUE(tabs->DoSave());
+    EXPECT_EQ(readFile(a), "1abc");
+    EXPECT_TRUE(tabs->CurrentMemo()->Modified());
+    tabs->CurrentMemo()->Undo();
+    EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "abc");
+    settings.pKeepUndos = false;
+    ASSERT_TRUE(tabs->DoSave());
+    EXPECT_FALSE(tabs->CurrentMemo()->Modified());
+}
+
+TEST_F(Tabs, RevertGoesBackToTheLastSave) {
+    QAction revert;
+    const QString a = file("a.txt", "one");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    tabs->RevertActionUpdate(&revert);
+    EXPECT_FALSE(revert.isEnabled()) << "nothing to revert to yet";
+    typeInto(tabs->CurrentMemo(), "1");
+    ASSERT_TRUE(tabs->DoSave());
+    typeInto(tabs->CurrentMemo(), "2");
+    tabs->RevertActionUpdate(&revert);
+    EXPECT_TRUE(revert.isEnabled());
+    tabs->DoRevertAction(&revert);
+    EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "1one");
+    EXPECT_FALSE(tabs->CurrentMemo()->Modified());
+    EXPECT_FALSE(revert.isEnabled());
+    tabs->RevertActionUpdate(&revert);
+    EXPECT_FALSE(revert.isEnabled());
+}
+
+TEST_F(Tabs, TodoNotesStayWithTheirDocuments) {
+    const QString a = file("a.txt");
+    const QString b = file("b.txt");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    addTodo("first for a");
+    addTodo("second for a");
+    ASSERT_TRUE(tabs->OpenDocument(b));
+    EXPECT_TRUE(todoTexts().isEmpty());
+    addTodo("for b");
+    addTodo("");  // left empty: dropped at the next switch
+    pcMemo.setCurrentIndex(0);  // as a click on the tab does
+    EXPECT_EQ(todoTexts(), QStringList({"first for a", "second for a"}));
+    ASSERT_TRUE(tabs->OpenDocument(b));  // opening an open file switches too
+    EXPECT_EQ(todoTexts(), QStringList({"for b"}));
+
+    // Closing writes the notes; reopening brings them back in their order.
+    tabs->Close1Click();
+    EXPECT_EQ(todoTexts(), QStringList({"first for a", "second for a"}));
+    tabs->Close1Click();
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    EXPECT_EQ(todoTexts(), QStringList({"first for a", "second for a"}));
+    ASSERT_TRUE(tabs->OpenDocument(b));
+    EXPECT_EQ(todoTexts(), QStringList({"for b"}));
+}
+
+TEST_F(Tabs, ClosePromptsAndCancel) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        ASSERT_TRUE(tabs->OpenDocument(file(name, "x")));
+        typeInto(tabs->CurrentMemo(), "y");
+    }
+    pcMemo.setCurrentIndex(0);
+    expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Yes);
+    expectMessage("Confirm", "b.txt has changed. Save changes?", QMessageBox::Cancel);
+    EXPECT_FALSE(tabs->CloseAllDocuments());
+    EXPECT_EQ(captions(), QStringList({"b.txt", "c.txt"}));
+    EXPECT_EQ(readFile(home() + "a.txt"), "yx");
+    EXPECT_EQ(readFile(home() + "b.txt"), "x");
+
+    expectMessage("Confirm", "b.txt has changed. Save changes?", QMessageBox::No);
+    expectMessage("Confirm", "c.txt has changed. Save changes?", QMessageBox::No);
+    EXPECT_TRUE(tabs->CloseAllDocuments());
+    EXPECT_EQ(pcMemo.count(), 0);
+    EXPECT_EQ(readFile(home() + "c.txt"), "x");
+    EXPECT_EQ(fileName.text(), " ");
+}
+
+TEST_F(Tabs, AFailedSaveIsReportedAndTheDocumentStaysModified) {
+    const QString a = file("a.txt", "keep");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    typeInto(tabs->CurrentMemo(), "new ");
+    tabs->CurrentMemo()->FileName = "/dev/full";
+    dialogs().expect([](QDialog& d) {
+        auto& box = dynamic_cast<QMessageBox&>(d);
+        EXPECT_EQ(box.windowTitle(), "Scrivlet Error");
+        EXPECT_EQ(box.text(), "Save File command failed");
+        EXPECT_EQ(box.informativeText(), "Cannot create file \"/dev/full\". No space left on device");
+        return int(QMessageBox::Ok);
+    });
+    tabs->Save1Click();
+    EXPECT_TRUE(tabs->CurrentMemo()->Modified());
+    EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly);
+
+    QAction save;
+    tabs->FileSaveActionUpdate(&save);
+    EXPECT_FALSE(save.isEnabled()) << "a read-only document is saved under another name";
+
+    // Closing still asks; Yes there saves under another name.
+    const QString elsewhere = home() + "elsewhere.txt";
+    expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Yes);
+    expectSaveDialog(elsewhere);
+    EXPECT_TRUE(tabs->CloseDocument(0));
+    EXPECT_EQ(readFile(elsewhere), "new keep");
+    EXPECT_EQ(readFile(a), "keep");
+}
+
+TEST_F(Tabs, EditingThroughTheKeyboardKeepsEveryOtherByte) {
+    const QByteArray original = raw("l1\r\nl2\nbad \xFF\xFE byte\r\nnul\0here\r\nno newline");
+    const QString a = file("mixed.txt", original);
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    auto* memo = tabs->CurrentMemo();
+    memo->SendScintilla(QsciScintilla::SCI_GOTOPOS, 5ul);
+    typeInto(memo, "Z");
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(memo, &backspace);
+    ASSERT_TRUE(memo->Modified());
+    tabs->Save1Click();
+    EXPECT_EQ(readFile(a), original);
+}
