@@ -78,9 +78,29 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What a copy looked like on disk when this document last wrote it; a file that no
+    // longer matches is not ours any more.
+    struct FileStamp {
+        quint64 dev = 0;
+        quint64 ino = 0;
+        qint64 size = -1;  // -1: nothing written
+        qint64 mtimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const QString& path);
+    bool Owns(const QString& path, const FileStamp& stamp) const;
+    bool Usable(const QString& candidate, const QString& current, const FileStamp& stamp) const;
+    void Release(QString& path, FileStamp& stamp, bool removeFile);
+    void Claim(QString& path, FileStamp& stamp, const QString& newPath);
+    QString ChooseAutoSavePath(const QString& folder) const;
+    void WriteStores();
+    void WriteDetached(const QString& path);
+
     app::IMainWindow* owner_ = nullptr;
     QString backupFile_;
     QString autoSavePath_;
+    FileStamp backupStamp_;
+    FileStamp autoSaveStamp_;
     std::unique_ptr<QList<ToDoListItem>> todoList_;
 };
 

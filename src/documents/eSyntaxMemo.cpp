@@ -1,0 +1,389 @@
+#include "documents/eSyntaxMemo.h"
+
+#include "app/MainWindow.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+#include <cmath>
+
+namespace documents {
+namespace {
+
+namespace Paths = platform::Paths;
+
+// Numbered alternatives tried before giving up on a copy name.
+constexpr int kMaxAlternatives = 1000;
+
+// The copies (revert and recovery) that open documents use, by path, so that no two
+// documents of this process ever write the same one.
+QHash<QString, const void*>& copyOwners() {
+    static QHash<QString, const void*> owners;
+    return owners;
+}
+
+// One spelling per file: the folder canonical, the name as it stands (the name itself may
+// be a link, which then is a file of its own).
+QString copyKey(const QString& path) {
+    const QFileInfo info(path);
+    return Paths::IncludeTrailingSeparator(Paths::LongPathName(info.absolutePath())) +
+           info.fileName();
+}
+
+bool present(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+void registerCopy(const QString& path, const void* owner) {
+    if (!path.isEmpty()) copyOwners().insert(copyKey(path), owner);
+}
+
+void unregisterCopy(const QString& path, const void* owner) {
+    if (path.isEmpty()) return;
+    const QString key = copyKey(path);
+    if (copyOwners().value(key) == owner) copyOwners().remove(key);
+}
+
+// Keeps the undo history out of a save, also when the save fails.
+class DetachedHistory {
+public:
+    explicit DetachedHistory(editor::TSyntaxMemo& memo) : memo_(memo) { memo_.DetachUndoHistory(); }
+    ~DetachedHistory() { memo_.AttachUndoHistory(); }
+    DetachedHistory(const DetachedHistory&) = delete;
+    DetachedHistory& operator=(const DetachedHistory&) = delete;
+
+private:
+    editor::TSyntaxMemo& memo_;
+};
+
+}  // namespace
+
+eSyntaxMemo::eSyntaxMemo(app::IMainWindow* owner, QWidget* parent)
+    : editor::TSyntaxMemo(parent), owner_(owner) {
+    connect(this, &TSyntaxMemo::SearchFailed, this, [] {
+        platform::Inform(QStringLiteral("Scrivlet has reached the end of the document.  "));
+    });
+    connect(this, &TSyntaxMemo::GutterClicked, this, [this](int line) {
+        try {
+            ToggleBookmarkAt(line);
+        } catch (const std::exception&) {
+            // A click in the gutter never ends in an error box.
+        }
+    });
+    SetOptions(
+        (Options() | editor::smoWordWrap) &
+        ~editor::TSyntaxMemoOptions(editor::smoProcessDroppedFiles | editor::smoTitleAsFilename));
+}
+
+eSyntaxMemo::~eSyntaxMemo() {
+    todoList_.reset();
+    WriteStores();
+    if (Highlighter()) SetHighlighter(nullptr);
+    Release(backupFile_, backupStamp_, true);
+    Release(autoSavePath_, autoSaveStamp_, true);
+}
+
+QList<ToDoListItem>& eSyntaxMemo::TodoList() {
+    if (!todoList_) todoList_ = std::make_unique<QList<ToDoListItem>>();
+    return *todoList_;
+}
+
+// ---- own copies -------------------------------------------------------------
+
+eSyntaxMemo::FileStamp eSyntaxMemo::StampOf(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                     qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool eSyntaxMemo::Owns(const QString& path, const FileStamp& stamp) const {
+    return !path.isEmpty() && stamp.size >= 0 && StampOf(path) == stamp;
+}
+
+// Whether a copy may be written at candidate: the copy this document already has there
+// (or reserved and not yet written), or a name no file and no other document uses. The
+// document's own file never serves as a copy.
+bool eSyntaxMemo::Usable(const QString& candidate, const QString& current,
+                         const FileStamp& stamp) const {
+    const QString key = copyKey(candidate);
+    if (!FileName.isEmpty() && key == copyKey(FileName)) return false;
+    if (!current.isEmpty() && key == copyKey(current))
+        return !present(candidate) || Owns(candidate, stamp);
+    if (present(candidate)) return false;
+    const void* owner = copyOwners().value(key);
+    return owner == nullptr || owner == this;
+}
+
+void eSyntaxMemo::Release(QString& path, FileStamp& stamp, bool removeFile) {
+    if (removeFile && Owns(path, stamp)) QFile::remove(path);
+    unregisterCopy(path, this);
+    path.clear();
+    stamp = {};
+}
+
+void eSyntaxMemo::Claim(QString& path, FileStamp& stamp, const QString& newPath) {
+    if (path == newPath) return;
+    unregisterCopy(path, this);
+    path = newPath;
+    stamp = {};
+    registerCopy(path, this);
+}
+
+void eSyntaxMemo::WriteDetached(const QString& path) {
+    DetachedHistory detached(*this);
+    SaveToFile(path);
+}
+
+void eSyntaxMemo::WriteStores() {
+    // Each store on its own: a failure with one must not cost the other.
+    try {
+        if (!AutoRepStorage.isEmpty()) AutoReplace().SaveToFile(AutoRepStorage);
+    } catch (const std::exception&) {
+    }
+    try {
+        if (!CodeStorage.isEmpty()) CodeTemplates().SaveToFile(CodeStorage);
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- files ------------------------------------------------------------------
+
+void eSyntaxMemo::LoadDocument(const QString& fileName) { LoadFromFile(fileName); }
+
+void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool makeRevertCopy) {
+    const QString target = fileName.isEmpty() ? Title() : fileName;
+    if (target.isEmpty()) throw platform::Error(QStringLiteral("No Filename Specified"));
+    ReadOnly = false;
+    if (makeRevertCopy) MakeRevertCopy(target);
+    try {
+        if (keepUndos)
+            WriteDetached(target);
+        else
+            SaveToFile(target);
+    } catch (const platform::EFCreateError&) {
+        ReadOnly = true;
+        throw;
+    }
+}
+
+void eSyntaxMemo::MakeRevertCopy(const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    const QString folder = Paths::ExtractFilePath(fileName);
+    const QString name = Paths::ExtractFileName(fileName);
+    const qsizetype dot = name.indexOf(u'.');
+    const QString documented = folder + (dot < 0 ? name : name.left(dot)) + ".ebk";
+    const QString excluded = copyKey(fileName);
+
+    QString chosen;
+    for (int i = -1; i <= kMaxAlternatives && chosen.isEmpty(); ++i) {
+        const QString candidate = i < 0    ? documented
+                                  : i == 0 ? folder + name + ".ebk"
+                                           : folder + name + '.' + QString::number(i) + ".ebk";
+        if (copyKey(candidate) != excluded && Usable(candidate, backupFile_, backupStamp_))
+            chosen = candidate;
+    }
+    if (chosen.isEmpty()) return;
+    try {
+        WriteDetached(chosen);
+    } catch (const std::exception&) {
+        return;  // the save goes on without a fresh revert copy
+    }
+    if (chosen != backupFile_) Release(backupFile_, backupStamp_, true);
+    Claim(backupFile_, backupStamp_, chosen);
+    backupStamp_ = StampOf(chosen);
+}
+
+void eSyntaxMemo::Revert() {
+    if (backupFile_.isEmpty() || !QFileInfo(backupFile_).isFile()) return;
+    if (!Owns(backupFile_, backupStamp_)) return;  // someone else's file now
+    // The load replaces the text only once the copy is read, so a failure keeps the edits.
+    LoadFromFile(backupFile_);
+    SetModified(false);
+}
+
+QString eSyntaxMemo::ChooseAutoSavePath(const QString& folder) const {
+    const QString base = Paths::IncludeTrailingSeparator(folder) + Paths::ExtractFileName(Title());
+    for (int i = 0; i <= kMaxAlternatives; ++i) {
+        const QString candidate = i == 0 ? base + ".~bk" : base + '.' + QString::number(i) + ".~bk";
+        if (Usable(candidate, autoSavePath_, autoSaveStamp_)) return candidate;
+    }
+    return {};
+}
+
+void eSyntaxMemo::SetAutoSavePath(const QString& folder) {
+    if (folder.isEmpty() || Title().isEmpty()) return;
+    const QString chosen = ChooseAutoSavePath(folder);
+    if (chosen.isEmpty() || chosen == autoSavePath_) return;
+    FileStamp moved;
+    // The old copy is ours: it moves to the new name instead of being left behind.
+    if (Owns(autoSavePath_, autoSaveStamp_) && QFile::copy(autoSavePath_, chosen)) {
+        moved = StampOf(chosen);
+        QFile::remove(autoSavePath_);
+    }
+    Claim(autoSavePath_, autoSaveStamp_, chosen);
+    autoSaveStamp_ = moved;
+}
+
+void eSyntaxMemo::AutoSave() {
+    if (autoSavePath_.isEmpty())
+        throw platform::EFCreateError(QStringLiteral("AutoSaveFile name not set"));
+    SetOption(editor::smoTitleAsFilename, false);
+    // A file that appeared at our name meanwhile is not ours to overwrite.
+    if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
+        SetAutoSavePath(Paths::ExtractFilePath(autoSavePath_));
+    if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
+        throw platform::EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". File exists").arg(autoSavePath_));
+    WriteDetached(autoSavePath_);
+    autoSaveStamp_ = StampOf(autoSavePath_);
+}
+
+void eSyntaxMemo::Customize() {
+    if (!Highlighter()) platform::Inform(QStringLiteral("No active parser"));
+    WriteStores();
+}
+
+// ---- bookmarks --------------------------------------------------------------
+
+void eSyntaxMemo::GotoBookmark(int index) {
+    if (index >= 0 && index < kBookmarkCount) TSyntaxMemo::GotoBookmark(index);
+    if (owner_) owner_->UpdateStatusBar();
+}
+
+void eSyntaxMemo::ToggleBookmarkAt(int line) {
+    if (line == -1) line = CaretLine();
+    const quint16 marks = GetLineMarks(line);
+    const auto log2 = [](quint16 m) { return int(std::lround(std::log2(double(m)))); };
+    if (marks == 0) {
+        const int n = FirstFreeBookmark();
+        if (n == -1)
+            platform::Inform(QStringLiteral("All bookmarks are in use"));
+        else
+            SetBookmark(n, line, 1);
+    } else if (const int k = log2(marks); k <= 10) {
+        SetBookmark(k, line, 1);  // it is there, so this removes it
+    } else if (k == 12) {
+        // A wrapped continuation: the bookmark belongs to the line it continues.
+        const quint16 above = GetLineMarks(line - 1);
+        int n = -1;
+        if (above == 0) {
+            n = FirstFreeBookmark();
+        } else if (const int k2 = log2(above); k2 > 10) {
+            ClearLineMarks(line - 1);
+            n = FirstFreeBookmark();
+        } else {
+            n = k2;
+        }
+        SetBookmark(n, line - 1, 1);
+    } else {
+        ClearLineMarks(line);
+        const int n = FirstFreeBookmark();
+        if (n == -1)
+            QApplication::beep();
+        else
+            SetBookmark(n, line, 1);
+    }
+    if (owner_) owner_->UpdateStatusBar();
+}
+
+quint16 eSyntaxMemo::GetLineMarks(int line) const { return LineMarks(line); }
+
+void eSyntaxMemo::ClearLineMarks(int line) {
+    TSyntaxMemo::ClearLineMarks(line);
+    viewport()->update();
+}
+
+int eSyntaxMemo::FirstFreeBookmark() const {
+    for (int n = 0; n < kBookmarkCount; ++n)
+        if (!IsBookmarkSet(n)) return n;
+    return -1;
+}
+
+bool eSyntaxMemo::HasBookmarks() const {
+    for (int n = 0; n < kBookmarkCount; ++n)
+        if (IsBookmarkSet(n)) return true;
+    return false;
+}
+
+// ---- insertions -------------------------------------------------------------
+
+void eSyntaxMemo::InsertText(const QString& text) {
+    InsertTextAtCaret(text);
+    setFocus();
+}
+
+void eSyntaxMemo::InsertLines(const QStringList& lines) {
+    const QString lineBreak = QString::fromLatin1(LineBreak());
+    for (const QString& line : lines) {
+        InsertText(line);
+        InsertText(lineBreak);
+    }
+}
+
+void eSyntaxMemo::InsertTimeDate() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    InsertText(locale.toString(now.time(), QLocale::LongFormat) + ' ' +
+               locale.toString(now.date(), QLocale::ShortFormat));
+}
+
+void eSyntaxMemo::InsertHTMLColor() {
+    QColorDialog dialog(QColor(Qt::black), this);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (platform::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
+    const QColor color = dialog.currentColor();
+    InsertText(QString::asprintf("#%02X%02X%02X", color.red(), color.green(), color.blue()));
+}
+
+void eSyntaxMemo::InsertTitle() { InsertText(Title()); }
+
+void eSyntaxMemo::InsertFile(const QString& fileName) { InsertFromFile(fileName); }
+
+// ---- todo exchange ----------------------------------------------------------
+
+void eSyntaxMemo::StoreTodoItems(QTreeWidget* items) {
+    if (!items) return;
+    QList<ToDoListItem>& list = TodoList();
+    list.clear();
+    for (int i = items->topLevelItemCount() - 1; i >= 0; --i) {
+        const QString text = items->topLevelItem(i)->text(0);
+        if (!text.isEmpty()) list.append(ToDoListItem{text, false});
+    }
+}
+
+void eSyntaxMemo::ShowTodoItems(QTreeWidget* items) const {
+    if (!items) return;
+    items->clear();
+    if (!todoList_) return;
+    for (qsizetype i = todoList_->size() - 1; i >= 0; --i) {
+        auto* item = new QTreeWidgetItem(items, QStringList{todoList_->at(i).Text});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+}
+
+// ---- events -----------------------------------------------------------------
+
+void eSyntaxMemo::keyPressEvent(QKeyEvent* event) {
+    TSyntaxMemo::keyPressEvent(event);
+    if (owner_) owner_->UpdateStatusBar();
+}
+
+void eSyntaxMemo::mouseReleaseEvent(QMouseEvent* event) {
+    TSyntaxMemo::mouseReleaseEvent(event);
+    if (owner_) owner_->UpdateStatusBar();
+}
+
+}  // namespace documents
