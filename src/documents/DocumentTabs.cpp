@@ -90,7 +90,12 @@ TDocumentTabs::TDocumentTabs(app::IMainWindow* window, app::TSettings* settings,
     saveDialog_->setNameFilters(QtFilters(SavePairs()));
     connect(saveDialog_, &QFileDialog::filterSelected, this, [this](const QString& filter) {
         // The default extension follows the chosen filter entry.
-        const QString ext = DefaultExtForFilter(int(saveDialog_->nameFilters().indexOf(filter)) + 1);
+        // The dialog names the entry in full or as shown (without its pattern).
+        const QStringList filters = saveDialog_->nameFilters();
+        qsizetype k = filters.indexOf(filter);
+        for (qsizetype i = 0; k < 0 && i < filters.size(); ++i)
+            if (filters[i].startsWith(filter + QLatin1String(" ("))) k = i;
+        const QString ext = DefaultExtForFilter(int(k) + 1);
         if (!ext.isEmpty()) saveDialog_->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
     });
     connect(pcMemo_, &QTabWidget::currentChanged, this, &TDocumentTabs::pcMemoChange);
@@ -170,8 +175,8 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
         }
     }
 
+    // The tab comes last, so the document is complete when it first becomes current.
     auto* memo = new eSyntaxMemo(window_);
-    const int index = pcMemo_->addTab(memo, QString());
     // The scheme of the name is attached here once file types exist.
     if (IsUntitled(name)) {
         memo->FileName.clear();
@@ -184,7 +189,6 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
             memo->SetTitle(platform::Paths::ExtractFileName(name));
             memo->SetAutoSavePath(settings_->pDefaultFolder());
             memo->ReadOnly = !QFileInfo(name).isWritable();
-            if (memo->ReadOnly) pcMemo_->setTabIcon(index, app::Picture(33));
             LoadTodoItems(memo);
         } catch (const platform::EFOpenError& e) {
             platform::ShowError(e.message());
@@ -193,6 +197,8 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
             return -1;
         }
     }
+    const int index = pcMemo_->addTab(memo, QString());
+    if (memo->ReadOnly) pcMemo_->setTabIcon(index, app::Picture(33));
     memo->SetRightMargin(settings_->RightMarginColumn);
     memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
     SetTabCaption(memo);

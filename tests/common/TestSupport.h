@@ -8,6 +8,11 @@
 
 #include <cstddef>
 
+#include <ostream>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 // Every test runs with a fresh SCRIVLET_HOME and the scripted dialog seam; these
 // helpers reach them.
 namespace testsupport {

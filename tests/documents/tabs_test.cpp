@@ -167,7 +167,7 @@ TEST_F(Tabs, SaveAsProposesNameFolderFilterAndExtension) {
     expectSaveDialog(target, [&](QFileDialog& d) {
         EXPECT_EQ(QDir(d.directory()).absolutePath() + "/", home() + "docs/");
         EXPECT_EQ(QFileInfo(d.selectedFiles().value(0)).fileName(), "~untitled0.txt");
-        EXPECT_EQ(d.selectedNameFilter(), "Text file (*.txt) (*.txt)");
+        EXPECT_EQ(d.selectedNameFilter(), "Text file (*.txt)");
         EXPECT_EQ(d.defaultSuffix(), "txt");
     });
     EXPECT_TRUE(tabs->SaveDocumentAs());
@@ -254,6 +254,7 @@ TEST_F(Tabs, KeepUndosLeavesTheHistoryAfterSave) {
 
 TEST_F(Tabs, RevertGoesBackToTheLastSave) {
     QAction revert;
+    revert.setEnabled(false);  // as at start
     const QString a = file("a.txt", "one");
     ASSERT_TRUE(tabs->OpenDocument(a));
     tabs->RevertActionUpdate(&revert);
