@@ -440,15 +440,10 @@ void TDocumentTabs::Close1Click() {
 
 bool TDocumentTabs::CloseAllDocuments() {
     if (eSyntaxMemo* memo = CurrentMemo()) memo->StoreTodoItems(todoView_);
-    pcMemo_->setUpdatesEnabled(false);
+    // The tabs stay painted: each save prompt shows the document it asks about.
     const int count = Count();
-    for (int i = 0; i < count; ++i) {
-        if (!CloseDocument(pcMemo_->currentIndex())) {
-            pcMemo_->setUpdatesEnabled(true);
-            return false;
-        }
-    }
-    pcMemo_->setUpdatesEnabled(true);
+    for (int i = 0; i < count; ++i)
+        if (!CloseDocument(pcMemo_->currentIndex())) return false;
     editFileName_->setText(QStringLiteral(" "));
     return true;
 }
