@@ -33,4 +33,6 @@ QIcon Picture(int index) {
     }
 }
 
+QIcon ActionPicture(const QString&) { return {}; }
+
 }  // namespace app

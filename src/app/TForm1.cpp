@@ -1,5 +1,7 @@
 #include "app/TForm1.h"
 
+#include "app/Pictures.h"
+#include "app/StatusPanels.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MRUFileList.h"
 #include "documents/eSyntaxMemo.h"
@@ -20,7 +22,10 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -48,6 +53,7 @@ void TForm1::CreateActions() {
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) action->setShortcut(key);
+        action->setIcon(ActionPicture(action->objectName()));
         addAction(action);
         return action;
     };
@@ -58,6 +64,9 @@ void TForm1::CreateActions() {
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4));
     FileSaveAction = make("FileSaveAction", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     FileSaveAsAction = make("FileSaveAsAction", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    FileNewAction->setToolTip(tr("New"));
+    FileOpenAction->setToolTip(tr("Open"));
+    FileSaveAction->setToolTip(tr("Save"));
     RevertAction = make("RevertAction", tr("Revert"));
     RevertAction->setEnabled(false);
     Exit1 = make("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -66,13 +75,26 @@ void TForm1::CreateActions() {
 }
 
 void TForm1::CreateLayout() {
-    auto* panelMain = new QWidget(this);
-    panelMain->setObjectName(QStringLiteral("PanelMain"));
-    auto* mainLayout = new QVBoxLayout(panelMain);
+    ToolBar2 = new QToolBar(tr("Tool bar"), this);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setMovable(false);
+    ToolBar2->setIconSize(QSize(16, 16));
+    ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addToolBar(Qt::TopToolBarArea, ToolBar2);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    CreateExplorerPane();
+
+    PanelMain = new QWidget(Splitter1);
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    PanelMain->setMinimumWidth(100);
+    auto* mainLayout = new QVBoxLayout(PanelMain);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
 
-    PanelFileName = new QFrame(panelMain);
+    PanelFileName = new QFrame(PanelMain);
     PanelFileName->setObjectName(QStringLiteral("PanelFileName"));
     PanelFileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelFileName->setFixedHeight(23);
@@ -81,7 +103,9 @@ void TForm1::CreateLayout() {
     DragImage = new QLabel(PanelFileName);
     DragImage->setObjectName(QStringLiteral("DragImage"));
     DragImage->setFixedSize(16, 16);
+    DragImage->setPixmap(Picture(27).pixmap(16, 16));
     DragImage->setToolTip(tr("Drag document to desktop"));
+    DragImage->setEnabled(false);
     DragImage->hide();
     EditFileName = new QLabel(QStringLiteral(" "), PanelFileName);
     EditFileName->setObjectName(QStringLiteral("EditFileName"));
@@ -90,17 +114,18 @@ void TForm1::CreateLayout() {
     strip->addWidget(EditFileName, 1);
     mainLayout->addWidget(PanelFileName);
 
-    auto* splitterTodo = new QSplitter(Qt::Vertical, panelMain);
-    splitterTodo->setObjectName(QStringLiteral("SplitterTodo"));
-    splitterTodo->setHandleWidth(4);
-    splitterTodo->setChildrenCollapsible(false);
-    pcMemo = new QTabWidget(splitterTodo);
+    SplitterTodo = new QSplitter(Qt::Vertical, PanelMain);
+    SplitterTodo->setObjectName(QStringLiteral("SplitterTodo"));
+    SplitterTodo->setHandleWidth(4);
+    SplitterTodo->setChildrenCollapsible(false);
+    pcMemo = new QTabWidget(SplitterTodo);
     pcMemo->setObjectName(QStringLiteral("pcMemo"));
     pcMemo->setTabPosition(QTabWidget::South);
     pcMemo->setDocumentMode(true);
+    pcMemo->setUsesScrollButtons(true);
     pcMemo->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    pnlTodoList = new QWidget(splitterTodo);
+    pnlTodoList = new QWidget(SplitterTodo);
     pnlTodoList->setObjectName(QStringLiteral("pnlTodoList"));
     auto* todoLayout = new QVBoxLayout(pnlTodoList);
     todoLayout->setContentsMargins(1, 1, 1, 1);
@@ -115,30 +140,101 @@ void TForm1::CreateLayout() {
     ListTodoView1->setMinimumHeight(70);
     todoLayout->addWidget(ListTodoView1);
     pnlTodoList->hide();
-    splitterTodo->setStretchFactor(0, 1);
-    mainLayout->addWidget(splitterTodo, 1);
-    setCentralWidget(panelMain);
-    statusBar();
+    SplitterTodo->setStretchFactor(0, 1);
+    mainLayout->addWidget(SplitterTodo, 1);
+
+    Splitter1->setStretchFactor(1, 1);
+    setCentralWidget(Splitter1);
+    StatusBar1 = new TStatusPanels(this);
+    setStatusBar(StatusBar1);
+}
+
+// The organizer pane: a header with a close button over the explorer, workspace and
+// scrapbook pages, whose contents come with their own features.
+void TForm1::CreateExplorerPane() {
+    panelExplorer = new QWidget(Splitter1);
+    panelExplorer->setObjectName(QStringLiteral("panelExplorer"));
+    panelExplorer->setMinimumWidth(100);
+    auto* layout = new QVBoxLayout(panelExplorer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QFrame(panelExplorer);
+    header->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(0, 0, 2, 0);
+    headerLayout->addWidget(new QLabel(QStringLiteral("  Explorer"), header), 1);
+    auto* closeButton = new QToolButton(header);
+    closeButton->setObjectName(QStringLiteral("ExplorerCloseButton"));
+    closeButton->setAutoRaise(true);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    closeButton->setIconSize(QSize(10, 10));
+    closeButton->setToolTip(tr("Close"));
+    connect(closeButton, &QToolButton::clicked, this, [this] {
+        panelExplorer->setVisible(!panelExplorer->isVisible());
+        UpdateUIState();
+    });
+    headerLayout->addWidget(closeButton);
+    layout->addWidget(header);
+
+    PageControl1 = new QTabWidget(panelExplorer);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::South);
+    PageControl1->setIconSize(QSize(16, 16));
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 30px; height: 20px; }"));
+    auto page = [this](const char* name, int picture, const QString& tip) {
+        auto* w = new QWidget(PageControl1);
+        w->setObjectName(QString::fromLatin1(name));
+        const int index = PageControl1->addTab(w, Picture(picture), QString());
+        PageControl1->setTabToolTip(index, tip);
+        return w;
+    };
+    pageExplorer = page("pageExplorer", 42, tr("Explorer"));
+    pageWorkSpaces = page("pageWorkSpaces", 36, tr("Workspaces"));
+    pageScrapBook = page("pageScrapBook", 41, tr("Scrapbooks"));
+    layout->addWidget(PageControl1, 1);
+    panelExplorer->hide();
+}
+
+void TForm1::PlaceExplorer(bool left) {
+    Splitter1->insertWidget(left ? 0 : 1, panelExplorer);
+    Splitter1->setStretchFactor(left ? 1 : 0, 1);
+    Splitter1->setStretchFactor(left ? 0 : 1, 0);
 }
 
 void TForm1::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->setObjectName(QStringLiteral("File1"));
-    file->addAction(FileNewAction);
-    file->addAction(FileOpenAction);
-    file->addAction(FileCloseAction);
-    file->addAction(CloseAllAction);
-    file->addSeparator();
-    file->addAction(FileSaveAction);
-    file->addAction(FileSaveAsAction);
-    file->addAction(RevertAction);
-    file->addSeparator();
-    RecentFilesMenu = file->addMenu(tr("Recent &Files"));
+    FileMenu = menuBar()->addMenu(tr("&File"));
+    FileMenu->setObjectName(QStringLiteral("File1"));
+    FileMenu->addAction(FileNewAction);
+    FileMenu->addAction(FileOpenAction);
+    FileMenu->addAction(FileCloseAction);
+    FileMenu->addAction(CloseAllAction);
+    FileMenu->addSeparator();
+    FileMenu->addAction(FileSaveAction);
+    FileMenu->addAction(FileSaveAsAction);
+    FileMenu->addAction(RevertAction);
+    FileMenu->addSeparator();
+    RecentFilesMenu = FileMenu->addMenu(tr("Recent &Files"));
     RecentFilesMenu->setObjectName(QStringLiteral("MRUFileList1"));
-    file->addSeparator();
-    file->addAction(Exit1);
-    connect(file, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
+    FileMenu->addSeparator();
+    FileMenu->addAction(Exit1);
     documents_->RecentFiles()->AttachMenu(RecentFilesMenu);
+
+    // The commands of these menus join them with their features; an empty menu stays
+    // out of the bar.
+    EditMenu = menuBar()->addMenu(tr("&Edit"));
+    EditMenu->setObjectName(QStringLiteral("Edit1"));
+    ViewMenu = menuBar()->addMenu(tr("&View"));
+    ViewMenu->setObjectName(QStringLiteral("View1"));
+    HelpMenu = menuBar()->addMenu(tr("&Help"));
+    HelpMenu->setObjectName(QStringLiteral("Help1"));
+    for (QMenu* menu : {FileMenu, EditMenu, ViewMenu, HelpMenu}) {
+        menu->menuAction()->setVisible(!menu->isEmpty());
+        connect(menu, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
+    }
+
+    ToolBar2->addAction(FileNewAction);
+    ToolBar2->addAction(FileOpenAction);
+    ToolBar2->addAction(FileSaveAction);
 
     TabsPopup = new QMenu(this);
     TabsPopup->setObjectName(QStringLiteral("TabsPopup"));
@@ -177,6 +273,11 @@ void TForm1::FormCreate(const QStringList& commandLineFiles) {
     pnlTodoList->hide();
     StartUp(commandLineFiles);
 
+    UIRefresh = new QTimer(this);
+    UIRefresh->setObjectName(QStringLiteral("UIRefresh"));
+    connect(UIRefresh, &QTimer::timeout, this, &TForm1::UIRefreshTimer);
+    UIRefresh->start(1000);
+
     // The action update handlers run while the program is idle.
     auto* idle = new QTimer(this);
     idle->setObjectName(QStringLiteral("ActionUpdates"));
@@ -202,6 +303,7 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         if (auto* memo = CurrentMemo()) memo->setFocus();
     }
     UpdateUIState();
+    UpdateStatusBar();
 }
 
 bool TForm1::FormCloseQuery() {
@@ -243,14 +345,17 @@ void TForm1::ActivateDocument(int index) { documents_->ActivateDocument(index); 
 bool TForm1::DoSave() { return documents_->DoSave(); }
 
 void TForm1::UpdateUIState() {
-    const bool d = CurrentMemo() != nullptr;
+    documents::eSyntaxMemo* memo = CurrentMemo();
+    const bool d = memo != nullptr;
     DragImage->setVisible(d);
     DragImage->setEnabled(d);
-    if (d) EditFileName->setText(CurrentMemo()->FileName);
+    if (d) EditFileName->setText(memo->FileName);
     for (QAction* action : {CloseAllAction, FileCloseAction, FileSaveAsAction}) action->setEnabled(d);
     FileNewAction->setEnabled(true);
     FileOpenAction->setEnabled(true);
-    if (!d) pnlTodoList->hide();
+    const bool todo = d && settings_.TodoListShown;
+    pnlTodoList->setVisible(todo);
+    UpdateClipboardActions();
     UpdateActions();
 }
 
@@ -259,15 +364,42 @@ void TForm1::UpdateActions() {
     documents_->RevertActionUpdate(RevertAction);
 }
 
-void TForm1::UpdateStatusBar() {}
+void TForm1::UpdateStatusBar() {
+    documents::eSyntaxMemo* memo = CurrentMemo();
+    if (!memo) {
+        StatusBar1->ShowNoDocument();
+        return;
+    }
+    StatusBar1->ShowCaret(memo->CaretLine(), memo->LineCount(), memo->CaretColumn(),
+                          memo->InsertMode());
+}
 
 void TForm1::UpdateClipboardActions() {}
 
-void TForm1::SyncViewActions() {}
+void TForm1::SyncViewActions() {
+    if (documents::eSyntaxMemo* memo = CurrentMemo())
+        settings_.RightMarginShown = memo->Options() & editor::smoShowRMargin;
+    UpdateStatusBar();
+}
 
-void TForm1::SetStatusMessage(const QString& text) { statusBar()->showMessage(text); }
+void TForm1::SetStatusMessage(const QString& text) {
+    StatusBar1->SetPanelText(3, text);
+    StatusBar1->repaint();
+}
 
 void TForm1::ShowError(const QString& text) { platform::ShowError(text); }
+
+void TForm1::ShowExceptionError(const std::exception& error) {
+    if (auto* e = dynamic_cast<const platform::Error*>(&error))
+        platform::ShowError(e->message());
+    else
+        platform::ShowError(QString::fromLocal8Bit(error.what()));
+}
+
+// Once a second: the margin last set in any document becomes the setting.
+void TForm1::UIRefreshTimer() {
+    if (documents::eSyntaxMemo* memo = CurrentMemo()) settings_.RightMarginColumn = memo->RightMargin();
+}
 
 void TForm1::SelectExplorerFolder(const QString&) {}
 

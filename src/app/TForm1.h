@@ -6,12 +6,17 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
+
 class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
 class QTreeWidget;
 
 namespace documents {
@@ -19,6 +24,8 @@ class TDocumentTabs;
 }
 
 namespace app {
+
+class TStatusPanels;
 
 // The main window: builds the window, owns the actions and the controllers, and wires
 // them. The behaviour lives in the controllers.
@@ -48,6 +55,9 @@ public:
     bool FormCloseQuery();
     // Runs the update handlers of the actions.
     void UpdateActions();
+    void ShowExceptionError(const std::exception& error);
+    // The organizer pane on the left or on the right of the documents.
+    void PlaceExplorer(bool left);
 
     documents::TDocumentTabs* Documents() const { return documents_; }
     TSettings& Settings() { return settings_; }
@@ -71,6 +81,21 @@ public:
     QLabel* DragImage = nullptr;
     QMenu* RecentFilesMenu = nullptr;
     QMenu* TabsPopup = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* EditMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QWidget* panelExplorer = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* pageExplorer = nullptr;
+    QWidget* pageWorkSpaces = nullptr;
+    QWidget* pageScrapBook = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* PanelMain = nullptr;
+    QSplitter* SplitterTodo = nullptr;
+    TStatusPanels* StatusBar1 = nullptr;
+    QTimer* UIRefresh = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +104,8 @@ private:
     void CreateActions();
     void CreateLayout();
     void CreateMenus();
+    void CreateExplorerPane();
+    void UIRefreshTimer();
     void FormCreate(const QStringList& commandLineFiles);
     void StartUp(const QStringList& commandLineFiles);
     void FormDestroy();

@@ -516,6 +516,18 @@ void TSyntaxMemo::OnCharAdded(int ch) {
     }
 }
 
+// Ctrl+A selects all inside the editor, though the window gives it to Save As elsewhere.
+bool TSyntaxMemo::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_A)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QsciScintilla::event(event);
+}
+
 void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
     const QKeySequence pressed(event->keyCombination());
     if (!templateKey_.isEmpty() && pressed == templateKey_) {

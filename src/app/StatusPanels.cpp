@@ -1,0 +1,46 @@
+#include "app/StatusPanels.h"
+
+#include <QLabel>
+
+namespace app {
+
+TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("StatusBar1"));
+    setFixedHeight(23);
+    setSizeGripEnabled(true);
+    const int widths[4] = {139, 130, 130, 250};
+    const QString initial[4] = {QStringLiteral("Line: "), QStringLiteral("Pos: "), QString(), QString()};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(initial[i], this);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setContentsMargins(3, 0, 3, 0);
+        if (i == 3)
+            label->setMinimumWidth(widths[i]);
+        else
+            label->setFixedWidth(widths[i]);
+        if (i == 2) label->setAlignment(Qt::AlignCenter);
+        addWidget(label, i == 3 ? 1 : 0);
+        panels_[i] = label;
+    }
+}
+
+QString TStatusPanels::PanelText(int index) const { return panels_[index]->text(); }
+
+void TStatusPanels::SetPanelText(int index, const QString& text) {
+    panels_[index]->setText(text);
+}
+
+void TStatusPanels::ShowCaret(int line, int lineCount, int column, bool insertMode) {
+    SetPanelText(0, QStringLiteral("Line %1 of %2").arg(line).arg(lineCount));
+    SetPanelText(1, QStringLiteral("Pos: %1").arg(column));
+    SetPanelText(2, insertMode ? QStringLiteral("Insert") : QStringLiteral("Overwrite"));
+}
+
+void TStatusPanels::ShowNoDocument() {
+    SetPanelText(0, QStringLiteral("Line "));
+    SetPanelText(1, QStringLiteral("Pos: "));
+    SetPanelText(2, QStringLiteral(" "));
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#include "app/StatusPanels.h"
+#include "app/TForm1.h"
+#include "common/TestSupport.h"
+#include "documents/DocumentTabs.h"
+#include "documents/eSyntaxMemo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTabBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QStringList statusTexts(const app::TForm1& form) {
+    return {form.StatusBar1->PanelText(0), form.StatusBar1->PanelText(1),
+            form.StatusBar1->PanelText(2)};
+}
+
+// Delivers a key as the window system does, shortcuts first.
+void pressShortcut(QWidget* target, int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent override(QEvent::ShortcutOverride, key, mods);
+    QApplication::sendEvent(target, &override);
+    if (!override.isAccepted()) {
+        QKeySequence sequence(QKeyCombination(mods, Qt::Key(key)));
+        for (QAction* action : target->window()->actions())
+            if (action->shortcut() == sequence && action->isEnabled()) {
+                action->trigger();
+                return;
+            }
+    }
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(target, &press);
+}
+
+}  // namespace
+
+TEST(MainWindow, WithoutADocumentTheStatusBarIsBlankAndTheTodoPaneHidden) {
+    app::TForm1 form;
+    EXPECT_EQ(statusTexts(form), QStringList({"Line ", "Pos: ", " "}));
+    EXPECT_FALSE(form.pnlTodoList->isVisibleTo(&form));
+    EXPECT_FALSE(form.DragImage->isVisibleTo(&form));
+    EXPECT_EQ(form.PageControl1->count(), 3);
+}
+
+TEST(MainWindow, StatusBarFollowsTheCaret) {
+    const QString a = writeFile(home() + "a.txt", "one\ntwo\nthree\n");
+    app::TForm1 form({a});
+    documents::eSyntaxMemo* memo = form.CurrentMemo();
+    memo->SendScintilla(QsciScintilla::SCI_GOTOPOS, 6ul);
+    form.UpdateStatusBar();
+    EXPECT_EQ(statusTexts(form), QStringList({"Line 2 of 4", "Pos: 3", "Insert"}));
+    QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
+    QApplication::sendEvent(memo, &insert);  // a key refreshes the status bar
+    EXPECT_EQ(form.StatusBar1->PanelText(2), "Overwrite");
+    form.SetStatusMessage("Auto-saving...");
+    EXPECT_EQ(form.StatusBar1->PanelText(3), "Auto-saving...");
+    form.SetStatusMessage("");
+    EXPECT_EQ(form.StatusBar1->PanelText(3), "");
+}
+
+TEST(MainWindow, CtrlASelectsAllInAnEditorAndSavesAsElsewhere) {
+    const QString a = writeFile(home() + "a.txt", "select me");
+    app::TForm1 form({a});
+    documents::eSyntaxMemo* memo = form.CurrentMemo();
+    pressShortcut(memo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(memo->SelectedText(), "select me");
+
+    dialogs().expect([](QDialog& d) {
+        EXPECT_NE(qobject_cast<QFileDialog*>(&d), nullptr) << "Save As runs";
+        return int(QDialog::Rejected);
+    });
+    pressShortcut(form.pcMemo->tabBar(), Qt::Key_A, Qt::ControlModifier);
+}
+
+TEST(MainWindow, MenusAndToolBarInTheirOrder) {
+    app::TForm1 form;
+    QStringList file;
+    for (QAction* a : form.FileMenu->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Close", "C&lose All", "-", "&Save",
+                                 "Save &As...", "Revert", "-", "Recent &Files", "-", "E&xit"}));
+    QStringList shortcuts;
+    for (QAction* a : {form.FileNewAction, form.FileOpenAction, form.FileCloseAction,
+                       form.CloseAllAction, form.FileSaveAction, form.FileSaveAsAction, form.Exit1})
+        shortcuts << a->shortcut().toString();
+    EXPECT_EQ(shortcuts, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+F4", "Ctrl+Shift+F4", "Ctrl+S",
+                                      "Ctrl+A", "Alt+F4"}));
+    EXPECT_EQ(form.ToolBar2->actions(),
+              QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction}));
+}
