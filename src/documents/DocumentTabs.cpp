@@ -197,10 +197,10 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
             return -1;
         }
     }
-    const int index = pcMemo_->addTab(memo, QString());
-    if (memo->ReadOnly) pcMemo_->setTabIcon(index, app::Picture(33));
     memo->SetRightMargin(settings_->RightMarginColumn);
     memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
+    const int index = pcMemo_->addTab(memo, QString());
+    if (memo->ReadOnly) pcMemo_->setTabIcon(index, app::Picture(33));
     SetTabCaption(memo);
     AddToRecentLists(name);
     ActivateDocument(index);

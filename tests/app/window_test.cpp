@@ -97,3 +97,14 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     EXPECT_EQ(form.ToolBar2->actions(),
               QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction}));
 }
+
+TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
+    const QString a = writeFile(home() + "a.txt", "a");
+    const QString b = writeFile(home() + "b.txt", "b");
+    app::TForm1 form({a, b});
+    for (int i = 0; i < 2; ++i) {
+        form.ActivateDocument(i);
+        EXPECT_TRUE(form.CurrentMemo()->Options() & editor::smoShowRMargin);
+        EXPECT_EQ(form.CurrentMemo()->RightMargin(), 80);
+    }
+}
