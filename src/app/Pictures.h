@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QIcon>
+#include <QString>
 
 namespace app {
 
-// The program's pictures by their index in the image list.
+// The program's pictures by their index in the image list; an index without a picture gives
+// a null icon.
 QIcon Picture(int index);
+
+// The picture of an action (or tool button) by its object name; a null icon for names that
+// have none.
+QIcon ActionPicture(const QString& actionName);
 
 }  // namespace app
