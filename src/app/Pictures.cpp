@@ -118,6 +118,4 @@ QIcon ActionPicture(const QString& actionName) {
     return {};
 }
 
-QIcon ActionPicture(const QString&) { return {}; }
-
 }  // namespace app

@@ -8,9 +8,6 @@ namespace app {
 // The program's pictures by their index in the image list; an index without a picture gives
 // a null icon.
 QIcon Picture(int index);
-// The picture of an action, by the action's name; empty when it has none.
-QIcon ActionPicture(const QString& actionName);
-
 // The picture of an action (or tool button) by its object name; a null icon for names that
 // have none.
 QIcon ActionPicture(const QString& actionName);
