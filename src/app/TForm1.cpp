@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/Pictures.h"
+#include "app/SettingsStore.h"
 #include "app/StatusPanels.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MRUFileList.h"
@@ -271,6 +272,7 @@ void TForm1::FormCreate(const QStringList& commandLineFiles) {
     ListTodoView1->setMinimumHeight(70);
     ListTodoView1->setMaximumHeight(QWIDGETSIZE_MAX);
     pnlTodoList->hide();
+    setGeometry(0, 0, 700, 500);
     StartUp(commandLineFiles);
 
     UIRefresh = new QTimer(this);
@@ -286,28 +288,58 @@ void TForm1::FormCreate(const QStringList& commandLineFiles) {
 }
 
 void TForm1::StartUp(const QStringList& commandLineFiles) {
+    // A settings error ends the settings load and skips the command-line files; the rest
+    // of the start-up still runs and the error is reported at its end.
+    QString settingsError;
     {
         platform::WaitCursor wait;
         try {
-            for (const QString& arg : commandLineFiles)
-                documents_->OpenOrActivate(documents::TDocumentTabs::LongPathName(arg));
-        } catch (const std::exception&) {
-            platform::ShowError(
-                QStringLiteral("An error occurred while trying to open one or more documents"));
+            LoadSettings(settings_, *this);
+            PlaceExplorer(settings_.ExplorerOnLeft);
+            try {
+                for (const QString& arg : commandLineFiles)
+                    documents_->OpenOrActivate(documents::TDocumentTabs::LongPathName(arg));
+            } catch (const std::exception&) {
+                platform::ShowError(QStringLiteral(
+                    "An error occurred while trying to open one or more documents"));
+            }
+        } catch (const platform::Error& e) {
+            settingsError = e.message();
         }
-        // The default folder becomes the working folder; the program folder when it cannot.
-        if (!QDir::setCurrent(settings_.pDefaultFolder())) {
-            QDir::setCurrent(platform::Paths::ProgramFolder());
-            settings_.SetDefaultFolder(platform::Paths::ProgramFolder());
-        }
-        if (auto* memo = CurrentMemo()) memo->setFocus();
+        InitPanels();
     }
     UpdateUIState();
     UpdateStatusBar();
+    if (!settingsError.isEmpty()) platform::ShowError(settingsError);
+}
+
+// The organizer pane and the working folder, from the settings.
+void TForm1::InitPanels() {
+    // The default folder becomes the working folder; the program folder when it cannot.
+    if (!QDir::setCurrent(settings_.pDefaultFolder())) {
+        QDir::setCurrent(platform::Paths::ProgramFolder());
+        settings_.SetDefaultFolder(platform::Paths::ProgramFolder());
+    }
+    QList<int> sizes = Splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int pane = qBound(100, settings_.ExplorerWidth, qMax(100, total - 100));
+    Splitter1->setSizes(settings_.ExplorerOnLeft ? QList<int>{pane, total - pane}
+                                                 : QList<int>{total - pane, pane});
+    panelExplorer->setVisible(settings_.ExplorerShown);
+    if (auto* memo = CurrentMemo()) memo->setFocus();
 }
 
 bool TForm1::FormCloseQuery() {
     if (!documents_->CloseAllDocuments()) return false;
+    // The settings that follow the widgets.
+    settings_.ExplorerShown = panelExplorer->isVisible();
+    if (panelExplorer->isVisible()) settings_.ExplorerWidth = panelExplorer->width();
+    try {
+        SaveSettings(settings_, *this);
+    } catch (const platform::Error& e) {
+        platform::ShowError(e.message());
+        return false;
+    }
     return true;
 }
 

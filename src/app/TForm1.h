@@ -108,6 +108,7 @@ private:
     void UIRefreshTimer();
     void FormCreate(const QStringList& commandLineFiles);
     void StartUp(const QStringList& commandLineFiles);
+    void InitPanels();
     void FormDestroy();
 
     TSettings settings_;

@@ -108,3 +108,37 @@ TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
         EXPECT_EQ(form.CurrentMemo()->RightMargin(), 80);
     }
 }
+
+TEST(MainWindow, PlacementAndPaneSurviveARestart) {
+    {
+        app::TForm1 form;
+        EXPECT_EQ(form.Settings().pDefaultFileExt, ".txt") << "first start takes the defaults";
+        EXPECT_TRUE(form.panelExplorer->isVisibleTo(&form));
+        form.setGeometry(40, 30, 600, 400);
+        form.panelExplorer->hide();
+        ASSERT_TRUE(form.close());
+    }
+    const QByteArray hive = readFile(home() + "registry/user.reg");
+    EXPECT_TRUE(hive.contains("[HKEY_CURRENT_USER\\Software\\Tavrix\\Scrivlet]"));
+    EXPECT_TRUE(hive.contains("\"Version\"=\"Release 2.1.4\""));
+    EXPECT_TRUE(hive.contains("\"WindowPosition\"=\"44,0,1,-1,-1,-1,-1,40,30,640,430\""));
+    app::TForm1 again;
+    EXPECT_EQ(again.geometry(), QRect(40, 30, 600, 400));
+    EXPECT_FALSE(again.panelExplorer->isVisibleTo(&again));
+}
+
+TEST(MainWindow, ASettingsErrorIsReportedAfterStartUp) {
+    // A hand-edited hive with a string where an integer belongs.
+    writeFile(home() + "registry/user.reg",
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Tavrix\\Scrivlet]\n"
+              "\"Version\"=\"Release 2.1.4\"\n"
+              "\"startOption\"=dword:00000000\n"
+              "\"WindowPosition\"=\"44,0,1,-1,-1,-1,-1,10,10,610,410\"\n"
+              "\"OptionStates\"=\"lots\"\n");
+    const QString a = writeFile(home() + "a.txt", "a");
+    expectMessage("Scrivlet Error", "Invalid data type for 'OptionStates'");
+    app::TForm1 form({a});
+    EXPECT_EQ(form.pcMemo->count(), 0) << "the command-line files are skipped";
+    EXPECT_TRUE(form.isEnabled());
+}
