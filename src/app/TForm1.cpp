@@ -181,7 +181,8 @@ void TForm1::CreateExplorerPane() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
     PageControl1->setIconSize(QSize(16, 16));
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 30px; height: 20px; }"));
+    PageControl1->setStyleSheet(
+        QStringLiteral("QTabBar::tab { width: 30px; height: 20px; padding: 0px; margin: 0px; }"));
     auto page = [this](const char* name, int picture, const QString& tip) {
         auto* w = new QWidget(PageControl1);
         w->setObjectName(QString::fromLatin1(name));
@@ -320,8 +321,8 @@ void TForm1::InitPanels() {
         QDir::setCurrent(platform::Paths::ProgramFolder());
         settings_.SetDefaultFolder(platform::Paths::ProgramFolder());
     }
-    QList<int> sizes = Splitter1->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
+    // Before the first show the splitter has no size of its own yet: the window's counts.
+    const int total = qMax(Splitter1->width(), width());
     const int pane = qBound(100, settings_.ExplorerWidth, qMax(100, total - 100));
     Splitter1->setSizes(settings_.ExplorerOnLeft ? QList<int>{pane, total - pane}
                                                  : QList<int>{total - pane, pane});

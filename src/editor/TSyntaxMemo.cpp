@@ -10,6 +10,7 @@
 
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -59,6 +60,10 @@ platform::EFOpenError openError(const QString& fileName) {
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
     options_ = smoWordWrap | smoShowGutter | smoSyntaxHighlight;
+    // Columns (the right margin, "Pos:") mean something only in a fixed-pitch font.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    setFont(fixed);
+    setMarginsFont(fixed);
     setUtf8(true);
     setEolMode(EolUnix);
     setTabWidth(8);
