@@ -7,6 +7,7 @@
 #include "documents/MRUFileList.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
+#include "tools/ViewCommands.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/WaitCursor.h"
@@ -42,6 +43,10 @@ TForm1::TForm1(const QStringList& commandLineFiles, QWidget* parent) : QMainWind
     CreateLayout();
     documents_ = new documents::TDocumentTabs(this, &settings_, pcMemo, ListTodoView1,
                                               EditFileName, this);
+    viewCommands_ = new tools::TViewCommands(this, GutterAction, RMarginAction, WordWrapAction, this);
+    GutterAction->setChecked(true);
+    WordWrapAction->setChecked(true);
+    RMarginAction->setChecked(true);
     CreateMenus();
     connect(documents_, &documents::TDocumentTabs::DocumentsChanged, this, &TForm1::UpdateActions);
     FormCreate(commandLineFiles);
@@ -72,6 +77,12 @@ void TForm1::CreateActions() {
     RevertAction->setEnabled(false);
     Exit1 = make("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
     Exit1->setToolTip(tr("Exit"));
+    GutterAction = make("GutterAction", tr("Gutter"));
+    GutterAction->setToolTip(tr("Toggle Gutter"));
+    RMarginAction = make("RMarginAction", tr("Right Margin"));
+    RMarginAction->setToolTip(tr("Toggle Right Margin"));
+    WordWrapAction = make("WordWrapAction", tr("Word Wrap"));
+    WordWrapAction->setToolTip(tr("Toggle Word Wrap"));
     Exit1->setStatusTip(tr("Exit"));
 }
 
@@ -227,6 +238,9 @@ void TForm1::CreateMenus() {
     EditMenu->setObjectName(QStringLiteral("Edit1"));
     ViewMenu = menuBar()->addMenu(tr("&View"));
     ViewMenu->setObjectName(QStringLiteral("View1"));
+    ViewMenu->addAction(GutterAction);
+    ViewMenu->addAction(RMarginAction);
+    ViewMenu->addAction(WordWrapAction);
     HelpMenu = menuBar()->addMenu(tr("&Help"));
     HelpMenu->setObjectName(QStringLiteral("Help1"));
     for (QMenu* menu : {FileMenu, EditMenu, ViewMenu, HelpMenu}) {
@@ -237,6 +251,14 @@ void TForm1::CreateMenus() {
     ToolBar2->addAction(FileNewAction);
     ToolBar2->addAction(FileOpenAction);
     ToolBar2->addAction(FileSaveAction);
+    ToolBar2->addSeparator();
+    for (QAction* toggle : {GutterAction, RMarginAction, WordWrapAction}) {
+        ToolBar2->addAction(toggle);
+        ToolBar2->widgetForAction(toggle)->setObjectName(
+            toggle == GutterAction ? QStringLiteral("buttonGutter")
+            : toggle == RMarginAction ? QStringLiteral("buttonRMargin")
+                                      : QStringLiteral("buttonWordWrap"));
+    }
 
     TabsPopup = new QMenu(this);
     TabsPopup->setObjectName(QStringLiteral("TabsPopup"));
@@ -296,6 +318,7 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         platform::WaitCursor wait;
         try {
             LoadSettings(settings_, *this);
+            RMarginAction->setChecked(settings_.RightMarginShown);
             PlaceExplorer(settings_.ExplorerOnLeft);
             try {
                 for (const QString& arg : commandLineFiles)
@@ -333,6 +356,7 @@ void TForm1::InitPanels() {
 bool TForm1::FormCloseQuery() {
     if (!documents_->CloseAllDocuments()) return false;
     // The settings that follow the widgets.
+    settings_.RightMarginShown = RMarginAction->isChecked();
     settings_.ExplorerShown = panelExplorer->isVisible();
     if (panelExplorer->isVisible()) settings_.ExplorerWidth = panelExplorer->width();
     try {
@@ -383,7 +407,9 @@ void TForm1::UpdateUIState() {
     DragImage->setVisible(d);
     DragImage->setEnabled(d);
     if (d) EditFileName->setText(memo->FileName);
-    for (QAction* action : {CloseAllAction, FileCloseAction, FileSaveAsAction}) action->setEnabled(d);
+    for (QAction* action : {CloseAllAction, FileCloseAction, FileSaveAsAction, GutterAction,
+                            RMarginAction, WordWrapAction})
+        action->setEnabled(d);
     FileNewAction->setEnabled(true);
     FileOpenAction->setEnabled(true);
     const bool todo = d && settings_.TodoListShown;
@@ -395,6 +421,9 @@ void TForm1::UpdateUIState() {
 void TForm1::UpdateActions() {
     documents_->FileSaveActionUpdate(FileSaveAction);
     documents_->RevertActionUpdate(RevertAction);
+    viewCommands_->WordWrapActionUpdate();
+    // New documents take the right margin that the toggle shows.
+    settings_.RightMarginShown = RMarginAction->isChecked();
 }
 
 void TForm1::UpdateStatusBar() {
@@ -410,8 +439,7 @@ void TForm1::UpdateStatusBar() {
 void TForm1::UpdateClipboardActions() {}
 
 void TForm1::SyncViewActions() {
-    if (documents::eSyntaxMemo* memo = CurrentMemo())
-        settings_.RightMarginShown = memo->Options() & editor::smoShowRMargin;
+    viewCommands_->SyncViewActions();
     UpdateStatusBar();
 }
 

@@ -22,6 +22,9 @@ class QTreeWidget;
 namespace documents {
 class TDocumentTabs;
 }
+namespace tools {
+class TViewCommands;
+}
 
 namespace app {
 
@@ -72,6 +75,13 @@ public:
     QAction* CloseAllAction = nullptr;
     QAction* RevertAction = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* GutterAction = nullptr;
+    QAction* RMarginAction = nullptr;
+    QAction* WordWrapAction = nullptr;
+    // The view toggles by their published names.
+    QAction* GutterControl() const { return GutterAction; }
+    QAction* MarginControl() const { return RMarginAction; }
+    QAction* WrapControl() const { return WordWrapAction; }
 
     QTabWidget* pcMemo = nullptr;
     QTreeWidget* ListTodoView1 = nullptr;
@@ -113,6 +123,7 @@ private:
 
     TSettings settings_;
     documents::TDocumentTabs* documents_ = nullptr;
+    tools::TViewCommands* viewCommands_ = nullptr;
     QString logPath_;
 };
 

@@ -94,8 +94,12 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
         shortcuts << a->shortcut().toString();
     EXPECT_EQ(shortcuts, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+F4", "Ctrl+Shift+F4", "Ctrl+S",
                                       "Ctrl+A", "Alt+F4"}));
-    EXPECT_EQ(form.ToolBar2->actions(),
-              QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction}));
+    QList<QAction*> bar = form.ToolBar2->actions();
+    ASSERT_EQ(bar.size(), 7);
+    EXPECT_TRUE(bar[3]->isSeparator());
+    bar.removeAt(3);
+    EXPECT_EQ(bar, QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction,
+                                    form.GutterAction, form.RMarginAction, form.WordWrapAction}));
 }
 
 TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
@@ -141,4 +145,42 @@ TEST(MainWindow, ASettingsErrorIsReportedAfterStartUp) {
     app::TForm1 form({a});
     EXPECT_EQ(form.pcMemo->count(), 0) << "the command-line files are skipped";
     EXPECT_TRUE(form.isEnabled());
+}
+
+TEST(MainWindow, ViewTogglesFollowTheCurrentDocumentAndTheMarginPersists) {
+    const QString a = writeFile(home() + "a.txt", "a");
+    const QString b = writeFile(home() + "b.txt", "b");
+    {
+        app::TForm1 form({a, b});
+        documents::eSyntaxMemo* bMemo = form.CurrentMemo();
+        form.WordWrapAction->trigger();
+        form.GutterAction->trigger();
+        form.RMarginAction->trigger();
+        EXPECT_FALSE(bMemo->Options() & editor::smoWordWrap);
+        EXPECT_FALSE(bMemo->Options() & editor::smoShowGutter);
+        EXPECT_FALSE(bMemo->Options() & editor::smoShowRMargin);
+        EXPECT_FALSE(form.WordWrapAction->isChecked());
+        form.ActivateDocument(0);  // the other document keeps its own options
+        EXPECT_TRUE(form.WordWrapAction->isChecked());
+        EXPECT_TRUE(form.GutterControl()->isChecked());
+        EXPECT_TRUE(form.MarginControl()->isChecked());
+        form.ActivateDocument(1);
+        EXPECT_FALSE(form.MarginControl()->isChecked());
+    }
+    {
+        // The toggle at exit is the setting stored for the next run.
+        app::TForm1 form({a});
+        form.RMarginAction->trigger();
+        ASSERT_TRUE(form.close());
+    }
+    app::TForm1 again({a});
+    EXPECT_FALSE(again.MarginControl()->isChecked());
+    EXPECT_FALSE(again.CurrentMemo()->Options() & editor::smoShowRMargin)
+        << "new documents take the stored right-margin option";
+}
+
+TEST(MainWindow, ViewTogglesAreDisabledWithoutADocument) {
+    app::TForm1 form;
+    for (QAction* a : {form.GutterAction, form.RMarginAction, form.WordWrapAction})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+
+namespace app {
+class IMainWindow;
+}
+
+namespace tools {
+
+// The view toggles for gutter, right margin and word wrap: checked exactly when the
+// current document shows them.
+class TViewCommands : public QObject {
+    Q_OBJECT
+public:
+    TViewCommands(app::IMainWindow* window, QAction* gutter, QAction* margin, QAction* wrap,
+                  QObject* parent = nullptr);
+
+    void GutterActionExecute();
+    void DoRMarginAction();
+    void WordWrap1Click();
+    void WordWrapActionUpdate();
+    // The toggles from the current document's options.
+    void SyncViewActions();
+
+private:
+    app::IMainWindow* window_;
+    QAction* gutter_;
+    QAction* margin_;
+    QAction* wrap_;
+};
+
+}  // namespace tools
