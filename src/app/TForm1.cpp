@@ -7,6 +7,7 @@
 #include "documents/MRUFileList.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
+#include "filetypes/FileAssoc.h"
 #include "tools/ViewCommands.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
@@ -288,6 +289,12 @@ void TForm1::CreateMenus() {
 // ---- creation and start-up ----------------------------------------------------------
 
 void TForm1::FormCreate(const QStringList& commandLineFiles) {
+    try {
+        fileTypes_ = std::make_unique<filetypes::FileTypeAssociations>();
+        documents_->SetFileTypes(fileTypes_.get());
+    } catch (const std::exception& e) {
+        ShowExceptionError(e);
+    }
     logPath_ = platform::Paths::ProgramFolder() + QStringLiteral("Scrivlet.log");
     documents_->RecentFiles()->Restore();
     documents_->RecentFolders()->Restore();

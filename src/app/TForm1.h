@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <memory>
 
 class QAction;
 class QFrame;
@@ -24,6 +25,9 @@ class TDocumentTabs;
 }
 namespace tools {
 class TViewCommands;
+}
+namespace filetypes {
+class FileTypeAssociations;
 }
 
 namespace app {
@@ -63,6 +67,7 @@ public:
     void PlaceExplorer(bool left);
 
     documents::TDocumentTabs* Documents() const { return documents_; }
+    filetypes::FileTypeAssociations* FileTypes() const { return fileTypes_.get(); }
     TSettings& Settings() { return settings_; }
     QString RecoveryLogPath() const { return logPath_; }
 
@@ -122,6 +127,8 @@ private:
     void FormDestroy();
 
     TSettings settings_;
+    // Declared first among the owned objects: documents use its colourings to the end.
+    std::unique_ptr<filetypes::FileTypeAssociations> fileTypes_;
     documents::TDocumentTabs* documents_ = nullptr;
     tools::TViewCommands* viewCommands_ = nullptr;
     QString logPath_;

@@ -6,6 +6,8 @@
 #include "documents/MRUFileList.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
+#include "filetypes/FileAssoc.h"
+#include "filetypes/ParserModule.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/MessageBoxes.h"
@@ -177,7 +179,11 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
 
     // The tab comes last, so the document is complete when it first becomes current.
     auto* memo = new eSyntaxMemo(window_);
-    // The scheme of the name is attached here once file types exist.
+    try {
+        AttachScheme(memo, name);
+    } catch (const std::exception& e) {
+        window_->ShowError(QString::fromUtf8(e.what()));
+    }
     if (IsUntitled(name)) {
         memo->FileName.clear();
         memo->SetTitle(platform::Paths::ExtractFileName(name));
@@ -206,6 +212,11 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
     ActivateDocument(index);
     emit DocumentsChanged();
     return -1;
+}
+
+// The scheme that the association list gives the name's extension.
+void TDocumentTabs::AttachScheme(eSyntaxMemo* memo, const QString& name) {
+    if (fileTypes_) filetypes::ApplyScheme(fileTypes_->ParserForFile(name), memo);
 }
 
 void TDocumentTabs::SetTabCaption(eSyntaxMemo* memo) {
@@ -329,7 +340,13 @@ bool TDocumentTabs::SaveDocumentAs() {
     } catch (const platform::Error& e) {
         platform::ShowError(e.message());
     }
-    // The scheme of the new name is attached here once file types exist.
+    try {
+        AttachScheme(memo, name);
+    } catch (const std::exception& e) {
+        // The file is written; the document keeps its old scheme.
+        lastSaveError_ = QString::fromUtf8(e.what());
+        return false;
+    }
     editFileName_->setText(name);
     AddToRecentLists(name);
     SetTabCaption(memo);

@@ -15,6 +15,10 @@ class IMainWindow;
 class TSettings;
 }  // namespace app
 
+namespace filetypes {
+class FileTypeAssociations;
+}
+
 namespace documents {
 
 class eSyntaxMemo;
@@ -70,6 +74,9 @@ public:
     static QString DefaultExtForFilter(int index);
     static int FilterIndexFor(const QString& name);
 
+    // Where documents get their schemes; none leaves them plain.
+    void SetFileTypes(filetypes::FileTypeAssociations* fileTypes) { fileTypes_ = fileTypes; }
+
     TMRUFileList* RecentFiles() const { return mru1_; }
     TMRUFileList* RecentFolders() const { return mru2_; }
     QFileDialog* SaveDialog1() const { return saveDialog_; }
@@ -83,6 +90,7 @@ signals:
 private:
     void pcMemoChange(int index);
     void ReportSaveFailure();
+    void AttachScheme(eSyntaxMemo* memo, const QString& name);
     void SetTabCaption(eSyntaxMemo* memo);
     int IndexOf(eSyntaxMemo* memo) const;
 
@@ -94,6 +102,7 @@ private:
     TMRUFileList* mru1_;
     TMRUFileList* mru2_;
     QFileDialog* saveDialog_;
+    filetypes::FileTypeAssociations* fileTypes_ = nullptr;
     QPointer<eSyntaxMemo> shownMemo_;  // whose notes the todo view holds
     quint16 untitledCounter_ = 0;
     QString lastSaveError_;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "filetypes/SchemeKind.h"
+
+#include <QString>
+
+#include <memory>
+
+class QsciLexer;
+
+namespace documents {
+class eSyntaxMemo;
+}
+
+namespace filetypes {
+
+// One scheme module: the colouring of one language, shared by every document of it,
+// and the files of its code templates and of the program-wide auto-replace list.
+class TBaseParser {
+public:
+    // Creates the colouring and, when missing, the empty code-template and auto-replace
+    // files in the program folder (failures to create them are ignored).
+    explicit TBaseParser(SchemeKind kind);
+    ~TBaseParser();
+    TBaseParser(const TBaseParser&) = delete;
+    TBaseParser& operator=(const TBaseParser&) = delete;
+
+    SchemeKind Kind() const { return kind_; }
+    QsciLexer* Parser() const { return parser_.get(); }
+    // Program folder + module class name + ".ect".
+    const QString& CTFileName() const { return ctFileName_; }
+    // Program folder + "eAutoRep.esy", shared by all modules.
+    static QString ARFileName();
+
+private:
+    SchemeKind kind_;
+    std::unique_ptr<QsciLexer> parser_;
+    QString ctFileName_;
+};
+
+// Puts the module's scheme on the document: its colouring, its code-template and
+// auto-replace files and their lists. Errors are swallowed; what was done stays.
+void ApplyScheme(TBaseParser* module, documents::eSyntaxMemo* document);
+
+}  // namespace filetypes
