@@ -3,6 +3,8 @@
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
+#include "filetypes/Associations.h"
+#include "filetypes/FileAssoc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -183,4 +185,19 @@ TEST(MainWindow, ViewTogglesAreDisabledWithoutADocument) {
     app::TForm1 form;
     for (QAction* a : {form.GutterAction, form.RMarginAction, form.WordWrapAction})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST(MainWindow, DocumentsAreColouredByTheirExtensionAndSaveAsSwitches) {
+    const QString a = writeFile(home() + "a.txt", "begin end.");
+    app::TForm1 form;
+    form.FileTypes()->Associations().Add({".pas (PASCAL)", ".pas", "Pascal"});
+    ASSERT_TRUE(form.OpenDocument(a));
+    EXPECT_EQ(form.CurrentMemo()->Highlighter()->language(), QString("Plain text"));
+    dialogs().expect([&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(home() + "a.pas");
+        return int(QDialog::Accepted);
+    });
+    form.FileSaveAsAction->trigger();
+    EXPECT_EQ(form.CurrentMemo()->FileName, home() + "a.pas");
+    EXPECT_EQ(form.CurrentMemo()->Highlighter()->language(), QString("Pascal"));
 }
