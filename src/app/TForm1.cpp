@@ -8,6 +8,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
 #include "filetypes/FileAssoc.h"
+#include "tools/EditCommands.h"
 #include "tools/ViewCommands.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
@@ -45,6 +46,8 @@ TForm1::TForm1(const QStringList& commandLineFiles, QWidget* parent) : QMainWind
     documents_ = new documents::TDocumentTabs(this, &settings_, pcMemo, ListTodoView1,
                                               EditFileName, this);
     viewCommands_ = new tools::TViewCommands(this, GutterAction, RMarginAction, WordWrapAction, this);
+    editCommands_ = new tools::TEditCommands(this, UndoAction, CutAction, CopyAction, PasteAction,
+                                             SelectAllAction, this);
     GutterAction->setChecked(true);
     WordWrapAction->setChecked(true);
     RMarginAction->setChecked(true);
@@ -78,6 +81,20 @@ void TForm1::CreateActions() {
     RevertAction->setEnabled(false);
     Exit1 = make("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
     Exit1->setToolTip(tr("Exit"));
+    UndoAction = make("UndoAction", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoAction->setToolTip(tr("Undo"));
+    CutAction = make("CutAction", tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    CutAction->setToolTip(tr("Cut"));
+    CopyAction = make("CopyAction", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    CopyAction->setToolTip(tr("Copy"));
+    PasteAction = make("PasteAction", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    PasteAction->setToolTip(tr("Paste"));
+    SelectAllAction = make("SelectAllAction", tr("Se&lect All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    SelectAllAction->setToolTip(tr("Select All"));
+    // Ctrl+A belongs to Save As in the window; inside an editor the editor takes it
+    // itself, so this one is shown in the menu but never competes.
+    SelectAllAction->setShortcutContext(Qt::WidgetShortcut);
+    removeAction(SelectAllAction);
     GutterAction = make("GutterAction", tr("Gutter"));
     GutterAction->setToolTip(tr("Toggle Gutter"));
     RMarginAction = make("RMarginAction", tr("Right Margin"));
@@ -237,6 +254,8 @@ void TForm1::CreateMenus() {
     // out of the bar.
     EditMenu = menuBar()->addMenu(tr("&Edit"));
     EditMenu->setObjectName(QStringLiteral("Edit1"));
+    for (QAction* a : {UndoAction, CutAction, CopyAction, PasteAction, SelectAllAction})
+        EditMenu->addAction(a);
     ViewMenu = menuBar()->addMenu(tr("&View"));
     ViewMenu->setObjectName(QStringLiteral("View1"));
     ViewMenu->addAction(GutterAction);
@@ -252,6 +271,10 @@ void TForm1::CreateMenus() {
     ToolBar2->addAction(FileNewAction);
     ToolBar2->addAction(FileOpenAction);
     ToolBar2->addAction(FileSaveAction);
+    ToolBar2->addSeparator();
+    ToolBar2->addAction(CutAction);
+    ToolBar2->addAction(CopyAction);
+    ToolBar2->addAction(PasteAction);
     ToolBar2->addSeparator();
     for (QAction* toggle : {GutterAction, RMarginAction, WordWrapAction}) {
         ToolBar2->addAction(toggle);
@@ -415,8 +438,9 @@ void TForm1::UpdateUIState() {
     DragImage->setEnabled(d);
     if (d) EditFileName->setText(memo->FileName);
     for (QAction* action : {CloseAllAction, FileCloseAction, FileSaveAsAction, GutterAction,
-                            RMarginAction, WordWrapAction})
+                            RMarginAction, WordWrapAction, SelectAllAction})
         action->setEnabled(d);
+    editCommands_->UpdateUndo();
     FileNewAction->setEnabled(true);
     FileOpenAction->setEnabled(true);
     const bool todo = d && settings_.TodoListShown;
@@ -429,6 +453,8 @@ void TForm1::UpdateActions() {
     documents_->FileSaveActionUpdate(FileSaveAction);
     documents_->RevertActionUpdate(RevertAction);
     viewCommands_->WordWrapActionUpdate();
+    editCommands_->UpdateUndo();
+    editCommands_->UpdateClipboardActions();
     // New documents take the right margin that the toggle shows.
     settings_.RightMarginShown = RMarginAction->isChecked();
 }
@@ -443,7 +469,7 @@ void TForm1::UpdateStatusBar() {
                           memo->InsertMode());
 }
 
-void TForm1::UpdateClipboardActions() {}
+void TForm1::UpdateClipboardActions() { editCommands_->UpdateClipboardActions(); }
 
 void TForm1::SyncViewActions() {
     viewCommands_->SyncViewActions();

@@ -24,6 +24,7 @@ namespace documents {
 class TDocumentTabs;
 }
 namespace tools {
+class TEditCommands;
 class TViewCommands;
 }
 namespace filetypes {
@@ -80,6 +81,11 @@ public:
     QAction* CloseAllAction = nullptr;
     QAction* RevertAction = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* UndoAction = nullptr;
+    QAction* CutAction = nullptr;
+    QAction* CopyAction = nullptr;
+    QAction* PasteAction = nullptr;
+    QAction* SelectAllAction = nullptr;
     QAction* GutterAction = nullptr;
     QAction* RMarginAction = nullptr;
     QAction* WordWrapAction = nullptr;
@@ -131,6 +137,7 @@ private:
     std::unique_ptr<filetypes::FileTypeAssociations> fileTypes_;
     documents::TDocumentTabs* documents_ = nullptr;
     tools::TViewCommands* viewCommands_ = nullptr;
+    tools::TEditCommands* editCommands_ = nullptr;
     QString logPath_;
 };
 

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,10 +99,13 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     EXPECT_EQ(shortcuts, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+F4", "Ctrl+Shift+F4", "Ctrl+S",
                                       "Ctrl+A", "Alt+F4"}));
     QList<QAction*> bar = form.ToolBar2->actions();
-    ASSERT_EQ(bar.size(), 7);
+    ASSERT_EQ(bar.size(), 11);
     EXPECT_TRUE(bar[3]->isSeparator());
+    EXPECT_TRUE(bar[7]->isSeparator());
+    bar.removeAt(7);
     bar.removeAt(3);
     EXPECT_EQ(bar, QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction,
+                                    form.CutAction, form.CopyAction, form.PasteAction,
                                     form.GutterAction, form.RMarginAction, form.WordWrapAction}));
 }
 
@@ -200,4 +205,39 @@ TEST(MainWindow, DocumentsAreColouredByTheirExtensionAndSaveAsSwitches) {
     form.FileSaveAsAction->trigger();
     EXPECT_EQ(form.CurrentMemo()->FileName, home() + "a.pas");
     EXPECT_EQ(form.CurrentMemo()->Highlighter()->language(), QString("Pascal"));
+}
+
+TEST(MainWindow, ClipboardCommandsFollowSelectionAndClipboard) {
+    const QString a = writeFile(home() + "a.txt", "one two");
+    app::TForm1 form({a});
+    documents::eSyntaxMemo* memo = form.CurrentMemo();
+    QApplication::clipboard()->clear();
+    form.UpdateClipboardActions();
+    EXPECT_FALSE(form.CutAction->isEnabled());
+    EXPECT_FALSE(form.PasteAction->isEnabled());
+    memo->SelectRange(0, 3);
+    form.UpdateClipboardActions();
+    EXPECT_TRUE(form.CutAction->isEnabled());
+    EXPECT_TRUE(form.CopyAction->isEnabled());
+    form.CutAction->trigger();
+    EXPECT_EQ(memo->Bytes(), " two");
+    EXPECT_TRUE(form.PasteAction->isEnabled());
+    EXPECT_FALSE(form.CutAction->isEnabled()) << "nothing selected after the cut";
+    form.PasteAction->trigger();
+    EXPECT_EQ(memo->Bytes(), "one two");
+    form.UpdateUIState();
+    EXPECT_TRUE(form.UndoAction->isEnabled());
+    form.UndoAction->trigger();
+    EXPECT_EQ(memo->Bytes(), " two");
+}
+
+TEST(MainWindow, TextFromAWebPagePastesAsLines) {
+    const QString a = writeFile(home() + "a.txt", "end");
+    app::TForm1 form({a});
+    auto* mime = new QMimeData;
+    mime->setHtml("<p>first</p><p>second</p>");
+    mime->setText("first\nsecond");
+    QApplication::clipboard()->setMimeData(mime);
+    form.PasteAction->trigger();
+    EXPECT_EQ(form.CurrentMemo()->Bytes(), "first\nsecond\nend");
 }
