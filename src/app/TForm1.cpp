@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "filetypes/FileAssoc.h"
 #include "tools/EditCommands.h"
+#include "tools/OutputCommands.h"
 #include "tools/ViewCommands.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Paths.h"
@@ -46,6 +47,11 @@ TForm1::TForm1(const QStringList& commandLineFiles, QWidget* parent) : QMainWind
     documents_ = new documents::TDocumentTabs(this, &settings_, pcMemo, ListTodoView1,
                                               EditFileName, this);
     viewCommands_ = new tools::TViewCommands(this, GutterAction, RMarginAction, WordWrapAction, this);
+    outputCommands_ = new tools::TOutputCommands(this, documents_, &settings_, this);
+    connect(FilePrintAction, &QAction::triggered, outputCommands_, &tools::TOutputCommands::DoPrintAction);
+    connect(PreviewAction, &QAction::triggered, outputCommands_, &tools::TOutputCommands::DoPreviewAction);
+    connect(SendEMailAction, &QAction::triggered, outputCommands_,
+            &tools::TOutputCommands::SendEMailActionExecute);
     editCommands_ = new tools::TEditCommands(this, UndoAction, CutAction, CopyAction, PasteAction,
                                              SelectAllAction, this);
     GutterAction->setChecked(true);
@@ -81,6 +87,11 @@ void TForm1::CreateActions() {
     RevertAction->setEnabled(false);
     Exit1 = make("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
     Exit1->setToolTip(tr("Exit"));
+    FilePrintAction = make("FilePrintAction", tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    FilePrintAction->setToolTip(tr("Print"));
+    PreviewAction = make("PreviewAction", tr("Pre&view"));
+    SendEMailAction = make("SendEMailAction", tr("Send as &Email..."));
+    SendEMailAction->setToolTip(tr("Send as EMail"));
     UndoAction = make("UndoAction", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     UndoAction->setToolTip(tr("Undo"));
     CutAction = make("CutAction", tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -246,8 +257,11 @@ void TForm1::CreateMenus() {
     FileMenu->addSeparator();
     RecentFilesMenu = FileMenu->addMenu(tr("Recent &Files"));
     RecentFilesMenu->setObjectName(QStringLiteral("MRUFileList1"));
-    FileMenu->addSeparator();
     FileMenu->addAction(Exit1);
+    FileMenu->insertAction(Exit1, PreviewAction);
+    FileMenu->insertAction(Exit1, FilePrintAction);
+    FileMenu->insertAction(Exit1, SendEMailAction);
+    FileMenu->insertSeparator(Exit1);
     documents_->RecentFiles()->AttachMenu(RecentFilesMenu);
 
     // The commands of these menus join them with their features; an empty menu stays
@@ -272,6 +286,9 @@ void TForm1::CreateMenus() {
     ToolBar2->addAction(FileOpenAction);
     ToolBar2->addAction(FileSaveAction);
     ToolBar2->addSeparator();
+    ToolBar2->addAction(SendEMailAction);
+    ToolBar2->addAction(FilePrintAction);
+    ToolBar2->addSeparator();
     ToolBar2->addAction(CutAction);
     ToolBar2->addAction(CopyAction);
     ToolBar2->addAction(PasteAction);
@@ -289,6 +306,9 @@ void TForm1::CreateMenus() {
     TabsPopup->addAction(FileSaveAction);
     TabsPopup->addAction(FileSaveAsAction);
     TabsPopup->addAction(FileCloseAction);
+    TabsPopup->addSeparator();
+    TabsPopup->addAction(FilePrintAction);
+    TabsPopup->addAction(PreviewAction);
     connect(TabsPopup, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
     // A right click makes the tab under the mouse current before its menu opens.
     connect(pcMemo->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -438,7 +458,8 @@ void TForm1::UpdateUIState() {
     DragImage->setEnabled(d);
     if (d) EditFileName->setText(memo->FileName);
     for (QAction* action : {CloseAllAction, FileCloseAction, FileSaveAsAction, GutterAction,
-                            RMarginAction, WordWrapAction, SelectAllAction})
+                            RMarginAction, WordWrapAction, SelectAllAction, FilePrintAction,
+                            SendEMailAction})
         action->setEnabled(d);
     editCommands_->UpdateUndo();
     FileNewAction->setEnabled(true);
@@ -455,6 +476,7 @@ void TForm1::UpdateActions() {
     viewCommands_->WordWrapActionUpdate();
     editCommands_->UpdateUndo();
     editCommands_->UpdateClipboardActions();
+    outputCommands_->PreviewActionUpdate(PreviewAction);
     // New documents take the right margin that the toggle shows.
     settings_.RightMarginShown = RMarginAction->isChecked();
 }

@@ -25,6 +25,7 @@ class TDocumentTabs;
 }
 namespace tools {
 class TEditCommands;
+class TOutputCommands;
 class TViewCommands;
 }
 namespace filetypes {
@@ -81,6 +82,9 @@ public:
     QAction* CloseAllAction = nullptr;
     QAction* RevertAction = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* FilePrintAction = nullptr;
+    QAction* PreviewAction = nullptr;
+    QAction* SendEMailAction = nullptr;
     QAction* UndoAction = nullptr;
     QAction* CutAction = nullptr;
     QAction* CopyAction = nullptr;
@@ -138,6 +142,7 @@ private:
     documents::TDocumentTabs* documents_ = nullptr;
     tools::TViewCommands* viewCommands_ = nullptr;
     tools::TEditCommands* editCommands_ = nullptr;
+    tools::TOutputCommands* outputCommands_ = nullptr;
     QString logPath_;
 };
 

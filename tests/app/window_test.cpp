@@ -5,11 +5,15 @@
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/Associations.h"
 #include "filetypes/FileAssoc.h"
+#include "platform/Shell.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,7 +95,8 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     for (QAction* a : form.FileMenu->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Close", "C&lose All", "-", "&Save",
-                                 "Save &As...", "Revert", "-", "Recent &Files", "-", "E&xit"}));
+                                 "Save &As...", "Revert", "-", "Recent &Files", "Pre&view",
+                                 "&Print...", "Send as &Email...", "-", "E&xit"}));
     QStringList shortcuts;
     for (QAction* a : {form.FileNewAction, form.FileOpenAction, form.FileCloseAction,
                        form.CloseAllAction, form.FileSaveAction, form.FileSaveAsAction, form.Exit1})
@@ -99,12 +104,9 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     EXPECT_EQ(shortcuts, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+F4", "Ctrl+Shift+F4", "Ctrl+S",
                                       "Ctrl+A", "Alt+F4"}));
     QList<QAction*> bar = form.ToolBar2->actions();
-    ASSERT_EQ(bar.size(), 11);
-    EXPECT_TRUE(bar[3]->isSeparator());
-    EXPECT_TRUE(bar[7]->isSeparator());
-    bar.removeAt(7);
-    bar.removeAt(3);
+    bar.removeIf([](QAction* a) { return a->isSeparator(); });
     EXPECT_EQ(bar, QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction,
+                                    form.SendEMailAction, form.FilePrintAction,
                                     form.CutAction, form.CopyAction, form.PasteAction,
                                     form.GutterAction, form.RMarginAction, form.WordWrapAction}));
 }
@@ -240,4 +242,48 @@ TEST(MainWindow, TextFromAWebPagePastesAsLines) {
     QApplication::clipboard()->setMimeData(mime);
     form.PasteAction->trigger();
     EXPECT_EQ(form.CurrentMemo()->Bytes(), "first\nsecond\nend");
+}
+
+TEST(MainWindow, PrintingLeavesColouringOnEvenAfterCancel) {
+    const QString a = writeFile(home() + "a.txt", "print me");
+    app::TForm1 form({a});
+    documents::eSyntaxMemo* memo = form.CurrentMemo();
+    memo->SetOption(editor::smoSyntaxHighlight, false);
+    dialogs().expect([](QDialog&) { return int(QDialog::Rejected); });
+    form.FilePrintAction->trigger();
+    EXPECT_TRUE(memo->Options() & editor::smoSyntaxHighlight);
+
+    const QString pdf = home() + "out.pdf";
+    dialogs().expect([&](QDialog& d) {
+        QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    form.FilePrintAction->trigger();
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(memo->Options() & editor::smoSyntaxHighlight);
+}
+
+TEST(MainWindow, PreviewAndMailHandTheSavedFileOver) {
+    const QString page = writeFile(home() + "page.htm", "<p>x</p>");
+    const QString notes = writeFile(home() + "notes.txt", "n");
+    app::TForm1 form({notes, page});
+    form.UpdateActions();
+    EXPECT_TRUE(form.PreviewAction->isVisible());
+    form.ActivateDocument(0);
+    form.UpdateActions();
+    EXPECT_FALSE(form.PreviewAction->isVisible());
+
+    form.ActivateDocument(1);
+    form.CurrentMemo()->InsertText("edited ");
+    auto& shell = dynamic_cast<platform::RecordingShell&>(platform::Shell::instance());
+    form.PreviewAction->trigger();
+    EXPECT_EQ(readFile(page), "edited <p>x</p>") << "saved before the browser sees it";
+    form.SendEMailAction->trigger();
+    ASSERT_EQ(shell.calls.size(), 2u);
+    EXPECT_EQ(shell.calls[0].what, "open");
+    EXPECT_EQ(shell.calls[0].argument, QUrl::fromLocalFile(page).toString());
+    EXPECT_EQ(shell.calls[1].what, "mail");
+    EXPECT_EQ(shell.calls[1].argument, page);
 }
