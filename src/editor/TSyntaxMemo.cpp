@@ -271,7 +271,10 @@ void TSyntaxMemo::ApplyOptions() {
     // Scintilla keeps the lexer per document, so a load attaches it again.
     if (wanted != lexerAttached_ || !lexerKnown_) {
         QsciScintilla::setLexer(nullptr);
-        if (wanted) QsciScintilla::setLexer(wanted);
+        if (wanted)
+            QsciScintilla::setLexer(wanted);
+        else
+            setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // undone by the detach
         lexerAttached_ = wanted;
         lexerKnown_ = true;
         ConfigureBookmarkMargin();

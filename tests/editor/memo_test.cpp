@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,4 +186,16 @@ TEST(TSyntaxMemo, LargeFilesOpenWithoutWrapAndColouring) {
     EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapNone);
     EXPECT_EQ(memo.lexer(), nullptr);
     EXPECT_EQ(memo.Bytes(), QByteArray(2000, 'a'));
+}
+
+TEST(TSyntaxMemo, TextStaysFixedPitchWithoutColouring) {
+    QsciLexerCPP cpp;
+    TSyntaxMemo memo;
+    memo.SetHighlighter(&cpp);
+    memo.SetOption(editor::smoSyntaxHighlight, false);
+    const QByteArray family(256, '\0');
+    memo.SendScintilla(QsciScintilla::SCI_STYLEGETFONT, QsciScintilla::STYLE_DEFAULT,
+                       const_cast<char*>(family.constData()));
+    EXPECT_EQ(QString::fromUtf8(family.constData()),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
