@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchmarkMain.h"
+
 namespace {
 
 class Window : public app::IMainWindow {
@@ -69,11 +71,4 @@ BENCHMARK(BM_OpenDocument)->Arg(0)->Arg(10000)->ArgName("todo_sections")->Unit(b
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SCRIVLET_WIDGET_BENCHMARK_MAIN()

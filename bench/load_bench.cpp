@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "WidgetBenchmarkMain.h"
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -126,11 +128,4 @@ BENCHMARK(BM_SaveFromControl)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+SCRIVLET_WIDGET_BENCHMARK_MAIN()

@@ -461,13 +461,11 @@ void TForm1::UpdateUIState() {
                             RMarginAction, WordWrapAction, SelectAllAction, FilePrintAction,
                             SendEMailAction})
         action->setEnabled(d);
-    editCommands_->UpdateUndo();
     FileNewAction->setEnabled(true);
     FileOpenAction->setEnabled(true);
     const bool todo = d && settings_.TodoListShown;
     pnlTodoList->setVisible(todo);
-    UpdateClipboardActions();
-    UpdateActions();
+    UpdateActions();  // undo, clipboard and the other update handlers
 }
 
 void TForm1::UpdateActions() {

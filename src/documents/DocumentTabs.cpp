@@ -31,13 +31,6 @@ const QStringList kRefusedExtensions = {"exe", "avi", "bmp", "dcu", "dll", "drv"
 
 bool IsUntitled(const QString& name) { return name.contains(QLatin1String("~untitled")); }
 
-// The extension with its dot, from the file-name part ("" when there is none).
-QString ExtractFileExt(const QString& name) {
-    const QString file = platform::Paths::ExtractFileName(name);
-    const qsizetype dot = file.lastIndexOf('.');
-    return dot < 0 ? QString() : file.mid(dot);
-}
-
 // Qt reads a filter's patterns from its last brackets; the description keeps its own
 // text, and "*.*" means every file, as it does on Windows.
 QStringList QtFilters(const QStringList& pairs) {
@@ -134,7 +127,7 @@ bool TDocumentTabs::IsEditableFile(const QString& path) {
     }
     const QFileInfo info(p);
     if (!(info.exists() || info.isSymLink()) || info.isDir()) return false;
-    const QString ext = ExtractFileExt(p).toLower();
+    const QString ext = platform::Paths::ExtractFileExt(p).toLower();
     for (const QString& refused : kRefusedExtensions)
         if (ext.contains(refused)) return false;
     return true;
@@ -363,7 +356,7 @@ bool TDocumentTabs::ExecuteSaveDialog(QString& name) {
     const int filterIndex = FilterIndexFor(name);
     const QStringList filters = saveDialog_->nameFilters();
     saveDialog_->selectNameFilter(filters.value(qMax(filterIndex, 1) - 1));
-    const QString defaultExt = ExtractFileExt(name).mid(1).left(32);
+    const QString defaultExt = platform::Paths::ExtractFileExt(name).mid(1).left(32);
     saveDialog_->setDefaultSuffix(defaultExt);
     const bool ok = platform::Dialogs::instance().exec(*saveDialog_) == QDialog::Accepted;
     const QStringList chosen = saveDialog_->selectedFiles();
@@ -372,7 +365,7 @@ bool TDocumentTabs::ExecuteSaveDialog(QString& name) {
 }
 
 int TDocumentTabs::FilterIndexFor(const QString& name) {
-    const qsizetype at = kSaveFilter.indexOf('*' + ExtractFileExt(name));
+    const qsizetype at = kSaveFilter.indexOf('*' + platform::Paths::ExtractFileExt(name));
     if (at < 0) return 0;
     return int(kSaveFilter.left(at + 1).count('|') / 2 + 1);
 }

@@ -245,8 +245,7 @@ void eSyntaxMemo::AutoSave() {
     if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
         SetAutoSavePath(Paths::ExtractFilePath(autoSavePath_));
     if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
-        throw platform::EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". File exists").arg(autoSavePath_));
+        throw platform::EFCreateError::ForFile(autoSavePath_, QStringLiteral("File exists"));
     WriteDetached(autoSavePath_);
     autoSaveStamp_ = StampOf(autoSavePath_);
 }

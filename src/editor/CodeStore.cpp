@@ -21,8 +21,7 @@ QList<TCodeEntry>& TCodeStore::Entries() {
 void TCodeStore::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw platform::EFOpenError(
-            QStringLiteral("File '%1' cannot be opened for reading").arg(fileName));
+        throw platform::EFOpenError::ForFile(fileName);
     entries_ = Parse(file.readAll());
 }
 
@@ -30,8 +29,7 @@ void TCodeStore::SaveToFile(const QString& fileName) const {
     if (!entries_) return;
     QString reason;
     if (!platform::WriteFileAtomically(fileName, Serialize(*entries_), &reason))
-        throw platform::EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+        throw platform::EFCreateError::ForFile(fileName, reason);
 }
 
 const TCodeEntry* TCodeStore::Find(const QString& name, Qt::CaseSensitivity cs) const {

@@ -51,11 +51,6 @@ QStringList localFiles(const QMimeData* mime) {
     return files;
 }
 
-platform::EFOpenError openError(const QString& fileName) {
-    return platform::EFOpenError(
-        QStringLiteral("File '%1' cannot be opened for reading").arg(fileName));
-}
-
 }  // namespace
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
@@ -99,7 +94,7 @@ long TSyntaxMemo::Send(unsigned int msg, unsigned long w, long l) const {
 
 void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw openError(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw platform::EFOpenError::ForFile(fileName);
 
     const qint64 size = file.size();
     const bool large = size > LargeFileThreshold;
@@ -118,7 +113,7 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
         const qint64 n = file.read(block.data(), qint64(block.size()));
         if (n < 0) {
             loader->Release();
-            throw openError(fileName);
+            throw platform::EFOpenError::ForFile(fileName);
         }
         if (n == 0) break;
         qint64 skip = 0;
@@ -171,17 +166,16 @@ void TSyntaxMemo::SaveToFile(const QString& fileName) {
     pieces.push_back(content);
     QString reason;
     if (!platform::WriteFileAtomically(fileName, pieces, &reason))
-        throw platform::EFCreateError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+        throw platform::EFCreateError::ForFile(fileName, reason);
     if (undoDetached_ == 0) EmptyUndoHistory();
     if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
 }
 
 void TSyntaxMemo::InsertFromFile(const QString& fileName) {
     QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw openError(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw platform::EFOpenError::ForFile(fileName);
     QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError) throw openError(fileName);
+    if (file.error() != QFile::NoError) throw platform::EFOpenError::ForFile(fileName);
     if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
     // A UTF-8 document stays valid UTF-8; an 8-bit one takes the bytes as they are.
     if (IsUtf8() && !IsValidUtf8(bytes)) bytes = DecodeCp1252(bytes).toUtf8();

@@ -2,6 +2,7 @@
 
 #include "filetypes/Associations.h"
 #include "filetypes/ParserModule.h"
+#include "platform/Paths.h"
 
 namespace filetypes {
 
@@ -11,14 +12,8 @@ FileTypeAssociations::FileTypeAssociations() : associations_(std::make_unique<eT
 
 FileTypeAssociations::~FileTypeAssociations() = default;
 
-QString FileTypeAssociations::ExtensionOf(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf('.');
-    if (dot < 0 || fileName.indexOf('/', dot) >= 0) return {};
-    return fileName.mid(dot);
-}
-
 TBaseParser* FileTypeAssociations::ParserForFile(const QString& fileName) {
-    return ModuleForKind(SchemeKindOf(associations_->EditAsFor(ExtensionOf(fileName))));
+    return ModuleForKind(SchemeKindOf(associations_->EditAsFor(platform::Paths::ExtractFileExt(fileName))));
 }
 
 TBaseParser* FileTypeAssociations::ModuleForKind(SchemeKind kind) {

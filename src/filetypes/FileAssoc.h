@@ -25,9 +25,6 @@ public:
     void ReloadAssociations();
     eTAssociations& Associations() { return *associations_; }
 
-    // The extension with its dot: from the last "." of the name, unless a "/" follows it.
-    static QString ExtensionOf(const QString& fileName);
-
 private:
     std::unique_ptr<eTAssociations> associations_;
     std::array<std::unique_ptr<TBaseParser>, kSchemeKindCount> slots_;

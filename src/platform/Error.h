@@ -22,12 +22,18 @@ private:
 class EFOpenError : public Error {
 public:
     using Error::Error;
+    static EFOpenError ForFile(const QString& fileName) {
+        return EFOpenError(QStringLiteral("File '%1' cannot be opened for reading").arg(fileName));
+    }
 };
 
 // A file could not be created or written.
 class EFCreateError : public Error {
 public:
     using Error::Error;
+    static EFCreateError ForFile(const QString& fileName, const QString& reason) {
+        return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+    }
 };
 
 }  // namespace platform

@@ -83,6 +83,12 @@ QString ExtractFileName(const QString& fileName) {
     return fileName.mid(fileName.lastIndexOf('/') + 1);
 }
 
+QString ExtractFileExt(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf('.');
+    if (dot < 0 || fileName.indexOf('/', dot) >= 0) return {};
+    return fileName.mid(dot);
+}
+
 QString IncludeTrailingSeparator(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith('/')) return folder;
     return folder + '/';

@@ -27,6 +27,9 @@ QString TempFolder();
 QString ExtractFilePath(const QString& fileName);
 // The name without its folder.
 QString ExtractFileName(const QString& fileName);
+// The extension with its dot, from the name's last "." unless a "/" follows it ("" when
+// there is none).
+QString ExtractFileExt(const QString& fileName);
 // A folder with exactly one trailing "/" (empty stays empty).
 QString IncludeTrailingSeparator(const QString& folder);
 
