@@ -1,0 +1,56 @@
+#pragma once
+
+#include "editor/CodeStore.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+namespace editor {
+
+// How one style of a scheme is drawn.
+struct TStyleLook {
+    QColor Fore;
+    QColor Back;
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool operator==(const TStyleLook&) const = default;
+};
+
+// One style of a scheme as the customise dialog edits it.
+struct TStyleEntry {
+    int Style = 0;
+    QString Description;
+    TStyleLook Look;
+    TStyleLook Default;  // what the scheme starts with
+    bool operator==(const TStyleEntry&) const = default;
+};
+
+// The pseudo-command that expands a code template (not one of Scintilla's).
+inline constexpr int kCodeTemplateCommand = -1;
+
+// One editor command and its keys. Keys are QScintilla key codes: a Qt key combined
+// with Qt::SHIFT, Qt::CTRL, Qt::ALT and Qt::META; 0 is no key.
+struct TKeyEntry {
+    int Command = 0;  // QsciCommand::Command, or kCodeTemplateCommand
+    QString Description;
+    int Key = 0;
+    int AlternateKey = 0;
+    int DefaultKey = 0;
+    int DefaultAlternateKey = 0;
+    bool operator==(const TKeyEntry&) const = default;
+};
+
+// Everything the customise dialog shows for one document: its scheme's styles and keys,
+// and the document's code templates and auto-replace entries.
+struct TCustomizeData {
+    QString SchemeName;
+    QList<TStyleEntry> Styles;
+    QList<TKeyEntry> Keys;
+    QList<TCodeEntry> CodeTemplates;
+    QList<TCodeEntry> AutoReplace;
+    bool operator==(const TCustomizeData&) const = default;
+};
+
+}  // namespace editor
