@@ -90,6 +90,7 @@ eSyntaxMemo::eSyntaxMemo(app::IMainWindow* owner, QWidget* parent)
 eSyntaxMemo::~eSyntaxMemo() {
     todoList_.reset();
     WriteStores();
+    SetParser(nullptr);
     if (Highlighter()) SetHighlighter(nullptr);
     Release(backupFile_, backupStamp_, true);
     Release(autoSavePath_, autoSaveStamp_, true);
@@ -251,7 +252,10 @@ void eSyntaxMemo::AutoSave() {
 }
 
 void eSyntaxMemo::Customize() {
-    if (!Highlighter()) platform::Inform(QStringLiteral("No active parser"));
+    try {
+        ShowCustomizeDialog();
+    } catch (const std::exception&) {
+    }
     WriteStores();
 }
 

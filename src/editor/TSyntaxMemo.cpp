@@ -1,9 +1,13 @@
 #include "editor/TSyntaxMemo.h"
 
+#include "editor/CustomizeDialog.h"
 #include "editor/FindDialog.h"
+#include "editor/SyntaxMemoParser.h"
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
+#include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/MessageBoxes.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciprinter.h>
@@ -16,7 +20,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 // Scintilla's public interface for filling a document away from the view
@@ -53,7 +59,9 @@ QStringList localFiles(const QMimeData* mime) {
 
 }  // namespace
 
-TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
+TSyntaxMemo::TSyntaxMemo(QWidget* parent)
+    : QsciScintilla(parent), codeTemplates_(std::make_shared<TCodeStore>()),
+      autoReplace_(std::make_shared<TCodeStore>()) {
     options_ = smoWordWrap | smoShowGutter | smoSyntaxHighlight;
     // Columns (the right margin, "Pos:") mean something only in a fixed-pitch font.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -79,12 +87,14 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent) : QsciScintilla(parent) {
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &TSyntaxMemo::OnCharAdded);
     connect(this, &QsciScintilla::userListActivated, this, [this](int id, const QString& name) {
         if (id != kTemplateListId) return;
-        if (const TCodeEntry* entry = codeTemplates_.Find(name, Qt::CaseSensitive))
+        if (const TCodeEntry* entry = codeTemplates_->Find(name, Qt::CaseSensitive))
             InsertTemplate(*entry, int(Send(SCI_WORDSTARTPOSITION, CaretPosition(), 1)));
     });
 }
 
-TSyntaxMemo::~TSyntaxMemo() = default;
+TSyntaxMemo::~TSyntaxMemo() {
+    if (parser_) parser_->Detach(this);
+}
 
 long TSyntaxMemo::Send(unsigned int msg, unsigned long w, long l) const {
     return SendScintilla(msg, w, l);
@@ -250,6 +260,42 @@ void TSyntaxMemo::SetRightMargin(int column) {
 void TSyntaxMemo::SetHighlighter(QsciLexer* lexer) {
     highlighter_ = lexer;
     ApplyOptions();
+}
+
+void TSyntaxMemo::SetParser(TSyntaxMemoParser* parser) {
+    if (parser_ == parser) return;
+    if (parser_) parser_->Detach(this);
+    parser_ = parser;
+    if (parser) {
+        parser->Attach(this);
+        parser->ApplyKeys(*this);
+    }
+    SetHighlighter(parser ? parser->Lexer() : nullptr);
+}
+
+void TSyntaxMemo::ShareStores(std::shared_ptr<TCodeStore> codeTemplates,
+                              std::shared_ptr<TCodeStore> autoReplace) {
+    if (codeTemplates) codeTemplates_ = std::move(codeTemplates);
+    if (autoReplace) autoReplace_ = std::move(autoReplace);
+}
+
+bool TSyntaxMemo::ShowCustomizeDialog() {
+    if (!parser_) {
+        platform::Inform(QStringLiteral("No active parser"));
+        return false;
+    }
+    TCustomizeDialog dialog({parser_->SchemeName(), parser_->Styles(), parser_->Keys(),
+                             std::as_const(*codeTemplates_).Entries(),
+                             std::as_const(*autoReplace_).Entries()},
+                            this);
+    if (platform::Dialogs::instance().exec(dialog) != QDialog::Accepted) return false;
+    const TCustomizeData result = dialog.Result();
+    parser_->SetStyles(result.Styles);
+    parser_->SetKeys(result.Keys);
+    codeTemplates_->Entries() = result.CodeTemplates;
+    autoReplace_->Entries() = result.AutoReplace;
+    parser_->SaveSettings();
+    return true;
 }
 
 void TSyntaxMemo::ApplyOptions() {
@@ -442,13 +488,13 @@ bool TSyntaxMemo::ExpandCodeTemplate() {
     QByteArray word(caret - wordStart, Qt::Uninitialized);
     if (!word.isEmpty()) SendScintilla(SCI_GETTEXTRANGE, wordStart, caret, word.data());
     const QString name = Decode(word);
-    if (const TCodeEntry* entry = codeTemplates_.Find(name, Qt::CaseInsensitive);
+    if (const TCodeEntry* entry = codeTemplates_->Find(name, Qt::CaseInsensitive);
         entry && !name.isEmpty()) {
         InsertTemplate(*entry, wordStart);
         return true;
     }
     QStringList names;
-    for (const TCodeEntry& e : codeTemplates_.Entries())
+    for (const TCodeEntry& e : codeTemplates_->Entries())
         if (e.Name.startsWith(name, Qt::CaseInsensitive)) names << e.Name;
     if (names.isEmpty()) return false;
     Send(SCI_AUTOCSETSEPARATOR, '\n');
@@ -484,7 +530,7 @@ void TSyntaxMemo::InsertTemplate(const TCodeEntry& entry, int wordStart) {
 }
 
 void TSyntaxMemo::OnCharAdded(int ch) {
-    if (replacing_ || !autoReplace_.HasList() || ch == 0) return;
+    if (replacing_ || !autoReplace_->HasList() || ch == 0) return;
     const QChar typed(ch);
     if (typed.isLetterOrNumber() || typed == '_' || ch >= 0x80) return;
     const int typedEnd = CaretPosition();
@@ -497,7 +543,7 @@ void TSyntaxMemo::OnCharAdded(int ch) {
     if (before.isEmpty()) return;
     SendScintilla(SCI_GETTEXTRANGE, lineStart, end, before.data());
     const QString lineText = Decode(before);
-    for (const TCodeEntry& entry : autoReplace_.Entries()) {
+    for (const TCodeEntry& entry : autoReplace_->Entries()) {
         if (entry.Name.isEmpty() || !lineText.endsWith(entry.Name)) continue;
         const qsizetype at = lineText.size() - entry.Name.size();
         // Only whole words: the name must not continue a longer word.
@@ -532,7 +578,8 @@ bool TSyntaxMemo::event(QEvent* event) {
 
 void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
     const QKeySequence pressed(event->keyCombination());
-    if (!templateKey_.isEmpty() && pressed == templateKey_) {
+    if (std::any_of(std::begin(templateKeys_), std::end(templateKeys_),
+                    [&](const QKeySequence& key) { return !key.isEmpty() && key == pressed; })) {
         ExpandCodeTemplate();
         event->accept();
         return;

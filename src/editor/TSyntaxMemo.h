@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CodeStore.h"
+#include "editor/SyntaxMemoParser.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -9,6 +10,8 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QsciLexer;
 class QsciPrinter;
@@ -76,6 +79,10 @@ public:
     // The colouring used while smoSyntaxHighlight is on; not owned.
     void SetHighlighter(QsciLexer* lexer);
     QsciLexer* Highlighter() const { return highlighter_; }
+    // The scheme: its colouring becomes the highlighter and its keys are bound here.
+    // Not owned; nullptr detaches.
+    void SetParser(TSyntaxMemoParser* parser);
+    TSyntaxMemoParser* Parser() const { return parser_; }
     bool InsertMode() const { return !overwriteMode(); }
     void SetInsertMode(bool insert) { setOverwriteMode(!insert); }
     int CaretLine() const;    // 1-based
@@ -120,13 +127,24 @@ public:
     QByteArray Encode(const QString& text) const;
     QString Decode(QByteArrayView bytes) const;
 
-    TCodeStore& CodeTemplates() { return codeTemplates_; }
-    TCodeStore& AutoReplace() { return autoReplace_; }
-    QKeySequence CodeTemplateKey() const { return templateKey_; }
-    void SetCodeTemplateKey(const QKeySequence& key) { templateKey_ = key; }
+    TCodeStore& CodeTemplates() { return *codeTemplates_; }
+    TCodeStore& AutoReplace() { return *autoReplace_; }
+    // Lets documents share one list, so that what one of them customises all of them use
+    // and none writes back a stale copy.
+    void ShareStores(std::shared_ptr<TCodeStore> codeTemplates,
+                     std::shared_ptr<TCodeStore> autoReplace);
+    void SetCodeTemplateKeys(const QKeySequence& key, const QKeySequence& alternate) {
+        templateKeys_[0] = key;
+        templateKeys_[1] = alternate;
+    }
     // Replaces the word before the caret by the template of that name, or offers the
     // templates that start with it. Returns whether a template was inserted.
     bool ExpandCodeTemplate();
+
+    // The customise dialog for the scheme's colours and keys and for the code templates
+    // and auto-replace entries; "No active parser" without a scheme. Returns whether the
+    // user confirmed. Throws platform::Error when the scheme's settings cannot be stored.
+    bool ShowCustomizeDialog();
 
     // Prints the whole document; returns false when nothing could be printed.
     bool Print(QsciPrinter& printer);
@@ -165,9 +183,10 @@ private:
     QPointer<QsciLexer> highlighter_;
     QsciLexer* lexerAttached_ = nullptr;
     bool lexerKnown_ = false;
-    TCodeStore codeTemplates_;
-    TCodeStore autoReplace_;
-    QKeySequence templateKey_{Qt::CTRL | Qt::Key_J};
+    QPointer<TSyntaxMemoParser> parser_;
+    std::shared_ptr<TCodeStore> codeTemplates_;
+    std::shared_ptr<TCodeStore> autoReplace_;
+    QKeySequence templateKeys_[2] = {QKeySequence(Qt::CTRL | Qt::Key_J), QKeySequence()};
     QPointer<TFindDialog> findDialog_;
     bool replacing_ = false;
 };

@@ -1,10 +1,11 @@
 #include "filetypes/ParserModule.h"
 
 #include "documents/eSyntaxMemo.h"
+#include "editor/CodeStore.h"
+#include "editor/SyntaxMemoParser.h"
 #include "filetypes/Lexers.h"
 #include "platform/Paths.h"
 
-#include <Qsci/qscilexer.h>
 
 #include <QFile>
 
@@ -21,9 +22,12 @@ void CreateEmptyIfMissing(const QString& fileName) {
 
 TBaseParser::TBaseParser(SchemeKind kind)
     : kind_(ModuleKind(kind)),
-      parser_(CreateLexer(kind_)),
+      SyntaxMemoParser1(
+          std::make_unique<editor::TSyntaxMemoParser>(CreateLexer(kind_), SchemeName(kind_))),
       ctFileName_(platform::Paths::ProgramFolder() + ModuleClassName(kind_) +
-                  QStringLiteral(".ect")) {
+                  QStringLiteral(".ect")),
+      codeTemplates_(std::make_shared<editor::TCodeStore>()) {
+    SyntaxMemoParser1->LoadSettings();
     CreateEmptyIfMissing(ctFileName_);
     CreateEmptyIfMissing(ARFileName());
 }
@@ -34,12 +38,18 @@ QString TBaseParser::ARFileName() {
     return platform::Paths::ProgramFolder() + QStringLiteral("eAutoRep.esy");
 }
 
+std::shared_ptr<editor::TCodeStore> TBaseParser::AutoReplace() {
+    static const auto store = std::make_shared<editor::TCodeStore>();
+    return store;
+}
+
 void ApplyScheme(TBaseParser* module, documents::eSyntaxMemo* document) {
     if (!module || !document) return;
     try {
-        document->SetHighlighter(module->Parser());
+        document->SetParser(module->Parser());
         document->CodeStorage = module->CTFileName();
         document->AutoRepStorage = TBaseParser::ARFileName();
+        document->ShareStores(module->CodeTemplates(), TBaseParser::AutoReplace());
         document->CodeTemplates().LoadFromFile(document->CodeStorage);
         document->AutoReplace().LoadFromFile(document->AutoRepStorage);
     } catch (const std::exception&) {

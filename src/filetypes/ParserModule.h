@@ -6,7 +6,10 @@
 
 #include <memory>
 
-class QsciLexer;
+namespace editor {
+class TCodeStore;
+class TSyntaxMemoParser;
+}  // namespace editor
 
 namespace documents {
 class eSyntaxMemo;
@@ -18,24 +21,29 @@ namespace filetypes {
 // and the files of its code templates and of the program-wide auto-replace list.
 class TBaseParser {
 public:
-    // Creates the colouring and, when missing, the empty code-template and auto-replace
-    // files in the program folder (failures to create them are ignored).
+    // Creates the colouring with the user's saved colours and keys (a hive error reaches
+    // the caller) and, when missing, the empty code-template and auto-replace files in
+    // the program folder (failures to create them are ignored).
     explicit TBaseParser(SchemeKind kind);
     ~TBaseParser();
     TBaseParser(const TBaseParser&) = delete;
     TBaseParser& operator=(const TBaseParser&) = delete;
 
     SchemeKind Kind() const { return kind_; }
-    QsciLexer* Parser() const { return parser_.get(); }
+    editor::TSyntaxMemoParser* Parser() const { return SyntaxMemoParser1.get(); }
     // Program folder + module class name + ".ect".
     const QString& CTFileName() const { return ctFileName_; }
     // Program folder + "eAutoRep.esy", shared by all modules.
     static QString ARFileName();
+    // The lists every document of the scheme shares, and the program-wide auto-replace.
+    const std::shared_ptr<editor::TCodeStore>& CodeTemplates() const { return codeTemplates_; }
+    static std::shared_ptr<editor::TCodeStore> AutoReplace();
 
 private:
     SchemeKind kind_;
-    std::unique_ptr<QsciLexer> parser_;
+    std::unique_ptr<editor::TSyntaxMemoParser> SyntaxMemoParser1;
     QString ctFileName_;
+    std::shared_ptr<editor::TCodeStore> codeTemplates_;
 };
 
 // Puts the module's scheme on the document: its colouring, its code-template and

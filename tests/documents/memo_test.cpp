@@ -342,19 +342,27 @@ TEST_F(Memo, ANewFolderTakesTheRecoveryCopyAlong) {
 TEST_F(Memo, CustomizeWritesBothStoresAndSaysWhenThereIsNoParser) {
     const QList<editor::TCodeEntry> replace{{"teh", "typo", "the"}};
     const QList<editor::TCodeEntry> templates{{"fori", "loop", "for (;;) {\n}"}};
-    QsciLexerCPP lexer;
+    editor::TSyntaxMemoParser parser(std::make_unique<QsciLexerCPP>(), "C++");
+    parser.UseRegistry = false;
     struct Case {
-        QsciLexer* highlighter;
-        bool parserBox;
+        editor::TSyntaxMemoParser* parser;
+        int answer;  // -1: no dialog but the notice
     };
-    for (const Case& c : {Case{nullptr, true}, Case{&lexer, false}}) {
+    for (const Case& c : {Case{nullptr, -1}, Case{&parser, QDialog::Rejected},
+                          Case{&parser, QDialog::Accepted}}) {
         auto memo = make();
         memo->AutoRepStorage = home() + "eAutoRep.esy";
         memo->CodeStorage = home() + "cpp.ect";
         memo->AutoReplace().Entries() = replace;
         memo->CodeTemplates().Entries() = templates;
-        memo->SetHighlighter(c.highlighter);
-        if (c.parserBox) expectMessage("Information", "No active parser");
+        memo->SetParser(c.parser);
+        if (c.answer == -1)
+            expectMessage("Information", "No active parser");
+        else
+            dialogs().expect([&](QDialog& d) {
+                EXPECT_EQ(d.windowTitle(), "Customize - C++");
+                return c.answer;
+            });
         memo->Customize();
         EXPECT_EQ(readFile(memo->AutoRepStorage), editor::TCodeStore::Serialize(replace));
         EXPECT_EQ(readFile(memo->CodeStorage), editor::TCodeStore::Serialize(templates));

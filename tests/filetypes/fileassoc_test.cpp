@@ -2,7 +2,9 @@
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/Associations.h"
 #include "filetypes/FileAssoc.h"
+#include "editor/SyntaxMemoParser.h"
 #include "filetypes/ParserModule.h"
+#include "platform/RegistryHive.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerpascal.h>
@@ -56,7 +58,7 @@ TEST(FileTypeAssociations, ModulesAreSharedAndCreateTheirFiles) {
     EXPECT_TRUE(QFileInfo::exists(home() + "eAutoRep.esy"));
     EXPECT_EQ(types.ParserForFile("/b/two.pas"), first);
     EXPECT_EQ(first->CTFileName(), ect);
-    EXPECT_NE(dynamic_cast<QsciLexerPascal*>(first->Parser()), nullptr);
+    EXPECT_NE(dynamic_cast<QsciLexerPascal*>(first->Parser()->Lexer()), nullptr);
 }
 
 TEST(FileTypeAssociations, ApplySchemeGivesColouringAndStores) {
@@ -71,4 +73,49 @@ TEST(FileTypeAssociations, ApplySchemeGivesColouringAndStores) {
     EXPECT_EQ(memo.AutoRepStorage, home() + "eAutoRep.esy");
     ASSERT_EQ(memo.CodeTemplates().Entries().size(), 1);
     EXPECT_EQ(memo.AutoReplace().Entries().value(0).Text, "the");
+}
+
+TEST(FileTypeAssociations, DocumentsOfASchemeShareTheirListsSoNoneWritesAStaleCopy) {
+    FileTypeAssociations types;
+    associate(types, ".cpp", ".cpp  (C++)");
+    associate(types, ".pas", ".pas (PASCAL)");
+    auto a = std::make_unique<documents::eSyntaxMemo>(nullptr);
+    auto b = std::make_unique<documents::eSyntaxMemo>(nullptr);
+    auto pas = std::make_unique<documents::eSyntaxMemo>(nullptr);
+    filetypes::ApplyScheme(types.ParserForFile("/a.cpp"), a.get());
+    filetypes::ApplyScheme(types.ParserForFile("/b.cpp"), b.get());
+    filetypes::ApplyScheme(types.ParserForFile("/c.pas"), pas.get());
+
+    a->CodeTemplates().Entries().append({"fori", "loop", "for (;;)"});
+    a->AutoReplace().Entries().append({"teh", "", "the"});
+    EXPECT_EQ(b->CodeTemplates().Entries().size(), 1);
+    EXPECT_TRUE(pas->CodeTemplates().Entries().isEmpty()) << "templates belong to their scheme";
+    EXPECT_EQ(pas->AutoReplace().Entries().size(), 1) << "auto-replace is program-wide";
+
+    b.reset();
+    pas.reset();  // closing writes the stores: they must still hold what a added
+    EXPECT_EQ(readFile(home() + "TCppParser.ect"), "[fori | loop]\nfor (;;)\n");
+    EXPECT_EQ(readFile(home() + "eAutoRep.esy"), "[teh | ]\nthe\n");
+}
+
+TEST(FileTypeAssociations, AModuleStartsWithTheUsersSavedColoursAndKeys) {
+    auto& hive = platform::RegistryHive::CurrentUser();
+    const QString key = "Software\\Tavrix\\Scrivlet";
+    const int ctrlL = int(Qt::CTRL) | int(Qt::Key_L);
+    hive.SetValue(key, platform::RegValue::String(
+                           "Highlighting - Pascal",
+                           QString("%1:#123456:#fefefe:i").arg(QsciLexerPascal::Comment)));
+    hive.SetValue(key, platform::RegValue::String("Key Assignments - Pascal",
+                                                  QString("-1:%1:0").arg(ctrlL)));
+    FileTypeAssociations types;
+    associate(types, ".pas", ".pas (PASCAL)");
+    editor::TSyntaxMemoParser* parser = types.ParserForFile("/a.pas")->Parser();
+    EXPECT_EQ(parser->Lexer()->color(QsciLexerPascal::Comment), QColor("#123456"));
+    EXPECT_EQ(parser->Lexer()->paper(QsciLexerPascal::Comment), QColor("#fefefe"));
+    EXPECT_TRUE(parser->Lexer()->font(QsciLexerPascal::Comment).italic());
+    EXPECT_EQ(parser->Keys().first().Key, ctrlL) << "the code template key";
+    EXPECT_EQ(types.ModuleForKind(filetypes::skCpp)->Parser()->Lexer()->color(
+                  QsciLexerCPP::Comment),
+              QsciLexerCPP().color(QsciLexerCPP::Comment))
+        << "other schemes keep their own";
 }
