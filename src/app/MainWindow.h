@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QMenu;
+
 namespace documents {
 class eSyntaxMemo;
 }
@@ -27,6 +29,8 @@ public:
     virtual void ShowError(const QString& text) = 0;
     // Moves the explorer to the folder of a file (or to a folder).
     virtual void SelectExplorerFolder(const QString& path) = 0;
+    // The context menu of every editor; none by default.
+    virtual QMenu* DocumentPopup() const { return nullptr; }
 };
 
 }  // namespace app

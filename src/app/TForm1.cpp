@@ -112,6 +112,10 @@ void TForm1::CreateActions() {
     RMarginAction->setToolTip(tr("Toggle Right Margin"));
     WordWrapAction = make("WordWrapAction", tr("Word Wrap"));
     WordWrapAction->setToolTip(tr("Toggle Word Wrap"));
+    ViewOptionsAction = make("ViewOptionsAction", tr("&Customize..."));
+    ViewOptionsAction->setToolTip(tr("Customize"));
+    ViewOptionsAction->setStatusTip(tr("Customize Document"));
+    PageSetupAction = make("PageSetupAction", tr("Page &Setup..."));
     Exit1->setStatusTip(tr("Exit"));
 }
 
@@ -275,6 +279,8 @@ void TForm1::CreateMenus() {
     ViewMenu->addAction(GutterAction);
     ViewMenu->addAction(RMarginAction);
     ViewMenu->addAction(WordWrapAction);
+    ViewMenu->addSeparator();
+    ViewMenu->addAction(ViewOptionsAction);
     HelpMenu = menuBar()->addMenu(tr("&Help"));
     HelpMenu->setObjectName(QStringLiteral("Help1"));
     for (QMenu* menu : {FileMenu, EditMenu, ViewMenu, HelpMenu}) {
@@ -310,6 +316,14 @@ void TForm1::CreateMenus() {
     TabsPopup->addAction(FilePrintAction);
     TabsPopup->addAction(PreviewAction);
     connect(TabsPopup, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
+
+    DocPopup = new QMenu(this);
+    DocPopup->setObjectName(QStringLiteral("DocPopup"));
+    for (QAction* a : {UndoAction, CutAction, CopyAction, PasteAction, SelectAllAction})
+        DocPopup->addAction(a);
+    DocPopup->addSeparator();
+    DocPopup->addAction(ViewOptionsAction);
+    connect(DocPopup, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
     // A right click makes the tab under the mouse current before its menu opens.
     connect(pcMemo->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const int index = pcMemo->tabBar()->tabAt(pos);
@@ -327,6 +341,8 @@ void TForm1::CreateMenus() {
     connect(CloseAllAction, &QAction::triggered, documents_, &TDocumentTabs::DoCloseAll);
     connect(RevertAction, &QAction::triggered, this, [this] { documents_->DoRevertAction(RevertAction); });
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ViewOptionsAction, &QAction::triggered, viewCommands_, &tools::TViewCommands::DoCustomize);
+    connect(PageSetupAction, &QAction::triggered, viewCommands_, &tools::TViewCommands::DoCustomize);
 }
 
 // ---- creation and start-up ----------------------------------------------------------
@@ -459,7 +475,7 @@ void TForm1::UpdateUIState() {
     if (d) EditFileName->setText(memo->FileName);
     for (QAction* action : {CloseAllAction, FileCloseAction, FileSaveAsAction, GutterAction,
                             RMarginAction, WordWrapAction, SelectAllAction, FilePrintAction,
-                            SendEMailAction})
+                            SendEMailAction, ViewOptionsAction, PageSetupAction})
         action->setEnabled(d);
     FileNewAction->setEnabled(true);
     FileOpenAction->setEnabled(true);

@@ -57,6 +57,7 @@ public:
     void SetStatusMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     void SelectExplorerFolder(const QString& path) override;
+    QMenu* DocumentPopup() const override { return DocPopup; }
 
     // A second start handed these files over: come to the front and open them.
     void HandOver(const QStringList& files);
@@ -93,6 +94,8 @@ public:
     QAction* GutterAction = nullptr;
     QAction* RMarginAction = nullptr;
     QAction* WordWrapAction = nullptr;
+    QAction* ViewOptionsAction = nullptr;
+    QAction* PageSetupAction = nullptr;
     // The view toggles by their published names.
     QAction* GutterControl() const { return GutterAction; }
     QAction* MarginControl() const { return RMarginAction; }
@@ -106,6 +109,7 @@ public:
     QLabel* DragImage = nullptr;
     QMenu* RecentFilesMenu = nullptr;
     QMenu* TabsPopup = nullptr;
+    QMenu* DocPopup = nullptr;
     QMenu* FileMenu = nullptr;
     QMenu* EditMenu = nullptr;
     QMenu* ViewMenu = nullptr;

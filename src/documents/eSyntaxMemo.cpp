@@ -8,11 +8,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -249,6 +251,16 @@ void eSyntaxMemo::AutoSave() {
         throw platform::EFCreateError::ForFile(autoSavePath_, QStringLiteral("File exists"));
     WriteDetached(autoSavePath_);
     autoSaveStamp_ = StampOf(autoSavePath_);
+}
+
+void eSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* popup = owner_ ? owner_->DocumentPopup() : nullptr;
+    if (!popup) {
+        TSyntaxMemo::contextMenuEvent(event);
+        return;
+    }
+    popup->popup(event->globalPos());
+    event->accept();
 }
 
 void eSyntaxMemo::Customize() {

@@ -55,6 +55,14 @@ void TViewCommands::WordWrapActionUpdate() {
         wrap_->setChecked(memo->Options() & smoWordWrap);
 }
 
+void TViewCommands::DoCustomize() {
+    try {
+        if (documents::eSyntaxMemo* memo = window_->CurrentMemo()) memo->Customize();
+        SyncViewActions();
+    } catch (const std::exception&) {
+    }
+}
+
 void TViewCommands::SyncViewActions() {
     documents::eSyntaxMemo* memo = window_->CurrentMemo();
     if (!memo) return;

@@ -22,6 +22,8 @@ public:
     void DoRMarginAction();
     void WordWrap1Click();
     void WordWrapActionUpdate();
+    // The current document's customise dialog; errors are swallowed.
+    void DoCustomize();
     // The toggles from the current document's options.
     void SyncViewActions();
 

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -188,10 +190,37 @@ TEST(MainWindow, ViewTogglesFollowTheCurrentDocumentAndTheMarginPersists) {
         << "new documents take the stored right-margin option";
 }
 
-TEST(MainWindow, ViewTogglesAreDisabledWithoutADocument) {
+TEST(MainWindow, ViewTogglesAndCustomizeAreDisabledWithoutADocument) {
     app::TForm1 form;
-    for (QAction* a : {form.GutterAction, form.RMarginAction, form.WordWrapAction})
+    for (QAction* a : {form.GutterAction, form.RMarginAction, form.WordWrapAction,
+                       form.ViewOptionsAction, form.PageSetupAction})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
+    const QString a = writeFile(home() + "a.txt", "text");
+    app::TForm1 form({a});
+    QStringList popup;
+    for (QAction* action : form.DocPopup->actions())
+        popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
+                                  "&Customize..."}));
+    EXPECT_TRUE(form.ViewMenu->actions().contains(form.ViewOptionsAction));
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(form.CurrentMemo()->viewport(), &click);
+    EXPECT_TRUE(form.DocPopup->isVisible()) << "the editor's menu is the window's DocPopup";
+    form.DocPopup->hide();
+
+    form.CurrentMemo()->SetOption(editor::smoShowGutter, false);
+    form.GutterAction->setChecked(true);
+    dialogs().expect([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Customize - Plain text");
+        return int(QDialog::Accepted);
+    });
+    form.ViewOptionsAction->trigger();
+    EXPECT_FALSE(form.GutterAction->isChecked()) << "the toggles follow the document afterwards";
+    EXPECT_TRUE(QFileInfo::exists(form.CurrentMemo()->CodeStorage));
 }
 
 TEST(MainWindow, DocumentsAreColouredByTheirExtensionAndSaveAsSwitches) {
