@@ -1,6 +1,7 @@
 // Loading a 100 MiB, 2-million-line file into the editor control, against `cat` of
 // the same file in the same run.
 #include "editor/TSyntaxMemo.h"
+#include "filetypes/Lexers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,10 +88,12 @@ void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 void BM_LoadIntoControl(benchmark::State& state) {
     const QString file = benchFile();
     const double cat = catSeconds(file);
+    const auto lexer = filetypes::CreateLexer(filetypes::skCpp);
     std::vector<double> runs;
     double peakMiB = 0;
     for (auto _ : state) {
         auto memo = std::make_unique<editor::TSyntaxMemo>();
+        memo->SetHighlighter(lexer.get());  // a large file opens uncoloured all the same
         memo->resize(800, 600);
         memo->show();
         QApplication::processEvents();
@@ -105,6 +108,7 @@ void BM_LoadIntoControl(benchmark::State& state) {
         state.SetIterationTime(runs.back());
         benchmark::DoNotOptimize(memo->LineCount());
         if (memo->LineCount() != kLines + 1) state.SkipWithError("wrong line count");
+        if (!memo->LargeFileMode() || memo->lexer()) state.SkipWithError("not in large-file mode");
     }
     const double load = median(runs);
     state.counters["load_s"] = load;

@@ -203,6 +203,11 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
     SetTabCaption(memo);
     AddToRecentLists(name);
     ActivateDocument(index);
+    if (memo->LargeFileMode())
+        window_->SetStatusMessage(QStringLiteral("Large file: colouring and word wrap are off"));
+    else if (memo->WrapLimited())
+        window_->SetStatusMessage(QStringLiteral("Word wrap is off for files over %1 MiB")
+                                      .arg(editor::TSyntaxMemo::WrapSizeLimit >> 20));
     emit DocumentsChanged();
     return -1;
 }

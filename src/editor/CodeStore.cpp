@@ -70,10 +70,9 @@ QByteArray TCodeStore::Serialize(const QList<TCodeEntry>& entries) {
         out += '[' + e.Name + QLatin1String(" | ") + e.Description + QLatin1String("]\n");
         QString text = e.Text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
-        if (!text.isEmpty()) {
-            if (!text.endsWith('\n')) text += '\n';
-            out += text;
-        }
+        // Every line of the text on a line of its own, so a text that ends in a line
+        // break keeps it (its last line is empty).
+        if (!text.isEmpty()) out += text + '\n';
     }
     return out.toUtf8();
 }

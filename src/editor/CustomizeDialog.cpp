@@ -78,9 +78,6 @@ QString CodeEntryProblem(const TCodeEntry& entry) {
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (LooksLikeHeader(lines[i]))
             return QStringLiteral("line %1 of the text looks like an entry header").arg(i + 1);
-    // The file has no way to say that a text ends in a line break.
-    if (entry.Text.endsWith('\n'))
-        return QStringLiteral("the text must not end with a line break");
     // Whatever the rules above missed, the file itself is the judge.
     if (TCodeStore::Parse(TCodeStore::Serialize({entry})) != QList<TCodeEntry>{entry})
         return QStringLiteral("the store file would not keep it as it is");

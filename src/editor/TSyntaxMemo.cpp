@@ -141,13 +141,16 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     void* doc = loader->ConvertToDocument();
     // Set without wrapping: wrapping the whole text at once would take seconds; switched
     // on afterwards it is laid out as lines are shown.
-    if (large) options_ &= ~TSyntaxMemoOptions(smoWordWrap | smoSyntaxHighlight);
+    if (large) options_ &= ~smoSyntaxHighlight;
+    const bool wrapLimited = (large || size > WrapSizeLimit) && (options_ & smoWordWrap);
+    if (wrapLimited) options_ &= ~smoWordWrap;
     setWrapMode(WrapNone);
     SendScintilla(SCI_SETDOCPOINTER, 0ul, doc);
     SendScintilla(SCI_RELEASEDOCUMENT, 0ul, doc);
 
     bom_ = bom;
     large_ = large;
+    wrapLimited_ = wrapLimited;
     Send(SCI_SETUNDOCOLLECTION, 1);
     forcedModified_ = false;
     for (int& column : bookmarkColumn_) column = 0;
@@ -299,7 +302,6 @@ bool TSyntaxMemo::ShowCustomizeDialog() {
 }
 
 void TSyntaxMemo::ApplyOptions() {
-    setWrapMode(options_ & smoWordWrap ? WrapWord : WrapNone);
     const bool gutter = options_ & smoShowGutter;
     const int digits = QString::number(qMax(LineCount(), 999)).size() + 1;
     setMarginWidth(kLineNumberMargin, gutter ? QString(digits, '9') : QString());
@@ -319,6 +321,8 @@ void TSyntaxMemo::ApplyOptions() {
         lexerKnown_ = true;
         ConfigureBookmarkMargin();
     }
+    // Last: with wrapping on, every style change above would lay out the text again.
+    setWrapMode(options_ & smoWordWrap ? WrapWord : WrapNone);
 }
 
 void TSyntaxMemo::ConfigureBookmarkMargin() {

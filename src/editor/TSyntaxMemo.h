@@ -39,6 +39,9 @@ class TSyntaxMemo : public QsciScintilla {
 public:
     // Files above this open with word wrap and colouring off.
     static inline qint64 LargeFileThreshold = 64ll * 1024 * 1024;
+    // Files above this open with word wrap off: wrapping lays out every line above the
+    // one shown, about a second for 10 MiB.
+    static inline qint64 WrapSizeLimit = 4ll * 1024 * 1024;
     static constexpr int kBookmarkCount = 10;
     static constexpr quint16 kWrappedLineMark = 0x1000;
 
@@ -59,6 +62,8 @@ public:
     bool HasBom() const { return bom_; }
     QByteArray LineBreak() const;
     bool LargeFileMode() const { return large_; }
+    // Whether the last load switched word wrap off for the file's size.
+    bool WrapLimited() const { return wrapLimited_; }
 
     // Modified exactly while the undo history holds entries.
     bool Modified() const;
@@ -177,6 +182,7 @@ private:
     int rightMargin_ = 80;
     bool bom_ = false;
     bool large_ = false;
+    bool wrapLimited_ = false;
     bool forcedModified_ = false;
     int undoDetached_ = 0;
     int bookmarkColumn_[kBookmarkCount] = {};

@@ -34,9 +34,10 @@ public:
     void UpdateStatusBar() override {}
     void UpdateClipboardActions() override {}
     void SyncViewActions() override {}
-    void SetStatusMessage(const QString&) override {}
+    void SetStatusMessage(const QString& text) override { statusMessage = text; }
     void ShowError(const QString&) override {}
     void SelectExplorerFolder(const QString& path) override { explorerFolders << path; }
+    QString statusMessage;
 };
 
 class Tabs : public testing::Test {
@@ -226,6 +227,17 @@ TEST_F(Tabs, RecentEntriesThatNoLongerOpenAreDropped) {
                   "File \"" + gone + "\" could not be opened. The file could be corrupted or missing.");
     tabs->MRUFileList1MRUItemClick(gone);
     EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
+}
+
+TEST_F(Tabs, TheStatusBarSaysWhyABigFileOpensUnwrapped) {
+    editor::TSyntaxMemo::WrapSizeLimit = 1 << 20;
+    tabs->OpenDocument(file("big.txt", QByteArray((1 << 20) + 1, 'x')));
+    editor::TSyntaxMemo::WrapSizeLimit = 4ll * 1024 * 1024;
+    EXPECT_EQ(window.statusMessage, "Word wrap is off for files over 1 MiB");
+    editor::TSyntaxMemo::LargeFileThreshold = 10;
+    tabs->OpenDocument(file("large.txt", QByteArray(20, 'x')));
+    editor::TSyntaxMemo::LargeFileThreshold = 64ll * 1024 * 1024;
+    EXPECT_EQ(window.statusMessage, "Large file: colouring and word wrap are off");
 }
 
 TEST_F(Tabs, AFileThatCannotBeLoadedLeavesNoTab) {

@@ -353,8 +353,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "Auto-replace entry \"a\": the description must not contain a line break"},
         BadEntry{{"a", "", "x\n[b | c]\ny"},
                  "Auto-replace entry \"a\": line 2 of the text looks like an entry header"},
-        BadEntry{{"a", "", "x\n"},
-                 "Auto-replace entry \"a\": the text must not end with a line break"},
         BadEntry{{"a", "", "x\ry"},
                  "Auto-replace entry \"a\": the text must not contain a carriage return"}));
 

@@ -175,17 +175,32 @@ TEST(TSyntaxMemo, CaretLineColumnAndLineCount) {
     EXPECT_EQ(memo.LineCount(), 3);
 }
 
-TEST(TSyntaxMemo, LargeFilesOpenWithoutWrapAndColouring) {
-    TSyntaxMemo::LargeFileThreshold = 1000;
+TEST(TSyntaxMemo, BigFilesOpenWithoutWrapAndLargeOnesWithoutColouring) {
+    struct Case {
+        qint64 largeAt, wrapAt;
+        bool large, wrapped, coloured;
+    };
+    const Case cases[] = {
+        {1000, 1'000'000, true, false, false},
+        {1'000'000, 1000, false, false, true},
+        {1'000'000, 1'000'000, false, true, true},
+    };
     QsciLexerCPP cpp;
-    TSyntaxMemo memo;
-    memo.SetHighlighter(&cpp);
-    memo.LoadFromFile(writeFile(home() + "big.txt", QByteArray(2000, 'a')));
-    TSyntaxMemo::LargeFileThreshold = 64ll * 1024 * 1024;
-    EXPECT_TRUE(memo.LargeFileMode());
-    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapNone);
-    EXPECT_EQ(memo.lexer(), nullptr);
-    EXPECT_EQ(memo.Bytes(), QByteArray(2000, 'a'));
+    for (const Case& c : cases) {
+        TSyntaxMemo::LargeFileThreshold = c.largeAt;
+        TSyntaxMemo::WrapSizeLimit = c.wrapAt;
+        TSyntaxMemo memo;
+        memo.SetHighlighter(&cpp);
+        memo.LoadFromFile(writeFile(home() + "big.txt", QByteArray(2000, 'a')));
+        TSyntaxMemo::LargeFileThreshold = 64ll * 1024 * 1024;
+        TSyntaxMemo::WrapSizeLimit = 4ll * 1024 * 1024;
+        EXPECT_EQ(memo.LargeFileMode(), c.large);
+        EXPECT_EQ(memo.WrapLimited(), !c.wrapped);
+        EXPECT_EQ(memo.wrapMode(), c.wrapped ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+        EXPECT_EQ(memo.Options().testFlag(editor::smoWordWrap), c.wrapped);
+        EXPECT_EQ(memo.lexer() != nullptr, c.coloured);
+        EXPECT_EQ(memo.Bytes(), QByteArray(2000, 'a'));
+    }
 }
 
 TEST(TSyntaxMemo, TextStaysFixedPitchWithoutColouring) {

@@ -217,15 +217,14 @@ TEST(CodeStore, FileFormatRoundTrips) {
     store.SaveToFile(file);
     EXPECT_EQ(readFile(file),
               "[fori | for loop]\nfor (int i = 0; i < |; ++i) {\n}\n"
-              "[sig | signature]\nRegards,\nAnn\n"
+              "[sig | signature]\nRegards,\nAnn\n\n"
               "[empty | ]\n"
               "[teh | typo]\nthe\n");
     TCodeStore back;
     back.LoadFromFile(file);
     ASSERT_EQ(back.Entries().size(), 4);
     EXPECT_EQ(back.Entries()[0], store.Entries()[0]);
-    EXPECT_EQ(back.Entries()[1].Text, "Regards,\nAnn") << "the closing line break goes, as lines do";
-    EXPECT_EQ(back.Entries()[2].Text, "");
+    EXPECT_EQ(back.Entries(), store.Entries()) << "a closing line break is a last, empty line";
 
     // Windows line endings and stray lines before the first entry read too.
     back.LoadFromFile(writeFile(home() + "crlf.ect", "junk\r\n[a | b]\r\nx\r\ny\r\n"));
