@@ -15,10 +15,8 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent) {
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setContentsMargins(3, 0, 3, 0);
-        if (i == 3)
-            label->setMinimumWidth(widths[i]);
-        else
-            label->setFixedWidth(widths[i]);
+        // Wider only when the text needs it, e.g. "Line 300673 of 300673".
+        label->setMinimumWidth(widths[i]);
         if (i == 2) label->setAlignment(Qt::AlignCenter);
         addWidget(label, i == 3 ? 1 : 0);
         panels_[i] = label;
