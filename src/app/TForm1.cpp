@@ -306,6 +306,8 @@ void TForm1::CreateMenus() {
             : toggle == RMarginAction ? QStringLiteral("buttonRMargin")
                                       : QStringLiteral("buttonWordWrap"));
     }
+    ToolBar2->addAction(PreviewAction);
+    ToolBar2->widgetForAction(PreviewAction)->setObjectName(QStringLiteral("tbPreview"));
 
     TabsPopup = new QMenu(this);
     TabsPopup->setObjectName(QStringLiteral("TabsPopup"));

@@ -110,7 +110,8 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     EXPECT_EQ(bar, QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction,
                                     form.SendEMailAction, form.FilePrintAction,
                                     form.CutAction, form.CopyAction, form.PasteAction,
-                                    form.GutterAction, form.RMarginAction, form.WordWrapAction}));
+                                    form.GutterAction, form.RMarginAction, form.WordWrapAction,
+                                    form.PreviewAction}));
 }
 
 TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
@@ -298,11 +299,18 @@ TEST(MainWindow, PreviewAndMailHandTheSavedFileOver) {
     const QString page = writeFile(home() + "page.htm", "<p>x</p>");
     const QString notes = writeFile(home() + "notes.txt", "n");
     app::TForm1 form({notes, page});
+    form.resize(1000, 600);  // room for the whole tool bar
+    form.show();
+    QWidget* button = form.ToolBar2->findChild<QWidget*>("tbPreview");
+    ASSERT_NE(button, nullptr);
     form.UpdateActions();
     EXPECT_TRUE(form.PreviewAction->isVisible());
+    EXPECT_TRUE(button->isVisible() && button->isEnabled());
     form.ActivateDocument(0);
     form.UpdateActions();
+    QApplication::processEvents();  // the tool bar lays itself out again
     EXPECT_FALSE(form.PreviewAction->isVisible());
+    EXPECT_FALSE(button->isVisible());
 
     form.ActivateDocument(1);
     form.CurrentMemo()->InsertText("edited ");
