@@ -315,8 +315,12 @@ void TSyntaxMemo::ApplyOptions() {
         QsciScintilla::setLexer(nullptr);
         if (wanted)
             QsciScintilla::setLexer(wanted);
-        else
-            setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));  // undone by the detach
+        else {
+            // The detach puts every style back to the proportional default; the text keeps
+            // its old style numbers, so all of them take the fixed-pitch font again.
+            setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            Send(SCI_STYLECLEARALL);
+        }
         lexerAttached_ = wanted;
         lexerKnown_ = true;
         ConfigureBookmarkMargin();
@@ -623,6 +627,13 @@ void TSyntaxMemo::dropEvent(QDropEvent* event) {
     }
 }
 
-bool TSyntaxMemo::Print(QsciPrinter& printer) { return printer.printRange(this) > 0; }
+bool TSyntaxMemo::Print(QsciPrinter& printer) {
+    // The right-margin line guides typing; it has no place on paper.
+    const EdgeMode edge = edgeMode();
+    setEdgeMode(EdgeNone);
+    const bool printed = printer.printRange(this) > 0;
+    setEdgeMode(edge);
+    return printed;
+}
 
 }  // namespace editor

@@ -207,10 +207,19 @@ TEST(TSyntaxMemo, TextStaysFixedPitchWithoutColouring) {
     QsciLexerCPP cpp;
     TSyntaxMemo memo;
     memo.SetHighlighter(&cpp);
+    memo.setText("int x; // note\n");
+    memo.SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
     memo.SetOption(editor::smoSyntaxHighlight, false);
-    const QByteArray family(256, '\0');
-    memo.SendScintilla(QsciScintilla::SCI_STYLEGETFONT, QsciScintilla::STYLE_DEFAULT,
-                       const_cast<char*>(family.constData()));
-    EXPECT_EQ(QString::fromUtf8(family.constData()),
-              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    // The text keeps the style numbers the colouring gave it; each of them, and the
+    // default, must now draw in the fixed-pitch font (printing shows it).
+    for (long style : {long(QsciScintilla::STYLE_DEFAULT),
+                       memo.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0),
+                       memo.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 8)}) {
+        const QByteArray family(256, '\0');
+        memo.SendScintilla(QsciScintilla::SCI_STYLEGETFONT, style,
+                           const_cast<char*>(family.constData()));
+        EXPECT_EQ(QString::fromUtf8(family.constData()),
+                  QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
+            << "style " << style;
+    }
 }
