@@ -203,13 +203,17 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
     SetTabCaption(memo);
     AddToRecentLists(name);
     ActivateDocument(index);
+    SayWhatLoadingSwitchedOff(memo);
+    emit DocumentsChanged();
+    return -1;
+}
+
+void TDocumentTabs::SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo) {
     if (memo->LargeFileMode())
         window_->SetStatusMessage(QStringLiteral("Large file: colouring and word wrap are off"));
     else if (memo->WrapLimited())
         window_->SetStatusMessage(QStringLiteral("Word wrap is off for files over %1 MiB")
                                       .arg(editor::TSyntaxMemo::WrapSizeLimit >> 20));
-    emit DocumentsChanged();
-    return -1;
 }
 
 // The scheme that the association list gives the name's extension.
@@ -475,6 +479,7 @@ void TDocumentTabs::DoRevertAction(QAction* revert) {
     try {
         memo->Revert();
         revert->setEnabled(false);
+        SayWhatLoadingSwitchedOff(memo);
     } catch (const std::exception&) {
         platform::ShowError(QStringLiteral("Revert Failed"));
     }

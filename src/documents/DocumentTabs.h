@@ -91,6 +91,8 @@ private:
     void pcMemoChange(int index);
     void ReportSaveFailure();
     void AttachScheme(eSyntaxMemo* memo, const QString& name);
+    // In the status bar: why a big file came up without word wrap or colouring.
+    void SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo);
     void SetTabCaption(eSyntaxMemo* memo);
     int IndexOf(eSyntaxMemo* memo) const;
 

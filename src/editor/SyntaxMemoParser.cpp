@@ -32,6 +32,13 @@ void TakeKey(QList<TKeyEntry>& keys, qsizetype owner, int key) {
     }
 }
 
+void AssignKeys(QList<TKeyEntry>& keys, qsizetype owner, int key, int alternate) {
+    TakeKey(keys, owner, key);
+    TakeKey(keys, owner, alternate);
+    keys[owner].Key = key;
+    keys[owner].AlternateKey = alternate == key ? 0 : alternate;
+}
+
 }  // namespace
 
 TSyntaxMemoParser::TSyntaxMemoParser(std::unique_ptr<QsciLexer> lexer, QString schemeName,
@@ -47,8 +54,9 @@ TSyntaxMemoParser::TSyntaxMemoParser(std::unique_ptr<QsciLexer> lexer, QString s
 }
 
 TSyntaxMemoParser::~TSyntaxMemoParser() {
-    for (const QPointer<TSyntaxMemo>& editor : editors_)
-        if (editor && editor->Parser() == this) editor->SetParser(nullptr);
+    // A copy: each editor detaches itself from editors_ as it lets go.
+    for (TSyntaxMemo* editor : Editors())
+        if (editor->Parser() == this) editor->SetParser(nullptr);
 }
 
 QString TSyntaxMemoParser::HighlightingValueName() const {
@@ -139,11 +147,11 @@ const QList<TKeyEntry>& TSyntaxMemoParser::DefaultKeys() {
 }
 
 void TSyntaxMemoParser::SetKeys(const QList<TKeyEntry>& keys) {
-    for (TKeyEntry& mine : keys_) {
+    for (qsizetype i = 0; i < keys_.size(); ++i) {
         for (const TKeyEntry& given : keys) {
-            if (given.Command != mine.Command) continue;
-            mine.Key = ValidKey(given.Key) ? given.Key : 0;
-            mine.AlternateKey = ValidKey(given.AlternateKey) ? given.AlternateKey : 0;
+            if (given.Command != keys_[i].Command) continue;
+            AssignKeys(keys_, i, ValidKey(given.Key) ? given.Key : 0,
+                       ValidKey(given.AlternateKey) ? given.AlternateKey : 0);
         }
     }
     for (TSyntaxMemo* editor : Editors()) ApplyKeys(*editor);
@@ -187,11 +195,7 @@ void TSyntaxMemoParser::DecodeKeys(const QString& text, QList<TKeyEntry>& keys) 
         const int alternate = fields[2].toInt(&ok[2]);
         if (!ok[0] || !ok[1] || !ok[2] || !ValidKey(key) || !ValidKey(alternate)) continue;
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            if (keys[i].Command != command) continue;
-            TakeKey(keys, i, key);
-            TakeKey(keys, i, alternate);
-            keys[i].Key = key;
-            keys[i].AlternateKey = alternate == key ? 0 : alternate;
+            if (keys[i].Command == command) AssignKeys(keys, i, key, alternate);
         }
     }
 }

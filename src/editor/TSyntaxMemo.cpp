@@ -572,11 +572,21 @@ void TSyntaxMemo::OnCharAdded(int ch) {
     }
 }
 
-// Ctrl+A selects all inside the editor, though the window gives it to Save As elsewhere.
+bool TSyntaxMemo::IsCodeTemplateKey(const QKeyEvent& event) const {
+    // Keys are recorded without the keypad flag; Enter on the keypad is Enter.
+    const QKeySequence pressed(QKeyCombination(
+        event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    return std::any_of(std::begin(templateKeys_), std::end(templateKeys_),
+                       [&](const QKeySequence& key) { return !key.isEmpty() && key == pressed; });
+}
+
+// Ctrl+A selects all inside the editor, though the window gives it to Save As elsewhere;
+// the code template key, too, comes before the window's shortcuts.
 bool TSyntaxMemo::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_A)) {
+        if (key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_A) ||
+            IsCodeTemplateKey(*key)) {
             event->accept();
             return true;
         }
@@ -585,9 +595,7 @@ bool TSyntaxMemo::event(QEvent* event) {
 }
 
 void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
-    const QKeySequence pressed(event->keyCombination());
-    if (std::any_of(std::begin(templateKeys_), std::end(templateKeys_),
-                    [&](const QKeySequence& key) { return !key.isEmpty() && key == pressed; })) {
+    if (IsCodeTemplateKey(*event)) {
         ExpandCodeTemplate();
         event->accept();
         return;

@@ -175,6 +175,7 @@ private:
     void InsertTemplate(const TCodeEntry& entry, int wordStart);
     void OnCharAdded(int ch);
     void CheckIndex(int index) const;
+    bool IsCodeTemplateKey(const QKeyEvent& event) const;
 
     QString title_;
     QString lastSearchText_;

@@ -1,12 +1,15 @@
 #include "filetypes/FileAssoc.h"
 
+#include "editor/CodeStore.h"
 #include "filetypes/Associations.h"
 #include "filetypes/ParserModule.h"
 #include "platform/Paths.h"
 
 namespace filetypes {
 
-FileTypeAssociations::FileTypeAssociations() : associations_(std::make_unique<eTAssociations>()) {
+FileTypeAssociations::FileTypeAssociations()
+    : associations_(std::make_unique<eTAssociations>()),
+      autoReplace_(std::make_shared<editor::TCodeStore>()) {
     associations_->LoadAssociations();
 }
 
@@ -19,7 +22,7 @@ TBaseParser* FileTypeAssociations::ParserForFile(const QString& fileName) {
 TBaseParser* FileTypeAssociations::ModuleForKind(SchemeKind kind) {
     const SchemeKind module = ModuleKind(kind);
     auto& slot = slots_[std::size_t(module)];
-    if (!slot) slot = std::make_unique<TBaseParser>(module);
+    if (!slot) slot = std::make_unique<TBaseParser>(module, autoReplace_);
     return slot.get();
 }
 

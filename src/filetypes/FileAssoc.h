@@ -7,6 +7,10 @@
 #include <array>
 #include <memory>
 
+namespace editor {
+class TCodeStore;
+}
+
 namespace filetypes {
 
 class TBaseParser;
@@ -28,6 +32,8 @@ public:
 private:
     std::unique_ptr<eTAssociations> associations_;
     std::array<std::unique_ptr<TBaseParser>, kSchemeKindCount> slots_;
+    // One auto-replace list for the whole program, whatever the scheme.
+    std::shared_ptr<editor::TCodeStore> autoReplace_;
 };
 
 }  // namespace filetypes

@@ -20,13 +20,14 @@ void CreateEmptyIfMissing(const QString& fileName) {
 
 }  // namespace
 
-TBaseParser::TBaseParser(SchemeKind kind)
+TBaseParser::TBaseParser(SchemeKind kind, std::shared_ptr<editor::TCodeStore> autoReplace)
     : kind_(ModuleKind(kind)),
       SyntaxMemoParser1(
           std::make_unique<editor::TSyntaxMemoParser>(CreateLexer(kind_), SchemeName(kind_))),
       ctFileName_(platform::Paths::ProgramFolder() + ModuleClassName(kind_) +
                   QStringLiteral(".ect")),
-      codeTemplates_(std::make_shared<editor::TCodeStore>()) {
+      codeTemplates_(std::make_shared<editor::TCodeStore>()),
+      autoReplace_(autoReplace ? std::move(autoReplace) : std::make_shared<editor::TCodeStore>()) {
     SyntaxMemoParser1->LoadSettings();
     CreateEmptyIfMissing(ctFileName_);
     CreateEmptyIfMissing(ARFileName());
@@ -38,20 +39,17 @@ QString TBaseParser::ARFileName() {
     return platform::Paths::ProgramFolder() + QStringLiteral("eAutoRep.esy");
 }
 
-std::shared_ptr<editor::TCodeStore> TBaseParser::AutoReplace() {
-    static const auto store = std::make_shared<editor::TCodeStore>();
-    return store;
-}
-
 void ApplyScheme(TBaseParser* module, documents::eSyntaxMemo* document) {
     if (!module || !document) return;
     try {
         document->SetParser(module->Parser());
         document->CodeStorage = module->CTFileName();
         document->AutoRepStorage = TBaseParser::ARFileName();
-        document->ShareStores(module->CodeTemplates(), TBaseParser::AutoReplace());
-        document->CodeTemplates().LoadFromFile(document->CodeStorage);
-        document->AutoReplace().LoadFromFile(document->AutoRepStorage);
+        document->ShareStores(module->CodeTemplates(), module->AutoReplace());
+        if (!document->CodeTemplates().HasList())
+            document->CodeTemplates().LoadFromFile(document->CodeStorage);
+        if (!document->AutoReplace().HasList())
+            document->AutoReplace().LoadFromFile(document->AutoRepStorage);
     } catch (const std::exception&) {
     }
 }

@@ -47,13 +47,14 @@ QsciCommand* boundTo(TSyntaxMemo& memo, int key) {
 }  // namespace
 
 TEST(SyntaxMemoParser, StylesRoundTripThroughTheHiveAndColourEveryAttachedEditor) {
-    TSyntaxMemo one, two;
+    TSyntaxMemo one, two, three;
     {
         auto parser = cppParser();
         one.SetParser(parser.get());
         two.SetParser(parser.get());
+        three.SetParser(parser.get());
         one.SetParser(parser.get());  // attached once only
-        EXPECT_EQ(parser->Editors().size(), 2);
+        EXPECT_EQ(parser->Editors().size(), 3);
 
         QList<TStyleEntry> styles = parser->Styles();
         ASSERT_FALSE(styles.isEmpty());
@@ -78,7 +79,10 @@ TEST(SyntaxMemoParser, StylesRoundTripThroughTheHiveAndColourEveryAttachedEditor
             << "only what differs from the scheme's defaults";
         EXPECT_EQ(stored("Key Assignments - C++"), "<none>");
     }
-    EXPECT_EQ(one.Parser(), nullptr) << "a parser that goes away leaves no dangling pointer";
+    for (TSyntaxMemo* memo : {&one, &two, &three}) {
+        EXPECT_EQ(memo->lexer(), nullptr) << "a parser that goes away lets go of every editor";
+        EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETLEXER), 0);
+    }
 
     auto again = cppParser();
     again->LoadSettings();
@@ -101,10 +105,13 @@ TEST(SyntaxMemoParser, KeysMoveBetweenCommandsInEveryAttachedEditor) {
     ASSERT_NE(before, nullptr) << "Ctrl+L has a command of its own in a new editor";
 
     QList<TKeyEntry> keys = parser->Keys();
-    entryFor(keys, int(before->command())).Key = 0;
-    entryFor(keys, QsciCommand::LineDuplicate).Key = kCtrlL;
+    entryFor(keys, QsciCommand::LineDuplicate).Key = kCtrlL;  // still held by another too
     entryFor(keys, editor::kCodeTemplateCommand).Key = int(Qt::CTRL) | int(Qt::Key_Space);
+    entryFor(keys, editor::kCodeTemplateCommand).AlternateKey = Qt::Key_Enter;
     parser->SetKeys(keys);
+    int holders = 0;
+    for (const TKeyEntry& e : parser->Keys()) holders += (e.Key == kCtrlL) + (e.AlternateKey == kCtrlL);
+    EXPECT_EQ(holders, 1) << "a key belongs to one command";
     ASSERT_NE(boundTo(memo, kCtrlL), nullptr);
     EXPECT_EQ(boundTo(memo, kCtrlL)->command(), QsciCommand::LineDuplicate);
 
@@ -121,9 +128,18 @@ TEST(SyntaxMemoParser, KeysMoveBetweenCommandsInEveryAttachedEditor) {
     QKeyEvent oldKey(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier);
     QApplication::sendEvent(&memo, &oldKey);
     EXPECT_EQ(memo.text(), "fori");
+    // It comes before the window's shortcuts, like the editor's own keys.
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Space, Qt::ControlModifier);
+    QApplication::sendEvent(&memo, &override);
+    EXPECT_TRUE(override.isAccepted());
     QKeyEvent newKey(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier);
     QApplication::sendEvent(&memo, &newKey);
     EXPECT_EQ(memo.text(), "for (;;)");
+    memo.setText("fori");
+    memo.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QKeyEvent keypadEnter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::sendEvent(&memo, &keypadEnter);
+    EXPECT_EQ(memo.text(), "for (;;)") << "the keypad's Enter is Enter";
 }
 
 TEST(SyntaxMemoParser, StoredFormsSkipWhatTheyCannotRead) {

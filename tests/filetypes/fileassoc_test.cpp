@@ -2,6 +2,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/Associations.h"
 #include "filetypes/FileAssoc.h"
+#include "editor/CustomizeDialog.h"
 #include "editor/SyntaxMemoParser.h"
 #include "filetypes/ParserModule.h"
 #include "platform/RegistryHive.h"
@@ -9,7 +10,15 @@
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerpascal.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QTreeWidget>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -88,12 +97,17 @@ TEST(FileTypeAssociations, DocumentsOfASchemeShareTheirListsSoNoneWritesAStaleCo
 
     a->CodeTemplates().Entries().append({"fori", "loop", "for (;;)"});
     a->AutoReplace().Entries().append({"teh", "", "the"});
+    auto later = std::make_unique<documents::eSyntaxMemo>(nullptr);
+    filetypes::ApplyScheme(types.ParserForFile("/d.cpp"), later.get());
+    EXPECT_EQ(later->CodeTemplates().Entries().size(), 1)
+        << "a document opened later does not read the lists back over what is unwritten";
     EXPECT_EQ(b->CodeTemplates().Entries().size(), 1);
     EXPECT_TRUE(pas->CodeTemplates().Entries().isEmpty()) << "templates belong to their scheme";
     EXPECT_EQ(pas->AutoReplace().Entries().size(), 1) << "auto-replace is program-wide";
 
     b.reset();
-    pas.reset();  // closing writes the stores: they must still hold what a added
+    pas.reset();
+    later.reset();  // closing writes the stores: they must still hold what a added
     EXPECT_EQ(readFile(home() + "TCppParser.ect"), "[fori | loop]\nfor (;;)\n");
     EXPECT_EQ(readFile(home() + "eAutoRep.esy"), "[teh | ]\nthe\n");
 }
@@ -118,4 +132,57 @@ TEST(FileTypeAssociations, AModuleStartsWithTheUsersSavedColoursAndKeys) {
                   QsciLexerCPP::Comment),
               QsciLexerCPP().color(QsciLexerCPP::Comment))
         << "other schemes keep their own";
+}
+
+// What the customise dialog confirms reaches every document of the scheme, the store
+// files and the hive; what it cancels reaches nothing.
+TEST(FileTypeAssociations, CustomizeAppliesAndStoresOnlyWhatIsConfirmed) {
+    FileTypeAssociations types;
+    associate(types, ".cpp", ".cpp  (C++)");
+    documents::eSyntaxMemo a(nullptr), b(nullptr);
+    filetypes::ApplyScheme(types.ParserForFile("/a.cpp"), &a);
+    filetypes::ApplyScheme(types.ParserForFile("/b.cpp"), &b);
+    editor::TSyntaxMemoParser* parser = a.Parser();
+    const int ctrlL = int(Qt::CTRL) | int(Qt::Key_L);
+    auto edit = [&](int answer) {
+        dialogs().expect([=](QDialog& d) {
+            auto& dialog = dynamic_cast<editor::TCustomizeDialog&>(d);
+            auto* colours = dialog.ColoursPage();
+            colours->findChild<QListWidget*>("styles")->setCurrentRow(1);
+            colours->findChild<QCheckBox*>("italic")->click();
+            QWidget* templates = dialog.TemplatesPage();
+            templates->findChild<QPushButton*>("add")->click();
+            templates->findChild<QLineEdit*>("name")->insert("fori");
+            templates->findChild<QPlainTextEdit*>("text")->setPlainText("for (;;)");
+            dialog.KeysPage()->findChild<QTreeWidget*>("commands")->setCurrentItem(
+                dialog.KeysPage()->findChild<QTreeWidget*>("commands")->topLevelItem(0));
+            EXPECT_TRUE(dialog.KeysPage()->AssignKey(false, ctrlL));
+            return answer;
+        });
+        a.Customize();
+    };
+    const auto styles = parser->Styles();
+    const auto keys = parser->Keys();
+    edit(QDialog::Rejected);
+    EXPECT_EQ(parser->Styles(), styles);
+    EXPECT_EQ(parser->Keys(), keys);
+    EXPECT_TRUE(b.CodeTemplates().Entries().isEmpty());
+    EXPECT_EQ(readFile(home() + "TCppParser.ect"), "");
+    EXPECT_FALSE(platform::RegistryHive::CurrentUser()
+                     .Value("Software\\Tavrix\\Scrivlet", "Highlighting - C/C++")
+                     .has_value());
+
+    edit(QDialog::Accepted);
+    EXPECT_TRUE(parser->Styles()[1].Look.Italic);
+    EXPECT_EQ(parser->Keys().first().Key, ctrlL) << "the code template key moved";
+    EXPECT_EQ(b.CodeTemplates().Entries().value(0).Name, "fori") << "the other document has it";
+    EXPECT_EQ(readFile(home() + "TCppParser.ect"), "[fori | ]\nfor (;;)\n");
+    EXPECT_TRUE(platform::RegistryHive::CurrentUser()
+                    .Value("Software\\Tavrix\\Scrivlet", "Key Assignments - C/C++")
+                    .has_value());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier);
+    b.setText("fori");
+    b.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QApplication::sendEvent(&b, &press);
+    EXPECT_EQ(b.text(), "for (;;)") << "the other document took the new key";
 }
