@@ -360,20 +360,10 @@ void TKeysPage::RestoreDefaults() {
 
 QStringList TKeysPage::Take(int row, bool alternate, int key) {
     QStringList from;
-    if (key != 0) {
-        for (int i = 0; i < keys_.size(); ++i) {
-            TKeyEntry& other = keys_[i];
-            bool changed = false;
-            for (int* slot : {&other.Key, &other.AlternateKey}) {
-                if (*slot != key) continue;
-                *slot = 0;
-                changed = true;
-            }
-            if (!changed) continue;
-            // The command's own other slot gives the key up without a word.
-            if (i != row && !from.contains(other.Description)) from << other.Description;
-            ShowRow(i);
-        }
+    for (qsizetype i : ReleaseKey(keys_, key)) {
+        // The command's own other slot gives the key up without a word.
+        if (i != row && !from.contains(keys_[i].Description)) from << keys_[i].Description;
+        ShowRow(int(i));
     }
     (alternate ? keys_[row].AlternateKey : keys_[row].Key) = key;
     ShowRow(row);

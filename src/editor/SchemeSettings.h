@@ -42,6 +42,10 @@ struct TKeyEntry {
     bool operator==(const TKeyEntry&) const = default;
 };
 
+// A key belongs to one command at a time: every slot holding it gives it up. Returns the
+// rows that lost it; 0 (no key) is never taken.
+QList<qsizetype> ReleaseKey(QList<TKeyEntry>& keys, int key);
+
 // Everything the customise dialog shows for one document: its scheme's styles and keys,
 // and the document's code templates and auto-replace entries.
 struct TCustomizeData {

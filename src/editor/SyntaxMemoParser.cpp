@@ -22,19 +22,9 @@ QString Flags(const TStyleLook& look) {
 
 bool ValidKey(int key) { return key == 0 || QsciCommand::validKey(key); }
 
-// A key belongs to one command at a time: whoever held it loses it.
-void TakeKey(QList<TKeyEntry>& keys, qsizetype owner, int key) {
-    if (key == 0) return;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (i == owner) continue;
-        if (keys[i].Key == key) keys[i].Key = 0;
-        if (keys[i].AlternateKey == key) keys[i].AlternateKey = 0;
-    }
-}
-
 void AssignKeys(QList<TKeyEntry>& keys, qsizetype owner, int key, int alternate) {
-    TakeKey(keys, owner, key);
-    TakeKey(keys, owner, alternate);
+    ReleaseKey(keys, key);
+    ReleaseKey(keys, alternate);
     keys[owner].Key = key;
     keys[owner].AlternateKey = alternate == key ? 0 : alternate;
 }
