@@ -1,7 +1,7 @@
 // Opening a document when todo.ini already holds the notes of 10 000 files, against an
 // empty todo.ini, in the same run.
-#include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "documents/MainWindow.h"
+#include "settings/Settings.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Paths.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-class Window : public app::IMainWindow {
+class Window : public documents::IMainWindow {
 public:
     documents::TDocumentTabs* tabs = nullptr;
     documents::eSyntaxMemo* CurrentMemo() const override { return tabs->CurrentMemo(); }
@@ -53,7 +53,7 @@ void BM_OpenDocument(benchmark::State& state) {
     f.close();
 
     Window window;
-    app::TSettings settings;
+    settings::TSettings settings;
     QTabWidget pcMemo;
     QTreeWidget view;
     QLabel label;

@@ -1,19 +1,19 @@
 #include "app/TForm1.h"
 
-#include "app/Pictures.h"
-#include "app/SettingsStore.h"
+#include "ui/Pictures.h"
+#include "settings/SettingsStore.h"
 #include "app/StatusPanels.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MRUFileList.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
 #include "filetypes/FileAssoc.h"
-#include "tools/EditCommands.h"
-#include "tools/OutputCommands.h"
-#include "tools/ViewCommands.h"
-#include "platform/MessageBoxes.h"
+#include "features/edit/EditCommands.h"
+#include "features/output/OutputCommands.h"
+#include "features/view/ViewCommands.h"
+#include "ui/MessageBoxes.h"
 #include "platform/Paths.h"
-#include "platform/WaitCursor.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -46,13 +46,13 @@ TForm1::TForm1(const QStringList& commandLineFiles, QWidget* parent) : QMainWind
     CreateLayout();
     documents_ = new documents::TDocumentTabs(this, &settings_, pcMemo, ListTodoView1,
                                               EditFileName, this);
-    viewCommands_ = new tools::TViewCommands(this, GutterAction, RMarginAction, WordWrapAction, this);
-    outputCommands_ = new tools::TOutputCommands(this, documents_, &settings_, this);
-    connect(FilePrintAction, &QAction::triggered, outputCommands_, &tools::TOutputCommands::DoPrintAction);
-    connect(PreviewAction, &QAction::triggered, outputCommands_, &tools::TOutputCommands::DoPreviewAction);
+    viewCommands_ = new view::TViewCommands(this, GutterAction, RMarginAction, WordWrapAction, this);
+    outputCommands_ = new output::TOutputCommands(this, documents_, &settings_, this);
+    connect(FilePrintAction, &QAction::triggered, outputCommands_, &output::TOutputCommands::DoPrintAction);
+    connect(PreviewAction, &QAction::triggered, outputCommands_, &output::TOutputCommands::DoPreviewAction);
     connect(SendEMailAction, &QAction::triggered, outputCommands_,
-            &tools::TOutputCommands::SendEMailActionExecute);
-    editCommands_ = new tools::TEditCommands(this, UndoAction, CutAction, CopyAction, PasteAction,
+            &output::TOutputCommands::SendEMailActionExecute);
+    editCommands_ = new edit::TEditCommands(this, UndoAction, CutAction, CopyAction, PasteAction,
                                              SelectAllAction, this);
     GutterAction->setChecked(true);
     WordWrapAction->setChecked(true);
@@ -69,7 +69,7 @@ void TForm1::CreateActions() {
         auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         if (!key.isEmpty()) action->setShortcut(key);
-        action->setIcon(ActionPicture(action->objectName()));
+        action->setIcon(ui::ActionPicture(action->objectName()));
         addAction(action);
         return action;
     };
@@ -148,7 +148,7 @@ void TForm1::CreateLayout() {
     DragImage = new QLabel(PanelFileName);
     DragImage->setObjectName(QStringLiteral("DragImage"));
     DragImage->setFixedSize(16, 16);
-    DragImage->setPixmap(Picture(27).pixmap(16, 16));
+    DragImage->setPixmap(ui::Picture(27).pixmap(16, 16));
     DragImage->setToolTip(tr("Drag document to desktop"));
     DragImage->setEnabled(false);
     DragImage->hide();
@@ -230,7 +230,7 @@ void TForm1::CreateExplorerPane() {
     auto page = [this](const char* name, int picture, const QString& tip) {
         auto* w = new QWidget(PageControl1);
         w->setObjectName(QString::fromLatin1(name));
-        const int index = PageControl1->addTab(w, Picture(picture), QString());
+        const int index = PageControl1->addTab(w, ui::Picture(picture), QString());
         PageControl1->setTabToolTip(index, tip);
         return w;
     };
@@ -343,8 +343,8 @@ void TForm1::CreateMenus() {
     connect(CloseAllAction, &QAction::triggered, documents_, &TDocumentTabs::DoCloseAll);
     connect(RevertAction, &QAction::triggered, this, [this] { documents_->DoRevertAction(RevertAction); });
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
-    connect(ViewOptionsAction, &QAction::triggered, viewCommands_, &tools::TViewCommands::DoCustomize);
-    connect(PageSetupAction, &QAction::triggered, viewCommands_, &tools::TViewCommands::DoCustomize);
+    connect(ViewOptionsAction, &QAction::triggered, viewCommands_, &view::TViewCommands::DoCustomize);
+    connect(PageSetupAction, &QAction::triggered, viewCommands_, &view::TViewCommands::DoCustomize);
 }
 
 // ---- creation and start-up ----------------------------------------------------------
@@ -383,16 +383,16 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
     // of the start-up still runs and the error is reported at its end.
     QString settingsError;
     {
-        platform::WaitCursor wait;
+        ui::WaitCursor wait;
         try {
-            LoadSettings(settings_, *this);
+            settings::LoadSettings(settings_, *this);
             RMarginAction->setChecked(settings_.RightMarginShown);
             PlaceExplorer(settings_.ExplorerOnLeft);
             try {
                 for (const QString& arg : commandLineFiles)
                     documents_->OpenOrActivate(documents::TDocumentTabs::LongPathName(arg));
             } catch (const std::exception&) {
-                platform::ShowError(QStringLiteral(
+                ui::ShowError(QStringLiteral(
                     "An error occurred while trying to open one or more documents"));
             }
         } catch (const platform::Error& e) {
@@ -402,7 +402,7 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
     }
     UpdateUIState();
     UpdateStatusBar();
-    if (!settingsError.isEmpty()) platform::ShowError(settingsError);
+    if (!settingsError.isEmpty()) ui::ShowError(settingsError);
 }
 
 // The organizer pane and the working folder, from the settings.
@@ -428,9 +428,9 @@ bool TForm1::FormCloseQuery() {
     settings_.ExplorerShown = panelExplorer->isVisible();
     if (panelExplorer->isVisible()) settings_.ExplorerWidth = panelExplorer->width();
     try {
-        SaveSettings(settings_, *this);
+        settings::SaveSettings(settings_, *this);
     } catch (const platform::Error& e) {
-        platform::ShowError(e.message());
+        ui::ShowError(e.message());
         return false;
     }
     return true;
@@ -519,13 +519,13 @@ void TForm1::SetStatusMessage(const QString& text) {
     StatusBar1->repaint();
 }
 
-void TForm1::ShowError(const QString& text) { platform::ShowError(text); }
+void TForm1::ShowError(const QString& text) { ui::ShowError(text); }
 
 void TForm1::ShowExceptionError(const std::exception& error) {
     if (auto* e = dynamic_cast<const platform::Error*>(&error))
-        platform::ShowError(e->message());
+        ui::ShowError(e->message());
     else
-        platform::ShowError(QString::fromLocal8Bit(error.what()));
+        ui::ShowError(QString::fromLocal8Bit(error.what()));
 }
 
 // Once a second: the margin last set in any document becomes the setting.

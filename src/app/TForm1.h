@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "documents/MainWindow.h"
+#include "settings/Settings.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -23,9 +23,13 @@ class QTreeWidget;
 namespace documents {
 class TDocumentTabs;
 }
-namespace tools {
+namespace edit {
 class TEditCommands;
+}
+namespace output {
 class TOutputCommands;
+}
+namespace view {
 class TViewCommands;
 }
 namespace filetypes {
@@ -38,7 +42,7 @@ class TStatusPanels;
 
 // The main window: builds the window, owns the actions and the controllers, and wires
 // them. The behaviour lives in the controllers.
-class TForm1 : public QMainWindow, public IMainWindow {
+class TForm1 : public QMainWindow, public documents::IMainWindow {
     Q_OBJECT
 public:
     // Runs the creation handler, which opens the command-line files.
@@ -71,7 +75,7 @@ public:
 
     documents::TDocumentTabs* Documents() const { return documents_; }
     filetypes::FileTypeAssociations* FileTypes() const { return fileTypes_.get(); }
-    TSettings& Settings() { return settings_; }
+    settings::TSettings& Settings() { return settings_; }
     QString RecoveryLogPath() const { return logPath_; }
 
     // The actions, by their names.
@@ -140,13 +144,13 @@ private:
     void InitPanels();
     void FormDestroy();
 
-    TSettings settings_;
+    settings::TSettings settings_;
     // Declared first among the owned objects: documents use its colourings to the end.
     std::unique_ptr<filetypes::FileTypeAssociations> fileTypes_;
     documents::TDocumentTabs* documents_ = nullptr;
-    tools::TViewCommands* viewCommands_ = nullptr;
-    tools::TEditCommands* editCommands_ = nullptr;
-    tools::TOutputCommands* outputCommands_ = nullptr;
+    view::TViewCommands* viewCommands_ = nullptr;
+    edit::TEditCommands* editCommands_ = nullptr;
+    output::TOutputCommands* outputCommands_ = nullptr;
     QString logPath_;
 };
 

@@ -1,18 +1,19 @@
 #include "documents/DocumentTabs.h"
 
-#include "app/MainWindow.h"
-#include "app/Pictures.h"
-#include "app/Settings.h"
+#include "documents/MainWindow.h"
+#include "ui/Pictures.h"
+#include "settings/Settings.h"
 #include "documents/MRUFileList.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/FileAssoc.h"
 #include "filetypes/ParserModule.h"
-#include "platform/Dialogs.h"
+#include "documents/SchemeBinding.h"
+#include "ui/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "platform/Paths.h"
-#include "platform/WaitCursor.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QDir>
@@ -64,7 +65,7 @@ const QString TDocumentTabs::kSaveFilter = QStringLiteral(
     "JavaScript file (*.js)|*.js|Pascal file (*.pas)|*.pas|SQL file(*.sql)|*.sql|"
     "Text file (*.txt)|*.txt|");
 
-TDocumentTabs::TDocumentTabs(app::IMainWindow* window, app::TSettings* settings,
+TDocumentTabs::TDocumentTabs(documents::IMainWindow* window, settings::TSettings* settings,
                              QTabWidget* pcMemo, QTreeWidget* todoView, QLabel* editFileName,
                              QObject* parent)
     : QObject(parent),
@@ -139,7 +140,7 @@ QString TDocumentTabs::LongPathName(const QString& path) {
 
 bool TDocumentTabs::OpenDocument(const QString& fileName) {
     auto refuse = [&] {
-        platform::ShowError(QStringLiteral("Can't open document  ") + fileName);
+        ui::ShowError(QStringLiteral("Can't open document  ") + fileName);
         return false;
     };
     if (!fileName.isEmpty() && !IsEditableFile(fileName)) return refuse();
@@ -190,7 +191,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
             memo->ReadOnly = !QFileInfo(name).isWritable();
             LoadTodoItems(memo);
         } catch (const platform::EFOpenError& e) {
-            platform::ShowError(e.message());
+            ui::ShowError(e.message());
             DiscardDocument(memo);
             mru1_->Remove(name);
             return -1;
@@ -199,7 +200,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
     memo->SetRightMargin(settings_->RightMarginColumn);
     memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
     const int index = pcMemo_->addTab(memo, QString());
-    if (memo->ReadOnly) pcMemo_->setTabIcon(index, app::Picture(33));
+    if (memo->ReadOnly) pcMemo_->setTabIcon(index, ui::Picture(33));
     SetTabCaption(memo);
     AddToRecentLists(name);
     ActivateDocument(index);
@@ -218,7 +219,7 @@ void TDocumentTabs::SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo) {
 
 // The scheme that the association list gives the name's extension.
 void TDocumentTabs::AttachScheme(eSyntaxMemo* memo, const QString& name) {
-    if (fileTypes_) filetypes::ApplyScheme(fileTypes_->ParserForFile(name), memo);
+    if (fileTypes_) documents::ApplyScheme(fileTypes_->ParserForFile(name), memo);
 }
 
 void TDocumentTabs::SetTabCaption(eSyntaxMemo* memo) {
@@ -270,7 +271,7 @@ void TDocumentTabs::Open1Click() {
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters(QtFilters(kOpenFilter));
     dialog.setDirectory(QDir::currentPath());
-    if (platform::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
+    if (ui::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
     for (const QString& file : dialog.selectedFiles()) OpenDocument(file);
 }
 
@@ -282,7 +283,7 @@ void TDocumentTabs::AddToRecentLists(const QString& name) {
 
 void TDocumentTabs::MRUFileList1MRUItemClick(const QString& fileName) {
     if (OpenDocument(fileName)) return;
-    platform::Inform(
+    ui::Inform(
         QStringLiteral("File \"%1\" could not be opened. The file could be corrupted or missing.")
             .arg(fileName));
     mru1_->Remove(fileName);
@@ -314,7 +315,7 @@ bool TDocumentTabs::DoSave() {
         memo->StoreTodoItems(todoView_);
         SaveTodoItems(memo);
     } catch (const platform::Error& e) {
-        platform::ShowError(e.message());
+        ui::ShowError(e.message());
     }
     return true;
 }
@@ -340,7 +341,7 @@ bool TDocumentTabs::SaveDocumentAs() {
         memo->StoreTodoItems(todoView_);
         SaveTodoItems(memo);
     } catch (const platform::Error& e) {
-        platform::ShowError(e.message());
+        ui::ShowError(e.message());
     }
     try {
         AttachScheme(memo, name);
@@ -367,7 +368,7 @@ bool TDocumentTabs::ExecuteSaveDialog(QString& name) {
     saveDialog_->selectNameFilter(filters.value(qMax(filterIndex, 1) - 1));
     const QString defaultExt = platform::Paths::ExtractFileExt(name).mid(1).left(32);
     saveDialog_->setDefaultSuffix(defaultExt);
-    const bool ok = platform::Dialogs::instance().exec(*saveDialog_) == QDialog::Accepted;
+    const bool ok = ui::Dialogs::instance().exec(*saveDialog_) == QDialog::Accepted;
     const QStringList chosen = saveDialog_->selectedFiles();
     if (ok && !chosen.isEmpty()) name = chosen.first();
     return ok && !chosen.isEmpty();
@@ -393,7 +394,7 @@ QString TDocumentTabs::DefaultExtForFilter(int index) {
 }
 
 void TDocumentTabs::ReportSaveFailure() {
-    if (!lastSaveError_.isEmpty()) platform::ShowError(QStringLiteral("Save File command failed"), lastSaveError_);
+    if (!lastSaveError_.isEmpty()) ui::ShowError(QStringLiteral("Save File command failed"), lastSaveError_);
 }
 
 void TDocumentTabs::Save1Click() {
@@ -415,8 +416,8 @@ bool TDocumentTabs::CloseDocument(int index) {
         DiscardDocument(memo);
         closed = true;
     } else {
-        const auto answer = platform::Confirm(memo->Title() + QStringLiteral(" has changed. Save changes?"),
-                                              platform::ConfirmButtons::YesNoCancel);
+        const auto answer = ui::Confirm(memo->Title() + QStringLiteral(" has changed. Save changes?"),
+                                              ui::ConfirmButtons::YesNoCancel);
         if (answer == QMessageBox::Yes) {
             // A document whose file cannot be written is saved under another name.
             const bool saved = memo->ReadOnly ? SaveDocumentAs() : DoSave();
@@ -440,7 +441,7 @@ void TDocumentTabs::DiscardDocument(eSyntaxMemo* document) {
     try {
         SaveTodoItems(document);
     } catch (const platform::Error& e) {
-        platform::ShowError(e.message());
+        ui::ShowError(e.message());
     }
     if (shownMemo_ == document) shownMemo_ = nullptr;
     const int index = IndexOf(document);
@@ -468,7 +469,7 @@ bool TDocumentTabs::CloseAllDocuments() {
 }
 
 void TDocumentTabs::DoCloseAll() {
-    platform::WaitCursor wait;
+    ui::WaitCursor wait;
     CloseAllDocuments();
     window_->UpdateStatusBar();
 }
@@ -481,7 +482,7 @@ void TDocumentTabs::DoRevertAction(QAction* revert) {
         revert->setEnabled(false);
         SayWhatLoadingSwitchedOff(memo);
     } catch (const std::exception&) {
-        platform::ShowError(QStringLiteral("Revert Failed"));
+        ui::ShowError(QStringLiteral("Revert Failed"));
     }
 }
 

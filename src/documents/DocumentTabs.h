@@ -10,10 +10,9 @@ class QLabel;
 class QTabWidget;
 class QTreeWidget;
 
-namespace app {
-class IMainWindow;
+namespace settings {
 class TSettings;
-}  // namespace app
+}
 
 namespace filetypes {
 class FileTypeAssociations;
@@ -21,6 +20,7 @@ class FileTypeAssociations;
 
 namespace documents {
 
+class IMainWindow;
 class eSyntaxMemo;
 class TMRUFileList;
 
@@ -34,7 +34,7 @@ public:
     static const QStringList kOpenFilter;  // description, pattern, description, ...
     static const QString kSaveFilter;      // "Any file (*.*)|*.*|...|"
 
-    TDocumentTabs(app::IMainWindow* window, app::TSettings* settings, QTabWidget* pcMemo,
+    TDocumentTabs(documents::IMainWindow* window, settings::TSettings* settings, QTabWidget* pcMemo,
                   QTreeWidget* todoView, QLabel* editFileName, QObject* parent = nullptr);
     ~TDocumentTabs() override;
 
@@ -96,8 +96,8 @@ private:
     void SetTabCaption(eSyntaxMemo* memo);
     int IndexOf(eSyntaxMemo* memo) const;
 
-    app::IMainWindow* window_;
-    app::TSettings* settings_;
+    documents::IMainWindow* window_;
+    settings::TSettings* settings_;
     QTabWidget* pcMemo_;
     QTreeWidget* todoView_;
     QLabel* editFileName_;

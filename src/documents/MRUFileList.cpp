@@ -3,6 +3,8 @@
 #include "platform/Error.h"
 #include "platform/RegistryHive.h"
 
+#include <QApplication>
+
 #include <QMenu>
 
 namespace documents {
@@ -74,6 +76,12 @@ void TMRUFileList::Store() const {
         hive.Flush();
     } catch (const platform::Error&) {
     }
+}
+
+void ClearHistory(TMRUFileList& files, TMRUFileList& folders) {
+    files.Clear();
+    folders.Clear();
+    QApplication::beep();
 }
 
 }  // namespace documents

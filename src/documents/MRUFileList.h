@@ -42,4 +42,7 @@ private:
     QPointer<QMenu> menu_;
 };
 
+// The options dialog's Clear History: empties both recent lists and beeps.
+void ClearHistory(TMRUFileList& files, TMRUFileList& folders);
+
 }  // namespace documents

@@ -1,9 +1,9 @@
 #include "documents/eSyntaxMemo.h"
 
-#include "app/MainWindow.h"
-#include "platform/Dialogs.h"
+#include "documents/MainWindow.h"
+#include "ui/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -72,10 +72,10 @@ private:
 
 }  // namespace
 
-eSyntaxMemo::eSyntaxMemo(app::IMainWindow* owner, QWidget* parent)
+eSyntaxMemo::eSyntaxMemo(documents::IMainWindow* owner, QWidget* parent)
     : editor::TSyntaxMemo(parent), owner_(owner) {
     connect(this, &TSyntaxMemo::SearchFailed, this, [] {
-        platform::Inform(QStringLiteral("Scrivlet has reached the end of the document.  "));
+        ui::Inform(QStringLiteral("Scrivlet has reached the end of the document.  "));
     });
     connect(this, &TSyntaxMemo::GutterClicked, this, [this](int line) {
         try {
@@ -285,7 +285,7 @@ void eSyntaxMemo::ToggleBookmarkAt(int line) {
     if (marks == 0) {
         const int n = FirstFreeBookmark();
         if (n == -1)
-            platform::Inform(QStringLiteral("All bookmarks are in use"));
+            ui::Inform(QStringLiteral("All bookmarks are in use"));
         else
             SetBookmark(n, line, 1);
     } else if (const int k = log2(marks); k <= 10) {
@@ -358,7 +358,7 @@ void eSyntaxMemo::InsertTimeDate() {
 void eSyntaxMemo::InsertHTMLColor() {
     QColorDialog dialog(QColor(Qt::black), this);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (platform::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
+    if (ui::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
     const QColor color = dialog.currentColor();
     InsertText(QString::asprintf("#%02X%02X%02X", color.red(), color.green(), color.blue()));
 }

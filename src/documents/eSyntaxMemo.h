@@ -9,11 +9,9 @@
 
 class QTreeWidget;
 
-namespace app {
-class IMainWindow;
-}
-
 namespace documents {
+
+class IMainWindow;
 
 // One todo note of a document.
 struct ToDoListItem {
@@ -27,7 +25,7 @@ class eSyntaxMemo : public editor::TSyntaxMemo {
     Q_OBJECT
 public:
     // The owner's status refresh runs after every key press and click.
-    eSyntaxMemo(app::IMainWindow* owner, QWidget* parent = nullptr);
+    eSyntaxMemo(documents::IMainWindow* owner, QWidget* parent = nullptr);
     ~eSyntaxMemo() override;
 
     QString CodeStorage;
@@ -97,7 +95,7 @@ private:
     void WriteStores();
     void WriteDetached(const QString& path);
 
-    app::IMainWindow* owner_ = nullptr;
+    documents::IMainWindow* owner_ = nullptr;
     QString backupFile_;
     QString autoSavePath_;
     FileStamp backupStamp_;

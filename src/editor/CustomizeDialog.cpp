@@ -1,6 +1,6 @@
 #include "editor/CustomizeDialog.h"
 
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <Qsci/qscicommand.h>
 
@@ -200,7 +200,7 @@ void TColoursPage::PickColour(bool foreground) {
     QColorDialog dialog(current.isValid() ? current : (foreground ? Qt::black : Qt::white), this);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     dialog.setWindowTitle(foreground ? "Foreground" : "Background");
-    if (platform::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
+    if (ui::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
     const QColor chosen = dialog.currentColor();
     if (!chosen.isValid()) return;
     ChangeLook([&](TStyleLook& look) { (foreground ? look.Fore : look.Back) = chosen; });

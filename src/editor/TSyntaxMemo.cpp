@@ -5,9 +5,9 @@
 #include "editor/SyntaxMemoParser.h"
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciprinter.h>
@@ -284,14 +284,14 @@ void TSyntaxMemo::ShareStores(std::shared_ptr<TCodeStore> codeTemplates,
 
 bool TSyntaxMemo::ShowCustomizeDialog() {
     if (!parser_) {
-        platform::Inform(QStringLiteral("No active parser"));
+        ui::Inform(QStringLiteral("No active parser"));
         return false;
     }
     TCustomizeDialog dialog({parser_->SchemeName(), parser_->Styles(), parser_->Keys(),
                              std::as_const(*codeTemplates_).Entries(),
                              std::as_const(*autoReplace_).Entries()},
                             this);
-    if (platform::Dialogs::instance().exec(dialog) != QDialog::Accepted) return false;
+    if (ui::Dialogs::instance().exec(dialog) != QDialog::Accepted) return false;
     const TCustomizeData result = dialog.Result();
     parser_->SetStyles(result.Styles);
     parser_->SetKeys(result.Keys);

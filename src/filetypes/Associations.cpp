@@ -1,7 +1,7 @@
 #include "filetypes/Associations.h"
 
-#include "app/SettingsStore.h"
-#include "app/eRegistry.h"
+#include "settings/SettingsStore.h"
+#include "settings/eRegistry.h"
 
 #include <QHash>
 
@@ -10,7 +10,7 @@
 
 namespace filetypes {
 
-QString AssociationsKey() { return app::kSettingsKey + QStringLiteral("File Associations"); }
+QString AssociationsKey() { return settings::kSettingsKey + QStringLiteral("File Associations"); }
 
 namespace {
 
@@ -77,7 +77,7 @@ void eTAssociations::Insert(int index, eTAssociation record) {
 }
 
 void eTAssociations::LoadAssociations() {
-    app::eRegistry registry;
+    settings::eRegistry registry;
     if (!registry.OpenKey(AbsoluteKey(), true)) return;
     QStringList names;
     registry.GetValueNames(names);
@@ -85,7 +85,7 @@ void eTAssociations::LoadAssociations() {
         QString text;
         try {
             text = registry.ReadString(name);
-        } catch (const app::ERegistryException&) {
+        } catch (const settings::ERegistryException&) {
             // Not ours to read: the values after it still count.
             continue;
         }
@@ -113,15 +113,15 @@ void eTAssociations::SaveAssociations() {
         }
     }
 
-    app::eRegistry registry;
+    settings::eRegistry registry;
     registry.DeleteKey(AbsoluteKey());
     registry.OpenKey(AbsoluteKey(), true);
     // One value that cannot be written must not cost the others theirs.
-    std::optional<app::ERegistryException> failure;
+    std::optional<settings::ERegistryException> failure;
     for (const OutBuffer& value : values) {
         try {
             registry.WriteString(value.Name, value.Entries.join(u','));
-        } catch (const app::ERegistryException& e) {
+        } catch (const settings::ERegistryException& e) {
             if (!failure) failure = e;
         }
     }
@@ -131,7 +131,7 @@ void eTAssociations::SaveAssociations() {
     }
     try {
         registry.CloseKey();
-    } catch (const app::ERegistryException&) {
+    } catch (const settings::ERegistryException&) {
         // The first failure is the one to report.
     }
     throw *failure;

@@ -1,6 +1,5 @@
 #include "filetypes/ParserModule.h"
 
-#include "documents/eSyntaxMemo.h"
 #include "editor/CodeStore.h"
 #include "editor/SyntaxMemoParser.h"
 #include "filetypes/Lexers.h"
@@ -37,21 +36,6 @@ TBaseParser::~TBaseParser() = default;
 
 QString TBaseParser::ARFileName() {
     return platform::Paths::ProgramFolder() + QStringLiteral("eAutoRep.esy");
-}
-
-void ApplyScheme(TBaseParser* module, documents::eSyntaxMemo* document) {
-    if (!module || !document) return;
-    try {
-        document->SetParser(module->Parser());
-        document->CodeStorage = module->CTFileName();
-        document->AutoRepStorage = TBaseParser::ARFileName();
-        document->ShareStores(module->CodeTemplates(), module->AutoReplace());
-        if (!document->CodeTemplates().HasList())
-            document->CodeTemplates().LoadFromFile(document->CodeStorage);
-        if (!document->AutoReplace().HasList())
-            document->AutoReplace().LoadFromFile(document->AutoRepStorage);
-    } catch (const std::exception&) {
-    }
 }
 
 }  // namespace filetypes

@@ -11,10 +11,6 @@ class TCodeStore;
 class TSyntaxMemoParser;
 }  // namespace editor
 
-namespace documents {
-class eSyntaxMemo;
-}
-
 namespace filetypes {
 
 // One scheme module: the colouring of one language, shared by every document of it,
@@ -49,9 +45,5 @@ private:
     std::shared_ptr<editor::TCodeStore> codeTemplates_;
     std::shared_ptr<editor::TCodeStore> autoReplace_;
 };
-
-// Puts the module's scheme on the document: its colouring, its code-template and
-// auto-replace files and their lists. Errors are swallowed; what was done stays.
-void ApplyScheme(TBaseParser* module, documents::eSyntaxMemo* document);
 
 }  // namespace filetypes

@@ -2,7 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/MessageBoxes.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -767,7 +767,7 @@ void RegistryHive::ensureLoaded() const {
         root_ = std::make_unique<Node>();
         notice = e.message();
     }
-    if (!notice.isEmpty()) ShowError(notice);
+    if (!notice.isEmpty()) Notice(notice);
 }
 
 bool RegistryHive::apply(const Change& change) {
@@ -849,10 +849,10 @@ void RegistryHive::Flush() {
     try {
         flushLocked(&notice);
     } catch (const Error&) {
-        if (!notice.isEmpty()) ShowError(notice);
+        if (!notice.isEmpty()) Notice(notice);
         throw;
     }
-    if (!notice.isEmpty()) ShowError(notice);
+    if (!notice.isEmpty()) Notice(notice);
 }
 
 void RegistryHive::flushLocked(QString* notice) {

@@ -17,7 +17,7 @@ namespace {
 
 struct State {
     std::unique_ptr<QTemporaryDir> home;
-    platform::ScriptedDialogs* dialogs = nullptr;
+    ui::ScriptedDialogs* dialogs = nullptr;
 };
 
 State& state() {
@@ -32,12 +32,12 @@ class IsolationListener : public testing::EmptyTestEventListener {
         auto& s = state();
         s.home = std::make_unique<QTemporaryDir>();
         qputenv("SCRIVLET_HOME", s.home->path().toUtf8());
-        auto scripted = std::make_unique<platform::ScriptedDialogs>();
+        auto scripted = std::make_unique<ui::ScriptedDialogs>();
         scripted->onUnexpected = [](const QString& what) {
             ADD_FAILURE() << "unexpected " << what.toStdString();
         };
         s.dialogs = scripted.get();
-        platform::Dialogs::install(std::move(scripted));
+        ui::Dialogs::install(std::move(scripted));
         platform::Shell::install(std::make_unique<platform::RecordingShell>());
     }
     void OnTestEnd(const testing::TestInfo&) override {
@@ -55,7 +55,7 @@ void installIsolation() {
     testing::UnitTest::GetInstance()->listeners().Append(new IsolationListener);
 }
 
-platform::ScriptedDialogs& dialogs() { return *state().dialogs; }
+ui::ScriptedDialogs& dialogs() { return *state().dialogs; }
 
 QString home() { return state().home->path() + '/'; }
 

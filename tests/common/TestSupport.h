@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QByteArray>
 #include <QMessageBox>
@@ -18,7 +18,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 namespace testsupport {
 
 // The scripted seam installed for the running test.
-platform::ScriptedDialogs& dialogs();
+ui::ScriptedDialogs& dialogs();
 
 // The temporary SCRIVLET_HOME of the running test (with a trailing "/").
 QString home();

@@ -1,3 +1,5 @@
+#include "ui/MessageBoxes.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -11,5 +13,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     testsupport::installIsolation();
+    ui::InstallNoticeBoxes();
     return RUN_ALL_TESTS();
 }

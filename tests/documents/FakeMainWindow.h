@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "documents/MainWindow.h"
 
 #include <QString>
 #include <QStringList>
 
 // A main window that only counts and records what the subsystems ask of it.
-class FakeMainWindow : public app::IMainWindow {
+class FakeMainWindow : public documents::IMainWindow {
 public:
     documents::eSyntaxMemo* CurrentMemo() const override { return current; }
     bool OpenDocument(const QString& fileName) override {

@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "documents/MainWindow.h"
+#include "settings/Settings.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MRUFileList.h"
@@ -21,7 +21,7 @@ using namespace testsupport;
 
 namespace {
 
-class Window : public app::IMainWindow {
+class Window : public documents::IMainWindow {
 public:
     TDocumentTabs* tabs = nullptr;
     int uiUpdates = 0;
@@ -79,7 +79,7 @@ protected:
     }
 
     Window window;
-    app::TSettings settings;
+    settings::TSettings settings;
     QTabWidget pcMemo;
     QTreeWidget todo;
     QLabel fileName;

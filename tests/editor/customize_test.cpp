@@ -385,7 +385,7 @@ TEST(CustomizeDialog, RunsThroughTheSeamAndCancelKeepsTheData) {
             part<QDialogButtonBox>(&shown, "buttons")->button(button)->click();
             return shown.result();
         });
-        const int answer = platform::Dialogs::instance().exec(dialog);
+        const int answer = ui::Dialogs::instance().exec(dialog);
         EXPECT_EQ(dialogs().pendingCount(), 0u);
         if (button == QDialogButtonBox::Ok) {
             EXPECT_EQ(answer, QDialog::Accepted);

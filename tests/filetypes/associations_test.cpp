@@ -1,6 +1,6 @@
 #include "filetypes/Associations.h"
 
-#include "app/eRegistry.h"
+#include "settings/eRegistry.h"
 #include "common/TestSupport.h"
 #include "platform/Paths.h"
 #include "platform/RegistryHive.h"
@@ -46,7 +46,7 @@ std::vector<std::pair<QString, QString>> storedValues() {
 }
 
 void store(const QString& name, const QString& text) {
-    app::eRegistry reg;
+    settings::eRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, true));
     reg.WriteString(name, text);
     reg.CloseKey();
@@ -74,7 +74,7 @@ TEST(eTAssociations, OneEditAsIsSavedAsOneValueWithItsEntriesLastFirst) {
 TEST(eTAssociations, AnEmptyListLeavesTheKeyPresentAndEmpty) {
     store(kCpp, ".h(Header file)");
     {
-        app::eRegistry reg;
+        settings::eRegistry reg;
         ASSERT_TRUE(reg.CreateKey("\\" + kKey + "\\Stray"));
     }
     eTAssociations list;
@@ -245,7 +245,7 @@ TEST(eTAssociations, AnUnwritableValueIsReportedAfterTheOthersAreStored) {
     try {
         list.SaveAssociations();
         FAIL() << "no error";
-    } catch (const app::ERegistryException& e) {
+    } catch (const settings::ERegistryException& e) {
         EXPECT_EQ(e.message(), "Failed to set data for 'Tab\there'");
     }
     EXPECT_EQ(list.Count(), 0);

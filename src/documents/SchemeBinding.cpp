@@ -1,0 +1,26 @@
+#include "documents/SchemeBinding.h"
+
+#include "documents/eSyntaxMemo.h"
+#include "filetypes/ParserModule.h"
+#include "platform/Log.h"
+
+namespace documents {
+
+void ApplyScheme(filetypes::TBaseParser* module, eSyntaxMemo* document) {
+    if (!module || !document) return;
+    try {
+        document->SetParser(module->Parser());
+        document->CodeStorage = module->CTFileName();
+        document->AutoRepStorage = filetypes::TBaseParser::ARFileName();
+        document->ShareStores(module->CodeTemplates(), module->AutoReplace());
+        if (!document->CodeTemplates().HasList())
+            document->CodeTemplates().LoadFromFile(document->CodeStorage);
+        if (!document->AutoReplace().HasList())
+            document->AutoReplace().LoadFromFile(document->AutoRepStorage);
+    } catch (const std::exception& e) {
+        qCWarning(lcDocuments).noquote()
+            << "scheme" << filetypes::SchemeName(module->Kind()) << "not fully applied:" << e.what();
+    }
+}
+
+}  // namespace documents

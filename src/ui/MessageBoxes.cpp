@@ -1,0 +1,58 @@
+#include "ui/MessageBoxes.h"
+
+#include "platform/Log.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+
+namespace ui {
+namespace {
+
+QMessageBox::StandardButton run(const QString& caption, const QString& text,
+                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton escape,
+                                const QString& detail = QString()) {
+    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    if (!detail.isEmpty()) box.setInformativeText(detail);
+    box.setEscapeButton(escape);
+    const int result = Dialogs::instance().exec(box);
+    if (result == QDialog::Rejected || result == QMessageBox::NoButton) return escape;
+    return QMessageBox::StandardButton(result);
+}
+
+}  // namespace
+
+void InstallNoticeBoxes() {
+    platform::SetNoticeHandler([](const QString& text) { ShowError(text); });
+}
+
+void ShowError(const QString& text, const QString& detail) {
+    run(QStringLiteral("Scrivlet Error"), text, QMessageBox::NoIcon, QMessageBox::Ok,
+        QMessageBox::Ok, detail);
+}
+
+QMessageBox::StandardButton Confirm(const QString& text, ConfirmButtons buttons) {
+    switch (buttons) {
+    case ConfirmButtons::YesNo:
+        return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    case ConfirmButtons::YesNoCancel:
+        return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    case ConfirmButtons::OkCancel:
+        break;
+    }
+    return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+}
+
+void Inform(const QString& text) {
+    run(QStringLiteral("Information"), text, QMessageBox::Information, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
+
+void ShowMessage(const QString& text, const QString& caption) {
+    run(caption, text, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+}  // namespace ui
