@@ -1,6 +1,7 @@
 // Opening a document when todo.ini already holds the notes of 10 000 files, against an
 // empty todo.ini, in the same run.
 #include "documents/MainWindow.h"
+#include "documents/TabStrip.h"
 #include "settings/Settings.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
@@ -22,15 +23,6 @@ namespace {
 
 class Window : public documents::IMainWindow {
 public:
-    documents::TDocumentTabs* tabs = nullptr;
-    documents::eSyntaxMemo* CurrentMemo() const override { return tabs->CurrentMemo(); }
-    bool OpenDocument(const QString& f) override { return tabs->OpenDocument(f); }
-    void ActivateDocument(int i) override { tabs->ActivateDocument(i); }
-    bool DoSave() override { return tabs->DoSave(); }
-    void UpdateUIState() override {}
-    void UpdateStatusBar() override {}
-    void UpdateClipboardActions() override {}
-    void SyncViewActions() override {}
     void SetStatusMessage(const QString&) override {}
     void ShowError(const QString&) override {}
     void SelectExplorerFolder(const QString&) override {}
@@ -55,10 +47,8 @@ void BM_OpenDocument(benchmark::State& state) {
     Window window;
     settings::TSettings settings;
     QTabWidget pcMemo;
-    QTreeWidget view;
-    QLabel label;
-    documents::TDocumentTabs tabs(&window, &settings, &pcMemo, &view, &label);
-    window.tabs = &tabs;
+    documents::TDocumentTabs tabs(&window, &settings);
+    documents::TTabStrip strip(tabs, pcMemo);
     for (auto _ : state) {
         tabs.OpenDocument(doc);
         state.PauseTiming();

@@ -1,18 +1,22 @@
 #include "app/TForm1.h"
 
-#include "ui/Pictures.h"
-#include "settings/SettingsStore.h"
+#include "app/Features.h"
+#include "app/Session.h"
 #include "app/StatusPanels.h"
 #include "documents/DocumentTabs.h"
+#include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
+#include "documents/TabStrip.h"
 #include "documents/eSyntaxMemo.h"
-#include "platform/Error.h"
 #include "filetypes/FileAssoc.h"
-#include "features/edit/EditCommands.h"
-#include "features/output/OutputCommands.h"
-#include "features/view/ViewCommands.h"
-#include "ui/MessageBoxes.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "ui/ActionRegistry.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Pictures.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -21,103 +25,53 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QStatusBar>
-#include <QTabBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace app {
 
-TForm1::TForm1(const QStringList& commandLineFiles, QWidget* parent) : QMainWindow(parent) {
+using documents::TDocumentTabs;
+
+TForm1::TForm1(TSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), actions_(new ui::TActionRegistry(this)) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Scrivlet"));
     resize(839, 659);
     setMinimumSize(500, 282);
-    CreateActions();
     CreateLayout();
-    documents_ = new documents::TDocumentTabs(this, &settings_, pcMemo, ListTodoView1,
-                                              EditFileName, this);
-    viewCommands_ = new view::TViewCommands(this, GutterAction, RMarginAction, WordWrapAction, this);
-    outputCommands_ = new output::TOutputCommands(this, documents_, &settings_, this);
-    connect(FilePrintAction, &QAction::triggered, outputCommands_, &output::TOutputCommands::DoPrintAction);
-    connect(PreviewAction, &QAction::triggered, outputCommands_, &output::TOutputCommands::DoPreviewAction);
-    connect(SendEMailAction, &QAction::triggered, outputCommands_,
-            &output::TOutputCommands::SendEMailActionExecute);
-    editCommands_ = new edit::TEditCommands(this, UndoAction, CutAction, CopyAction, PasteAction,
-                                             SelectAllAction, this);
-    GutterAction->setChecked(true);
-    WordWrapAction->setChecked(true);
-    RMarginAction->setChecked(true);
-    CreateMenus();
-    connect(documents_, &documents::TDocumentTabs::DocumentsChanged, this, &TForm1::UpdateActions);
-    FormCreate(commandLineFiles);
+    Documents()->SetWindow(this);
+    new documents::TTabStrip(*Documents(), *pcMemo, this);
+
+    Exit1 = actions_->Create("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    Exit1->setToolTip(tr("Exit"));
+    Exit1->setStatusTip(tr("Exit"));
+    actions_->Place(Exit1, ui::Place::FileMenu, 1000, true);
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    RegisterFeatures(
+        documents::TFeatureContext{*actions_, *Documents(), *this, session_.Settings()}, this);
+    LayOutRegistered();
+    FollowDocuments();
+
+    UIRefresh = new QTimer(this);
+    UIRefresh->setObjectName(QStringLiteral("UIRefresh"));
+    connect(UIRefresh, &QTimer::timeout, this, &TForm1::UIRefreshTimer);
 }
 
 TForm1::~TForm1() { FormDestroy(); }
 
-void TForm1::CreateActions() {
-    auto make = [this](const char* name, const QString& text, const QKeySequence& key = {}) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty()) action->setShortcut(key);
-        action->setIcon(ui::ActionPicture(action->objectName()));
-        addAction(action);
-        return action;
-    };
-    FileNewAction = make("FileNewAction", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    FileOpenAction = make("FileOpenAction", tr("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    FileCloseAction = make("FileCloseAction", tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    CloseAllAction = make("CloseAllAction", tr("C&lose All"),
-                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4));
-    FileSaveAction = make("FileSaveAction", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    FileSaveAsAction = make("FileSaveAsAction", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    FileNewAction->setToolTip(tr("New"));
-    FileOpenAction->setToolTip(tr("Open"));
-    FileSaveAction->setToolTip(tr("Save"));
-    RevertAction = make("RevertAction", tr("Revert"));
-    RevertAction->setEnabled(false);
-    Exit1 = make("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
-    Exit1->setToolTip(tr("Exit"));
-    FilePrintAction = make("FilePrintAction", tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    FilePrintAction->setToolTip(tr("Print"));
-    PreviewAction = make("PreviewAction", tr("Pre&view"));
-    SendEMailAction = make("SendEMailAction", tr("Send as &Email..."));
-    SendEMailAction->setToolTip(tr("Send as EMail"));
-    UndoAction = make("UndoAction", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    UndoAction->setToolTip(tr("Undo"));
-    CutAction = make("CutAction", tr("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    CutAction->setToolTip(tr("Cut"));
-    CopyAction = make("CopyAction", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    CopyAction->setToolTip(tr("Copy"));
-    PasteAction = make("PasteAction", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    PasteAction->setToolTip(tr("Paste"));
-    SelectAllAction = make("SelectAllAction", tr("Se&lect All"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    SelectAllAction->setToolTip(tr("Select All"));
-    // Ctrl+A belongs to Save As in the window; inside an editor the editor takes it
-    // itself, so this one is shown in the menu but never competes.
-    SelectAllAction->setShortcutContext(Qt::WidgetShortcut);
-    removeAction(SelectAllAction);
-    GutterAction = make("GutterAction", tr("Gutter"));
-    GutterAction->setToolTip(tr("Toggle Gutter"));
-    RMarginAction = make("RMarginAction", tr("Right Margin"));
-    RMarginAction->setToolTip(tr("Toggle Right Margin"));
-    WordWrapAction = make("WordWrapAction", tr("Word Wrap"));
-    WordWrapAction->setToolTip(tr("Toggle Word Wrap"));
-    ViewOptionsAction = make("ViewOptionsAction", tr("&Customize..."));
-    ViewOptionsAction->setToolTip(tr("Customize"));
-    ViewOptionsAction->setStatusTip(tr("Customize Document"));
-    PageSetupAction = make("PageSetupAction", tr("Page &Setup..."));
-    Exit1->setStatusTip(tr("Exit"));
-}
+documents::TDocumentTabs* TForm1::Documents() const { return &session_.Documents(); }
+
+filetypes::FileTypeAssociations* TForm1::FileTypes() const { return session_.FileTypes(); }
+
+settings::TSettings& TForm1::Settings() { return session_.Settings(); }
 
 void TForm1::CreateLayout() {
     ToolBar2 = new QToolBar(tr("Tool bar"), this);
@@ -169,22 +123,6 @@ void TForm1::CreateLayout() {
     pcMemo->setDocumentMode(true);
     pcMemo->setUsesScrollButtons(true);
     pcMemo->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    pnlTodoList = new QWidget(SplitterTodo);
-    pnlTodoList->setObjectName(QStringLiteral("pnlTodoList"));
-    auto* todoLayout = new QVBoxLayout(pnlTodoList);
-    todoLayout->setContentsMargins(1, 1, 1, 1);
-    ListTodoView1 = new QTreeWidget(pnlTodoList);
-    ListTodoView1->setObjectName(QStringLiteral("ListTodoView1"));
-    ListTodoView1->setHeaderLabels({tr("Todo List")});
-    ListTodoView1->setRootIsDecorated(false);
-    ListTodoView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListTodoView1->setEditTriggers(QAbstractItemView::EditKeyPressed |
-                                   QAbstractItemView::SelectedClicked);
-    ListTodoView1->header()->setSectionsClickable(false);
-    ListTodoView1->setMinimumHeight(70);
-    todoLayout->addWidget(ListTodoView1);
-    pnlTodoList->hide();
     SplitterTodo->setStretchFactor(0, 1);
     mainLayout->addWidget(SplitterTodo, 1);
 
@@ -216,7 +154,6 @@ void TForm1::CreateExplorerPane() {
     closeButton->setToolTip(tr("Close"));
     connect(closeButton, &QToolButton::clicked, this, [this] {
         panelExplorer->setVisible(!panelExplorer->isVisible());
-        UpdateUIState();
     });
     headerLayout->addWidget(closeButton);
     layout->addWidget(header);
@@ -247,151 +184,116 @@ void TForm1::PlaceExplorer(bool left) {
     Splitter1->setStretchFactor(left ? 0 : 1, 0);
 }
 
-void TForm1::CreateMenus() {
-    FileMenu = menuBar()->addMenu(tr("&File"));
-    FileMenu->setObjectName(QStringLiteral("File1"));
-    FileMenu->addAction(FileNewAction);
-    FileMenu->addAction(FileOpenAction);
-    FileMenu->addAction(FileCloseAction);
-    FileMenu->addAction(CloseAllAction);
-    FileMenu->addSeparator();
-    FileMenu->addAction(FileSaveAction);
-    FileMenu->addAction(FileSaveAsAction);
-    FileMenu->addAction(RevertAction);
-    FileMenu->addSeparator();
-    RecentFilesMenu = FileMenu->addMenu(tr("Recent &Files"));
-    RecentFilesMenu->setObjectName(QStringLiteral("MRUFileList1"));
-    FileMenu->addAction(Exit1);
-    FileMenu->insertAction(Exit1, PreviewAction);
-    FileMenu->insertAction(Exit1, FilePrintAction);
-    FileMenu->insertAction(Exit1, SendEMailAction);
-    FileMenu->insertSeparator(Exit1);
-    documents_->RecentFiles()->AttachMenu(RecentFilesMenu);
+// Menus, tool bar, pop-up menus and panes from what the subsystems registered.
+void TForm1::LayOutRegistered() {
+    for (QAction* action : actions_->Actions())
+        if (actions_->IsWindowWide(action)) addAction(action);
 
-    // The commands of these menus join them with their features; an empty menu stays
-    // out of the bar.
-    EditMenu = menuBar()->addMenu(tr("&Edit"));
-    EditMenu->setObjectName(QStringLiteral("Edit1"));
-    for (QAction* a : {UndoAction, CutAction, CopyAction, PasteAction, SelectAllAction})
-        EditMenu->addAction(a);
-    ViewMenu = menuBar()->addMenu(tr("&View"));
-    ViewMenu->setObjectName(QStringLiteral("View1"));
-    ViewMenu->addAction(GutterAction);
-    ViewMenu->addAction(RMarginAction);
-    ViewMenu->addAction(WordWrapAction);
-    ViewMenu->addSeparator();
-    ViewMenu->addAction(ViewOptionsAction);
-    HelpMenu = menuBar()->addMenu(tr("&Help"));
-    HelpMenu->setObjectName(QStringLiteral("Help1"));
-    for (QMenu* menu : {FileMenu, EditMenu, ViewMenu, HelpMenu}) {
+    auto fill = [this](QWidget* target, ui::Place place) {
+        auto* menu = qobject_cast<QMenu*>(target);
+        for (const ui::PlacedItem& item : actions_->ItemsOf(place)) {
+            if (item.separatorBefore && !target->actions().isEmpty()) {
+                if (menu)
+                    menu->addSeparator();
+                else
+                    ToolBar2->addSeparator();
+            }
+            if (item.menu && menu) {
+                menu->addMenu(item.menu);
+            } else if (item.action) {
+                target->addAction(item.action);
+                if (!item.buttonName.isEmpty() && target == ToolBar2)
+                    ToolBar2->widgetForAction(item.action)->setObjectName(item.buttonName);
+            }
+        }
+    };
+    auto barMenu = [&](const QString& caption, const char* name, ui::Place place) {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QString::fromLatin1(name));
+        fill(menu, place);
+        // An empty menu stays out of the bar until its commands join it.
         menu->menuAction()->setVisible(!menu->isEmpty());
-        connect(menu, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
-    }
-
-    ToolBar2->addAction(FileNewAction);
-    ToolBar2->addAction(FileOpenAction);
-    ToolBar2->addAction(FileSaveAction);
-    ToolBar2->addSeparator();
-    ToolBar2->addAction(SendEMailAction);
-    ToolBar2->addAction(FilePrintAction);
-    ToolBar2->addSeparator();
-    ToolBar2->addAction(CutAction);
-    ToolBar2->addAction(CopyAction);
-    ToolBar2->addAction(PasteAction);
-    ToolBar2->addSeparator();
-    for (QAction* toggle : {GutterAction, RMarginAction, WordWrapAction}) {
-        ToolBar2->addAction(toggle);
-        ToolBar2->widgetForAction(toggle)->setObjectName(
-            toggle == GutterAction ? QStringLiteral("buttonGutter")
-            : toggle == RMarginAction ? QStringLiteral("buttonRMargin")
-                                      : QStringLiteral("buttonWordWrap"));
-    }
-    ToolBar2->addAction(PreviewAction);
-    ToolBar2->widgetForAction(PreviewAction)->setObjectName(QStringLiteral("tbPreview"));
+        return menu;
+    };
+    FileMenu = barMenu(tr("&File"), "File1", ui::Place::FileMenu);
+    EditMenu = barMenu(tr("&Edit"), "Edit1", ui::Place::EditMenu);
+    ViewMenu = barMenu(tr("&View"), "View1", ui::Place::ViewMenu);
+    HelpMenu = barMenu(tr("&Help"), "Help1", ui::Place::HelpMenu);
+    fill(ToolBar2, ui::Place::ToolBar);
 
     TabsPopup = new QMenu(this);
     TabsPopup->setObjectName(QStringLiteral("TabsPopup"));
-    TabsPopup->addAction(FileSaveAction);
-    TabsPopup->addAction(FileSaveAsAction);
-    TabsPopup->addAction(FileCloseAction);
-    TabsPopup->addSeparator();
-    TabsPopup->addAction(FilePrintAction);
-    TabsPopup->addAction(PreviewAction);
-    connect(TabsPopup, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
-
+    fill(TabsPopup, ui::Place::TabsPopup);
     DocPopup = new QMenu(this);
     DocPopup->setObjectName(QStringLiteral("DocPopup"));
-    for (QAction* a : {UndoAction, CutAction, CopyAction, PasteAction, SelectAllAction})
-        DocPopup->addAction(a);
-    DocPopup->addSeparator();
-    DocPopup->addAction(ViewOptionsAction);
-    connect(DocPopup, &QMenu::aboutToShow, this, &TForm1::UpdateActions);
+    fill(DocPopup, ui::Place::DocPopup);
+    for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::BelowDocuments))
+        if (item.widget) SplitterTodo->addWidget(item.widget);
+
     // A right click makes the tab under the mouse current before its menu opens.
     connect(pcMemo->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const int index = pcMemo->tabBar()->tabAt(pos);
         if (index < 0) return;
-        pcMemo->setCurrentIndex(index);
+        ActivateDocument(index);
         TabsPopup->popup(pcMemo->tabBar()->mapToGlobal(pos));
     });
+}
 
-    using documents::TDocumentTabs;
-    connect(FileNewAction, &QAction::triggered, documents_, &TDocumentTabs::New1Click);
-    connect(FileOpenAction, &QAction::triggered, documents_, &TDocumentTabs::Open1Click);
-    connect(FileSaveAction, &QAction::triggered, documents_, &TDocumentTabs::Save1Click);
-    connect(FileSaveAsAction, &QAction::triggered, documents_, &TDocumentTabs::Saveas1Click);
-    connect(FileCloseAction, &QAction::triggered, documents_, &TDocumentTabs::Close1Click);
-    connect(CloseAllAction, &QAction::triggered, documents_, &TDocumentTabs::DoCloseAll);
-    connect(RevertAction, &QAction::triggered, this, [this] { documents_->DoRevertAction(RevertAction); });
-    connect(Exit1, &QAction::triggered, this, &QWidget::close);
-    connect(ViewOptionsAction, &QAction::triggered, viewCommands_, &view::TViewCommands::DoCustomize);
-    connect(PageSetupAction, &QAction::triggered, viewCommands_, &view::TViewCommands::DoCustomize);
+// The file-name strip and the status bar follow the open documents.
+void TForm1::FollowDocuments() {
+    TDocumentTabs* documents = Documents();
+    connect(documents, &TDocumentTabs::CurrentChanged, this, &TForm1::ShowCurrentFile);
+    connect(documents, &TDocumentTabs::Renamed, this, &TForm1::ShowCurrentFile);
+    connect(documents, &TDocumentTabs::CurrentChanged, this, &TForm1::UpdateStatusBar);
+    connect(documents, &TDocumentTabs::CurrentStateChanged, this, &TForm1::UpdateStatusBar);
+    ShowCurrentFile();
+    UpdateStatusBar();
+}
+
+void TForm1::ShowCurrentFile() {
+    documents::eSyntaxMemo* memo = CurrentMemo();
+    DragImage->setVisible(memo != nullptr);
+    DragImage->setEnabled(memo != nullptr);
+    EditFileName->setText(memo ? memo->FileName : QStringLiteral(" "));
 }
 
 // ---- creation and start-up ----------------------------------------------------------
 
 void TForm1::FormCreate(const QStringList& commandLineFiles) {
+    starting_ = true;
     try {
-        fileTypes_ = std::make_unique<filetypes::FileTypeAssociations>();
-        documents_->SetFileTypes(fileTypes_.get());
+        session_.CreateFileTypes();
     } catch (const std::exception& e) {
         ShowExceptionError(e);
     }
     logPath_ = platform::Paths::ProgramFolder() + QStringLiteral("Scrivlet.log");
-    documents_->RecentFiles()->Restore();
-    documents_->RecentFolders()->Restore();
-    ListTodoView1->setFixedHeight(70);
-    ListTodoView1->setMinimumHeight(70);
-    ListTodoView1->setMaximumHeight(QWIDGETSIZE_MAX);
-    pnlTodoList->hide();
+    Documents()->RecentFiles()->Restore();
+    Documents()->RecentFolders()->Restore();
     setGeometry(0, 0, 700, 500);
     StartUp(commandLineFiles);
-
-    UIRefresh = new QTimer(this);
-    UIRefresh->setObjectName(QStringLiteral("UIRefresh"));
-    connect(UIRefresh, &QTimer::timeout, this, &TForm1::UIRefreshTimer);
     UIRefresh->start(1000);
-
-    // The action update handlers run while the program is idle.
-    auto* idle = new QTimer(this);
-    idle->setObjectName(QStringLiteral("ActionUpdates"));
-    connect(idle, &QTimer::timeout, this, &TForm1::UpdateActions);
-    idle->start(250);
+    starting_ = false;
+    const QStringList handed = std::exchange(handedOver_, {});
+    for (const QString& file : handed) OpenDocument(file);
 }
 
 void TForm1::StartUp(const QStringList& commandLineFiles) {
+    settings::TSettings& settings = Settings();
     // A settings error ends the settings load and skips the command-line files; the rest
     // of the start-up still runs and the error is reported at its end.
     QString settingsError;
     {
         ui::WaitCursor wait;
         try {
-            settings::LoadSettings(settings_, *this);
-            RMarginAction->setChecked(settings_.RightMarginShown);
-            PlaceExplorer(settings_.ExplorerOnLeft);
+            settings::LoadSettings(settings, *this);
+            if (QAction* margin = findChild<QAction*>(QStringLiteral("RMarginAction")))
+                margin->setChecked(settings.RightMarginShown);
+            PlaceExplorer(settings.ExplorerOnLeft);
             try {
                 for (const QString& arg : commandLineFiles)
-                    documents_->OpenOrActivate(documents::TDocumentTabs::LongPathName(arg));
-            } catch (const std::exception&) {
+                    Documents()->OpenOrActivate(TDocumentTabs::LongPathName(arg));
+            } catch (const std::exception& e) {
+                qCWarning(lcApp) << "command-line files:" << e.what();
                 ui::ShowError(QStringLiteral(
                     "An error occurred while trying to open one or more documents"));
             }
@@ -400,35 +302,34 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         }
         InitPanels();
     }
-    UpdateUIState();
-    UpdateStatusBar();
     if (!settingsError.isEmpty()) ui::ShowError(settingsError);
 }
 
 // The organizer pane and the working folder, from the settings.
 void TForm1::InitPanels() {
+    settings::TSettings& settings = Settings();
     // The default folder becomes the working folder; the program folder when it cannot.
-    if (!QDir::setCurrent(settings_.pDefaultFolder())) {
+    if (!QDir::setCurrent(settings.pDefaultFolder())) {
         QDir::setCurrent(platform::Paths::ProgramFolder());
-        settings_.SetDefaultFolder(platform::Paths::ProgramFolder());
+        settings.SetDefaultFolder(platform::Paths::ProgramFolder());
     }
     // Before the first show the splitter has no size of its own yet: the window's counts.
     const int total = qMax(Splitter1->width(), width());
-    const int pane = qBound(100, settings_.ExplorerWidth, qMax(100, total - 100));
-    Splitter1->setSizes(settings_.ExplorerOnLeft ? QList<int>{pane, total - pane}
-                                                 : QList<int>{total - pane, pane});
-    panelExplorer->setVisible(settings_.ExplorerShown);
+    const int pane = qBound(100, settings.ExplorerWidth, qMax(100, total - 100));
+    Splitter1->setSizes(settings.ExplorerOnLeft ? QList<int>{pane, total - pane}
+                                                : QList<int>{total - pane, pane});
+    panelExplorer->setVisible(settings.ExplorerShown);
     if (auto* memo = CurrentMemo()) memo->setFocus();
 }
 
 bool TForm1::FormCloseQuery() {
-    if (!documents_->CloseAllDocuments()) return false;
+    if (!Documents()->CloseAllDocuments()) return false;
     // The settings that follow the widgets.
-    settings_.RightMarginShown = RMarginAction->isChecked();
-    settings_.ExplorerShown = panelExplorer->isVisible();
-    if (panelExplorer->isVisible()) settings_.ExplorerWidth = panelExplorer->width();
+    settings::TSettings& settings = Settings();
+    settings.ExplorerShown = panelExplorer->isVisible();
+    if (panelExplorer->isVisible()) settings.ExplorerWidth = panelExplorer->width();
     try {
-        settings::SaveSettings(settings_, *this);
+        settings::SaveSettings(settings, *this);
     } catch (const platform::Error& e) {
         ui::ShowError(e.message());
         return false;
@@ -445,10 +346,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormDestroy() {
     // A missing log at the next start marks this end as normal.
-    if (QFile::exists(logPath_)) QFile::remove(logPath_);
-    documents_->RecentFiles()->Store();
-    documents_->RecentFolders()->Store();
-    for (int i = pcMemo->count() - 1; i >= 0; --i) delete pcMemo->widget(i);
+    if (!logPath_.isEmpty() && QFile::exists(logPath_)) QFile::remove(logPath_);
+    Documents()->RecentFiles()->Store();
+    Documents()->RecentFolders()->Store();
+    // Documents still open go with the window that shows them.
+    Documents()->FreeAll();
+    Documents()->SetWindow(nullptr);
 }
 
 void TForm1::HandOver(const QStringList& files) {
@@ -456,46 +359,20 @@ void TForm1::HandOver(const QStringList& files) {
     show();
     raise();
     activateWindow();
+    if (starting_) {
+        handedOver_ += files;
+        return;
+    }
     for (const QString& file : files) OpenDocument(file);
 }
 
-// ---- IMainWindow ----------------------------------------------------------------------
+// ---- operations ------------------------------------------------------------------------
 
-documents::eSyntaxMemo* TForm1::CurrentMemo() const { return documents_->CurrentMemo(); }
+documents::eSyntaxMemo* TForm1::CurrentMemo() const { return Documents()->CurrentMemo(); }
 
-bool TForm1::OpenDocument(const QString& fileName) { return documents_->OpenDocument(fileName); }
+bool TForm1::OpenDocument(const QString& fileName) { return Documents()->OpenDocument(fileName); }
 
-void TForm1::ActivateDocument(int index) { documents_->ActivateDocument(index); }
-
-bool TForm1::DoSave() { return documents_->DoSave(); }
-
-void TForm1::UpdateUIState() {
-    documents::eSyntaxMemo* memo = CurrentMemo();
-    const bool d = memo != nullptr;
-    DragImage->setVisible(d);
-    DragImage->setEnabled(d);
-    if (d) EditFileName->setText(memo->FileName);
-    for (QAction* action : {CloseAllAction, FileCloseAction, FileSaveAsAction, GutterAction,
-                            RMarginAction, WordWrapAction, SelectAllAction, FilePrintAction,
-                            SendEMailAction, ViewOptionsAction, PageSetupAction})
-        action->setEnabled(d);
-    FileNewAction->setEnabled(true);
-    FileOpenAction->setEnabled(true);
-    const bool todo = d && settings_.TodoListShown;
-    pnlTodoList->setVisible(todo);
-    UpdateActions();  // undo, clipboard and the other update handlers
-}
-
-void TForm1::UpdateActions() {
-    documents_->FileSaveActionUpdate(FileSaveAction);
-    documents_->RevertActionUpdate(RevertAction);
-    viewCommands_->WordWrapActionUpdate();
-    editCommands_->UpdateUndo();
-    editCommands_->UpdateClipboardActions();
-    outputCommands_->PreviewActionUpdate(PreviewAction);
-    // New documents take the right margin that the toggle shows.
-    settings_.RightMarginShown = RMarginAction->isChecked();
-}
+void TForm1::ActivateDocument(int index) { Documents()->ActivateDocument(index); }
 
 void TForm1::UpdateStatusBar() {
     documents::eSyntaxMemo* memo = CurrentMemo();
@@ -505,13 +382,6 @@ void TForm1::UpdateStatusBar() {
     }
     StatusBar1->ShowCaret(memo->CaretLine(), memo->LineCount(), memo->CaretColumn(),
                           memo->InsertMode());
-}
-
-void TForm1::UpdateClipboardActions() { editCommands_->UpdateClipboardActions(); }
-
-void TForm1::SyncViewActions() {
-    viewCommands_->SyncViewActions();
-    UpdateStatusBar();
 }
 
 void TForm1::SetStatusMessage(const QString& text) {
@@ -530,7 +400,8 @@ void TForm1::ShowExceptionError(const std::exception& error) {
 
 // Once a second: the margin last set in any document becomes the setting.
 void TForm1::UIRefreshTimer() {
-    if (documents::eSyntaxMemo* memo = CurrentMemo()) settings_.RightMarginColumn = memo->RightMargin();
+    if (documents::eSyntaxMemo* memo = CurrentMemo())
+        Settings().RightMarginColumn = memo->RightMargin();
 }
 
 void TForm1::SelectExplorerFolder(const QString&) {}

@@ -1,7 +1,7 @@
 #include "documents/DocumentTabs.h"
 
 #include "documents/MainWindow.h"
-#include "ui/Pictures.h"
+#include "platform/Log.h"
 #include "settings/Settings.h"
 #include "documents/MRUFileList.h"
 #include "documents/TodoFile.h"
@@ -19,10 +19,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTreeWidget>
 
 namespace documents {
 namespace {
@@ -65,18 +61,13 @@ const QString TDocumentTabs::kSaveFilter = QStringLiteral(
     "JavaScript file (*.js)|*.js|Pascal file (*.pas)|*.pas|SQL file(*.sql)|*.sql|"
     "Text file (*.txt)|*.txt|");
 
-TDocumentTabs::TDocumentTabs(documents::IMainWindow* window, settings::TSettings* settings,
-                             QTabWidget* pcMemo, QTreeWidget* todoView, QLabel* editFileName,
-                             QObject* parent)
+TDocumentTabs::TDocumentTabs(IMainWindow* window, settings::TSettings* settings, QObject* parent)
     : QObject(parent),
       window_(window),
       settings_(settings),
-      pcMemo_(pcMemo),
-      todoView_(todoView),
-      editFileName_(editFileName),
       mru1_(new TMRUFileList(10, QStringLiteral("MRU1Items"), this)),
       mru2_(new TMRUFileList(5, QStringLiteral("MRU2Items"), this)),
-      saveDialog_(new QFileDialog(pcMemo->window())) {
+      saveDialog_(std::make_unique<QFileDialog>()) {
     saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
     saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
     saveDialog_->setOption(QFileDialog::HideNameFilterDetails);
@@ -84,7 +75,7 @@ TDocumentTabs::TDocumentTabs(documents::IMainWindow* window, settings::TSettings
     saveDialog_->setFileMode(QFileDialog::AnyFile);
     saveDialog_->setWindowTitle(tr("Save As"));
     saveDialog_->setNameFilters(QtFilters(SavePairs()));
-    connect(saveDialog_, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+    connect(saveDialog_.get(), &QFileDialog::filterSelected, this, [this](const QString& filter) {
         // The default extension follows the chosen filter entry.
         // The dialog names the entry in full or as shown (without its pattern).
         const QStringList filters = saveDialog_->nameFilters();
@@ -94,22 +85,41 @@ TDocumentTabs::TDocumentTabs(documents::IMainWindow* window, settings::TSettings
         const QString ext = DefaultExtForFilter(int(k) + 1);
         if (!ext.isEmpty()) saveDialog_->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
     });
-    connect(pcMemo_, &QTabWidget::currentChanged, this, &TDocumentTabs::pcMemoChange);
     connect(mru1_, &TMRUFileList::ItemClicked, this, &TDocumentTabs::MRUFileList1MRUItemClick);
     connect(mru2_, &TMRUFileList::ItemClicked, this, &TDocumentTabs::MRUFileList2MRUItemClick);
 }
 
-TDocumentTabs::~TDocumentTabs() = default;
+namespace {
 
-eSyntaxMemo* TDocumentTabs::MemoAt(int index) const {
-    return qobject_cast<eSyntaxMemo*>(pcMemo_->widget(index));
+// Until a window is attached: errors still come up, the rest has nowhere to go.
+class NoWindow : public IMainWindow {
+public:
+    void SetStatusMessage(const QString& text) override {
+        if (!text.isEmpty()) qCInfo(lcDocuments).noquote() << text;
+    }
+    void ShowError(const QString& text) override { ui::ShowError(text); }
+    void SelectExplorerFolder(const QString&) override {}
+};
+
+}  // namespace
+
+IMainWindow& TDocumentTabs::Window() const {
+    static NoWindow none;
+    return window_ ? *window_ : none;
 }
 
-eSyntaxMemo* TDocumentTabs::CurrentMemo() const { return MemoAt(pcMemo_->currentIndex()); }
+TDocumentTabs::~TDocumentTabs() {
+    current_ = nullptr;
+    while (!documents_.isEmpty()) delete documents_.takeLast();
+}
 
-int TDocumentTabs::Count() const { return pcMemo_->count(); }
+void TDocumentTabs::FreeAll() {
+    while (!documents_.isEmpty()) DiscardDocument(documents_.last());
+}
 
-int TDocumentTabs::IndexOf(eSyntaxMemo* memo) const { return pcMemo_->indexOf(memo); }
+int TDocumentTabs::IndexOf(const eSyntaxMemo* memo) const {
+    return memo ? int(documents_.indexOf(const_cast<eSyntaxMemo*>(memo))) : -1;
+}
 
 QString TDocumentTabs::UntitledName() const {
     return settings_->pDefaultFolder() + QStringLiteral("~untitled") +
@@ -147,10 +157,9 @@ bool TDocumentTabs::OpenDocument(const QString& fileName) {
     try {
         const QString name = LongPathName(fileName);
         int index = OpenOrActivate(name);
-        if (!fileName.isEmpty()) window_->SelectExplorerFolder(name);
+        if (!fileName.isEmpty()) Window().SelectExplorerFolder(name);
         if (index == -1) index = Count() - 1;
         ActivateDocument(index);
-        window_->UpdateUIState();
     } catch (const platform::EFOpenError&) {
         return refuse();
     }
@@ -171,12 +180,13 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
         }
     }
 
-    // The tab comes last, so the document is complete when it first becomes current.
-    auto* memo = new eSyntaxMemo(window_);
+    // The document joins the list last, so it is complete when it is first seen.
+    auto owned = std::make_unique<eSyntaxMemo>(window_);
+    eSyntaxMemo* memo = owned.get();
     try {
         AttachScheme(memo, name);
     } catch (const std::exception& e) {
-        window_->ShowError(QString::fromUtf8(e.what()));
+        Window().ShowError(QString::fromUtf8(e.what()));
     }
     if (IsUntitled(name)) {
         memo->FileName.clear();
@@ -192,28 +202,35 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
             LoadTodoItems(memo);
         } catch (const platform::EFOpenError& e) {
             ui::ShowError(e.message());
-            DiscardDocument(memo);
             mru1_->Remove(name);
             return -1;
         }
     }
     memo->SetRightMargin(settings_->RightMarginColumn);
     memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
-    const int index = pcMemo_->addTab(memo, QString());
-    if (memo->ReadOnly) pcMemo_->setTabIcon(index, ui::Picture(33));
-    SetTabCaption(memo);
+    documents_.append(owned.release());
+    connect(memo, &editor::TSyntaxMemo::ModifiedChanged, this,
+            [this, memo] { emit ModifiedChanged(memo); });
+    connect(memo, &editor::TSyntaxMemo::StateChanged, this, [this, memo] {
+        if (memo == current_) emit CurrentStateChanged();
+    });
+    // Should anything else free a document, the list lets go of it.
+    connect(memo, &QObject::destroyed, this, [this, memo] {
+        documents_.removeAll(memo);
+        if (current_ == memo) current_ = nullptr;
+    });
+    emit Opened(memo);
     AddToRecentLists(name);
-    ActivateDocument(index);
+    ActivateDocument(Count() - 1);
     SayWhatLoadingSwitchedOff(memo);
-    emit DocumentsChanged();
     return -1;
 }
 
 void TDocumentTabs::SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo) {
     if (memo->LargeFileMode())
-        window_->SetStatusMessage(QStringLiteral("Large file: colouring and word wrap are off"));
+        Window().SetStatusMessage(QStringLiteral("Large file: colouring and word wrap are off"));
     else if (memo->WrapLimited())
-        window_->SetStatusMessage(QStringLiteral("Word wrap is off for files over %1 MiB")
+        Window().SetStatusMessage(QStringLiteral("Word wrap is off for files over %1 MiB")
                                       .arg(editor::TSyntaxMemo::WrapSizeLimit >> 20));
 }
 
@@ -222,48 +239,32 @@ void TDocumentTabs::AttachScheme(eSyntaxMemo* memo, const QString& name) {
     if (fileTypes_) documents::ApplyScheme(fileTypes_->ParserForFile(name), memo);
 }
 
-void TDocumentTabs::SetTabCaption(eSyntaxMemo* memo) {
-    QString caption = memo->Title();
-    caption.replace('&', QLatin1String("&&"));
-    pcMemo_->setTabText(IndexOf(memo), caption);
-}
-
 void TDocumentTabs::ActivateDocument(int index) {
     if (Count() == 0) return;
     if (index <= 0) index = 0;
     if (index >= Count()) return;
-    // The switch itself moves the notes (pcMemoChange).
-    pcMemo_->setCurrentIndex(index);
-    if (eSyntaxMemo* memo = MemoAt(index)) memo->setFocus();
+    eSyntaxMemo* memo = MemoAt(index);
+    SetCurrent(memo);
+    memo->setFocus();
 }
 
-// The todo view holds the notes of one document: they go back into it before the view
-// shows another's.
-void TDocumentTabs::pcMemoChange(int index) {
-    eSyntaxMemo* next = MemoAt(index);
-    if (shownMemo_ == next) return;
-    if (shownMemo_) shownMemo_->StoreTodoItems(todoView_);
-    shownMemo_ = next;
-    if (next) {
-        next->ShowTodoItems(todoView_);
-        editFileName_->setText(next->FileName);
-    } else {
-        todoView_->clear();
-        editFileName_->setText(QStringLiteral(" "));
-    }
-    window_->SyncViewActions();
-    emit DocumentsChanged();
+void TDocumentTabs::SetCurrent(eSyntaxMemo* memo) {
+    if (memo == current_) return;
+    current_ = memo;
+    emit CurrentChanged(memo);
 }
 
 void TDocumentTabs::New1Click() {
     try {
         OpenDocument(QString());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A new document has no file that could fail; anything else is a fault to hear of.
+        qCWarning(lcDocuments) << "New failed:" << e.what();
     }
 }
 
 void TDocumentTabs::Open1Click() {
-    QFileDialog dialog(pcMemo_->window(), tr("Open"));
+    QFileDialog dialog(nullptr, tr("Open"));
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -292,8 +293,9 @@ void TDocumentTabs::MRUFileList1MRUItemClick(const QString& fileName) {
 void TDocumentTabs::MRUFileList2MRUItemClick(const QString& fileName) {
     try {
         mru2_->Add(platform::Paths::ExtractFilePath(fileName));
-        window_->SelectExplorerFolder(fileName);
-    } catch (const std::exception&) {
+        Window().SelectExplorerFolder(fileName);
+    } catch (const std::exception& e) {
+        qCWarning(lcDocuments) << "recent folder" << fileName << "not shown:" << e.what();
     }
 }
 
@@ -311,13 +313,17 @@ bool TDocumentTabs::DoSave() {
         lastSaveError_ = e.message();
         return false;
     }
+    WriteTodoItems(memo);
+    emit ModifiedChanged(memo);
+    return true;
+}
+
+void TDocumentTabs::WriteTodoItems(eSyntaxMemo* memo) {
     try {
-        memo->StoreTodoItems(todoView_);
         SaveTodoItems(memo);
     } catch (const platform::Error& e) {
         ui::ShowError(e.message());
     }
-    return true;
 }
 
 bool TDocumentTabs::SaveDocumentAs() {
@@ -336,13 +342,9 @@ bool TDocumentTabs::SaveDocumentAs() {
     memo->FileName = name;
     memo->ReadOnly = false;
     memo->SetTitle(platform::Paths::ExtractFileName(name));
-    pcMemo_->setTabIcon(IndexOf(memo), QIcon());
-    try {
-        memo->StoreTodoItems(todoView_);
-        SaveTodoItems(memo);
-    } catch (const platform::Error& e) {
-        ui::ShowError(e.message());
-    }
+    emit Renamed(memo);
+    emit ModifiedChanged(memo);
+    WriteTodoItems(memo);
     try {
         AttachScheme(memo, name);
     } catch (const std::exception& e) {
@@ -350,10 +352,7 @@ bool TDocumentTabs::SaveDocumentAs() {
         lastSaveError_ = QString::fromUtf8(e.what());
         return false;
     }
-    editFileName_->setText(name);
     AddToRecentLists(name);
-    SetTabCaption(memo);
-    emit DocumentsChanged();
     return true;
 }
 
@@ -432,46 +431,40 @@ bool TDocumentTabs::CloseDocument(int index) {
             closed = true;
         }
     }
-    window_->UpdateUIState();
     return closed;
 }
 
 void TDocumentTabs::DiscardDocument(eSyntaxMemo* document) {
-    if (!document) return;
-    try {
-        SaveTodoItems(document);
-    } catch (const platform::Error& e) {
-        ui::ShowError(e.message());
-    }
-    if (shownMemo_ == document) shownMemo_ = nullptr;
     const int index = IndexOf(document);
-    if (index >= 0) pcMemo_->removeTab(index);
+    if (index < 0) return;
+    emit AboutToClose(document);
+    WriteTodoItems(document);
+    documents_.removeAt(index);
+    emit Closed(document);
+    // The document to the left takes over, as a tab strip does it.
+    if (current_ == document) {
+        current_ = documents_.value(qMax(0, index - 1));
+        emit CurrentChanged(current_);
+        if (current_) current_->setFocus();
+    }
     delete document;
-    if (!CurrentMemo()) editFileName_->setText(QStringLiteral(" "));
-    emit DocumentsChanged();
 }
 
 void TDocumentTabs::Close1Click() {
-    eSyntaxMemo* memo = CurrentMemo();
-    if (!memo) return;
-    memo->StoreTodoItems(todoView_);
-    CloseDocument(pcMemo_->currentIndex());
+    if (CurrentMemo()) CloseDocument(CurrentIndex());
 }
 
 bool TDocumentTabs::CloseAllDocuments() {
-    if (eSyntaxMemo* memo = CurrentMemo()) memo->StoreTodoItems(todoView_);
-    // The tabs stay painted: each save prompt shows the document it asks about.
+    // Each prompt asks about the current document, which the tab strip shows.
     const int count = Count();
     for (int i = 0; i < count; ++i)
-        if (!CloseDocument(pcMemo_->currentIndex())) return false;
-    editFileName_->setText(QStringLiteral(" "));
+        if (!CloseDocument(CurrentIndex())) return false;
     return true;
 }
 
 void TDocumentTabs::DoCloseAll() {
     ui::WaitCursor wait;
     CloseAllDocuments();
-    window_->UpdateStatusBar();
 }
 
 void TDocumentTabs::DoRevertAction(QAction* revert) {
@@ -481,7 +474,8 @@ void TDocumentTabs::DoRevertAction(QAction* revert) {
         memo->Revert();
         revert->setEnabled(false);
         SayWhatLoadingSwitchedOff(memo);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcDocuments) << "revert of" << memo->FileName << "failed:" << e.what();
         ui::ShowError(QStringLiteral("Revert Failed"));
     }
 }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QAction;
 class QFileDialog;
-class QLabel;
-class QTabWidget;
-class QTreeWidget;
 
 namespace settings {
 class TSettings;
@@ -24,9 +23,10 @@ class IMainWindow;
 class eSyntaxMemo;
 class TMRUFileList;
 
-// The document tabs and the File commands: opening, creating, activating, saving and
-// closing documents, the recent lists, the open and save dialogs, and the tab-switch
-// protocol that keeps each document's todo notes with it.
+// The open documents, in tab order, and the File commands: opening, creating,
+// activating, saving and closing documents, the recent lists and the open and save
+// dialogs. It owns the documents and says what happens to them; the tab strip, the
+// file-name strip, the todo pane, the status bar and the subsystems follow its signals.
 class TDocumentTabs : public QObject {
     Q_OBJECT
 public:
@@ -34,14 +34,16 @@ public:
     static const QStringList kOpenFilter;  // description, pattern, description, ...
     static const QString kSaveFilter;      // "Any file (*.*)|*.*|...|"
 
-    TDocumentTabs(documents::IMainWindow* window, settings::TSettings* settings, QTabWidget* pcMemo,
-                  QTreeWidget* todoView, QLabel* editFileName, QObject* parent = nullptr);
+    TDocumentTabs(IMainWindow* window, settings::TSettings* settings, QObject* parent = nullptr);
+    // Frees the documents still open, last first.
     ~TDocumentTabs() override;
 
-    eSyntaxMemo* CurrentMemo() const;
-    eSyntaxMemo* MemoAt(int index) const;
-    int Count() const;
-    QTabWidget* Tabs() const { return pcMemo_; }
+    const QList<eSyntaxMemo*>& Documents() const { return documents_; }
+    int Count() const { return int(documents_.size()); }
+    eSyntaxMemo* MemoAt(int index) const { return documents_.value(index); }
+    int IndexOf(const eSyntaxMemo* memo) const;
+    eSyntaxMemo* CurrentMemo() const { return current_; }
+    int CurrentIndex() const { return IndexOf(current_); }
 
     bool OpenDocument(const QString& fileName);
     int OpenOrActivate(const QString& name);
@@ -51,6 +53,8 @@ public:
     bool CloseDocument(int index);
     void DiscardDocument(eSyntaxMemo* document);
     bool CloseAllDocuments();
+    // Closes every document without a question, last first.
+    void FreeAll();
     bool DoSave();
     bool SaveDocumentAs();
     bool ExecuteSaveDialog(QString& name);
@@ -74,38 +78,50 @@ public:
     static QString DefaultExtForFilter(int index);
     static int FilterIndexFor(const QString& name);
 
+    // The window that shows errors and status messages; none until one is attached.
+    void SetWindow(IMainWindow* window) { window_ = window; }
+
     // Where documents get their schemes; none leaves them plain.
     void SetFileTypes(filetypes::FileTypeAssociations* fileTypes) { fileTypes_ = fileTypes; }
 
     TMRUFileList* RecentFiles() const { return mru1_; }
     TMRUFileList* RecentFolders() const { return mru2_; }
-    QFileDialog* SaveDialog1() const { return saveDialog_; }
+    QFileDialog* SaveDialog1() const { return saveDialog_.get(); }
     // Why the last save failed; empty when it was cancelled.
     const QString& LastSaveError() const { return lastSaveError_; }
 
 signals:
-    // The documents changed: one opened, closed or switched.
-    void DocumentsChanged();
+    // In this order for one document: Opened, CurrentChanged (to it), ..., AboutToClose,
+    // Closed, and CurrentChanged to the next one when it was current.
+    void Opened(documents::eSyntaxMemo* memo);
+    // nullptr when no document is left.
+    void CurrentChanged(documents::eSyntaxMemo* memo);
+    void AboutToClose(documents::eSyntaxMemo* memo);
+    // Out of the list; freed right after the signal.
+    void Closed(documents::eSyntaxMemo* memo);
+    void ModifiedChanged(documents::eSyntaxMemo* memo);
+    // Its file name, title or read-only flag changed.
+    void Renamed(documents::eSyntaxMemo* memo);
+    // The current document's caret, selection, text, insert mode or options changed.
+    void CurrentStateChanged();
 
 private:
-    void pcMemoChange(int index);
+    IMainWindow& Window() const;
+    void SetCurrent(eSyntaxMemo* memo);
     void ReportSaveFailure();
     void AttachScheme(eSyntaxMemo* memo, const QString& name);
     // In the status bar: why a big file came up without word wrap or colouring.
     void SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo);
-    void SetTabCaption(eSyntaxMemo* memo);
-    int IndexOf(eSyntaxMemo* memo) const;
+    void WriteTodoItems(eSyntaxMemo* memo);
 
-    documents::IMainWindow* window_;
+    IMainWindow* window_;
     settings::TSettings* settings_;
-    QTabWidget* pcMemo_;
-    QTreeWidget* todoView_;
-    QLabel* editFileName_;
+    QList<eSyntaxMemo*> documents_;
+    eSyntaxMemo* current_ = nullptr;
     TMRUFileList* mru1_;
     TMRUFileList* mru2_;
-    QFileDialog* saveDialog_;
+    std::unique_ptr<QFileDialog> saveDialog_;
     filetypes::FileTypeAssociations* fileTypes_ = nullptr;
-    QPointer<eSyntaxMemo> shownMemo_;  // whose notes the todo view holds
     quint16 untitledCounter_ = 0;
     QString lastSaveError_;
 };

@@ -5,26 +5,14 @@
 class QMenu;
 
 namespace documents {
-class eSyntaxMemo;
-}
 
-namespace documents {
-
-// The operations of the main window that the subsystems call. TForm1 implements it;
-// tests fake it.
+// What the subsystems may ask of the main window, and no more. The documents themselves
+// are reached through TDocumentTabs. TForm1 implements it; tests fake it.
 class IMainWindow {
 public:
     virtual ~IMainWindow() = default;
 
-    virtual documents::eSyntaxMemo* CurrentMemo() const = 0;
-    virtual bool OpenDocument(const QString& fileName) = 0;
-    virtual void ActivateDocument(int index) = 0;
-    virtual bool DoSave() = 0;
-
-    virtual void UpdateUIState() = 0;
-    virtual void UpdateStatusBar() = 0;
-    virtual void UpdateClipboardActions() = 0;
-    virtual void SyncViewActions() = 0;
+    // Status panel 3; an empty text clears it.
     virtual void SetStatusMessage(const QString& text) = 0;
     virtual void ShowError(const QString& text) = 0;
     // Moves the explorer to the folder of a file (or to a folder).

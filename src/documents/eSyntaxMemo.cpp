@@ -3,6 +3,7 @@
 #include "documents/MainWindow.h"
 #include "ui/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "ui/MessageBoxes.h"
 #include "platform/Paths.h"
 
@@ -15,7 +16,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QMenu>
-#include <QTreeWidget>
 
 #include <sys/stat.h>
 #include <cmath>
@@ -72,7 +72,7 @@ private:
 
 }  // namespace
 
-eSyntaxMemo::eSyntaxMemo(documents::IMainWindow* owner, QWidget* parent)
+eSyntaxMemo::eSyntaxMemo(IMainWindow* owner, QWidget* parent)
     : editor::TSyntaxMemo(parent), owner_(owner) {
     connect(this, &TSyntaxMemo::SearchFailed, this, [] {
         ui::Inform(QStringLiteral("Scrivlet has reached the end of the document.  "));
@@ -80,8 +80,9 @@ eSyntaxMemo::eSyntaxMemo(documents::IMainWindow* owner, QWidget* parent)
     connect(this, &TSyntaxMemo::GutterClicked, this, [this](int line) {
         try {
             ToggleBookmarkAt(line);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // A click in the gutter never ends in an error box.
+            qCWarning(lcDocuments) << "bookmark at line" << line << "not toggled:" << e.what();
         }
     });
     SetOptions(
@@ -154,11 +155,13 @@ void eSyntaxMemo::WriteStores() {
     // Each store on its own: a failure with one must not cost the other.
     try {
         if (!AutoRepStorage.isEmpty()) AutoReplace().SaveToFile(AutoRepStorage);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcDocuments) << "auto-replace list not written:" << e.what();
     }
     try {
         if (!CodeStorage.isEmpty()) CodeTemplates().SaveToFile(CodeStorage);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcDocuments) << "code templates not written:" << e.what();
     }
 }
 
@@ -201,8 +204,10 @@ void eSyntaxMemo::MakeRevertCopy(const QString& fileName) {
     if (chosen.isEmpty()) return;
     try {
         WriteDetached(chosen);
-    } catch (const std::exception&) {
-        return;  // the save goes on without a fresh revert copy
+    } catch (const std::exception& e) {
+        // The save goes on without a fresh revert copy.
+        qCWarning(lcDocuments) << "revert copy" << chosen << "not written:" << e.what();
+        return;
     }
     if (chosen != backupFile_) Release(backupFile_, backupStamp_, true);
     Claim(backupFile_, backupStamp_, chosen);
@@ -266,7 +271,9 @@ void eSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
 void eSyntaxMemo::Customize() {
     try {
         ShowCustomizeDialog();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The customise command shows no error; the colours and keys stay in use.
+        qCWarning(lcDocuments) << "customised scheme not stored:" << e.what();
     }
     WriteStores();
 }
@@ -275,7 +282,6 @@ void eSyntaxMemo::Customize() {
 
 void eSyntaxMemo::GotoBookmark(int index) {
     if (index >= 0 && index < kBookmarkCount) TSyntaxMemo::GotoBookmark(index);
-    if (owner_) owner_->UpdateStatusBar();
 }
 
 void eSyntaxMemo::ToggleBookmarkAt(int line) {
@@ -311,7 +317,6 @@ void eSyntaxMemo::ToggleBookmarkAt(int line) {
         else
             SetBookmark(n, line, 1);
     }
-    if (owner_) owner_->UpdateStatusBar();
 }
 
 quint16 eSyntaxMemo::GetLineMarks(int line) const { return LineMarks(line); }
@@ -366,39 +371,5 @@ void eSyntaxMemo::InsertHTMLColor() {
 void eSyntaxMemo::InsertTitle() { InsertText(Title()); }
 
 void eSyntaxMemo::InsertFile(const QString& fileName) { InsertFromFile(fileName); }
-
-// ---- todo exchange ----------------------------------------------------------
-
-void eSyntaxMemo::StoreTodoItems(QTreeWidget* items) {
-    if (!items) return;
-    QList<ToDoListItem>& list = TodoList();
-    list.clear();
-    for (int i = items->topLevelItemCount() - 1; i >= 0; --i) {
-        const QString text = items->topLevelItem(i)->text(0);
-        if (!text.isEmpty()) list.append(ToDoListItem{text, false});
-    }
-}
-
-void eSyntaxMemo::ShowTodoItems(QTreeWidget* items) const {
-    if (!items) return;
-    items->clear();
-    if (!todoList_) return;
-    for (qsizetype i = todoList_->size() - 1; i >= 0; --i) {
-        auto* item = new QTreeWidgetItem(items, QStringList{todoList_->at(i).Text});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-    }
-}
-
-// ---- events -----------------------------------------------------------------
-
-void eSyntaxMemo::keyPressEvent(QKeyEvent* event) {
-    TSyntaxMemo::keyPressEvent(event);
-    if (owner_) owner_->UpdateStatusBar();
-}
-
-void eSyntaxMemo::mouseReleaseEvent(QMouseEvent* event) {
-    TSyntaxMemo::mouseReleaseEvent(event);
-    if (owner_) owner_->UpdateStatusBar();
-}
 
 }  // namespace documents

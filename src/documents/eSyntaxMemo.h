@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class QTreeWidget;
-
 namespace documents {
 
 class IMainWindow;
@@ -24,8 +22,8 @@ struct ToDoListItem {
 class eSyntaxMemo : public editor::TSyntaxMemo {
     Q_OBJECT
 public:
-    // The owner's status refresh runs after every key press and click.
-    eSyntaxMemo(documents::IMainWindow* owner, QWidget* parent = nullptr);
+    // The owner gives the context menu.
+    explicit eSyntaxMemo(IMainWindow* owner, QWidget* parent = nullptr);
     ~eSyntaxMemo() override;
 
     QString CodeStorage;
@@ -68,13 +66,8 @@ public:
     void InsertTitle();
     void InsertFile(const QString& fileName);
 
-    void StoreTodoItems(QTreeWidget* items);
-    void ShowTodoItems(QTreeWidget* items) const;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // What a copy looked like on disk when this document last wrote it; a file that no
@@ -95,7 +88,7 @@ private:
     void WriteStores();
     void WriteDetached(const QString& path);
 
-    documents::IMainWindow* owner_ = nullptr;
+    IMainWindow* owner_ = nullptr;
     QString backupFile_;
     QString autoSavePath_;
     FileStamp backupStamp_;

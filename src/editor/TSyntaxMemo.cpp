@@ -85,11 +85,24 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     connect(this, &QsciScintilla::marginClicked, this,
             [this](int, int line, Qt::KeyboardModifiers) { emit GutterClicked(line + 1); });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &TSyntaxMemo::OnCharAdded);
+    connect(this, &QsciScintilla::textChanged, this, &TSyntaxMemo::NotifyState);
+    // These two come with the next paint; the moves made here notify at once.
+    connect(this, &QsciScintilla::cursorPositionChanged, this, &TSyntaxMemo::NotifyState);
+    connect(this, &QsciScintilla::selectionChanged, this, &TSyntaxMemo::NotifyState);
     connect(this, &QsciScintilla::userListActivated, this, [this](int id, const QString& name) {
         if (id != kTemplateListId) return;
         if (const TCodeEntry* entry = codeTemplates_->Find(name, Qt::CaseSensitive))
             InsertTemplate(*entry, int(Send(SCI_WORDSTARTPOSITION, CaretPosition(), 1)));
     });
+}
+
+void TSyntaxMemo::NotifyState() {
+    const bool modified = Modified();
+    if (modified != notifiedModified_) {
+        notifiedModified_ = modified;
+        emit ModifiedChanged(modified);
+    }
+    emit StateChanged();
 }
 
 TSyntaxMemo::~TSyntaxMemo() {
@@ -227,32 +240,44 @@ void TSyntaxMemo::EmptyUndoHistory() {
     Send(SCI_EMPTYUNDOBUFFER);
     Send(SCI_SETSAVEPOINT);
     forcedModified_ = false;
+    NotifyState();
 }
 
 bool TSyntaxMemo::Modified() const { return forcedModified_ || CanUndo(); }
 
 void TSyntaxMemo::SetModified(bool modified) {
-    if (modified)
+    if (modified) {
         forcedModified_ = true;
-    else
+        NotifyState();
+    } else {
         EmptyUndoHistory();
+    }
 }
 
 bool TSyntaxMemo::CanUndo() const { return Send(SCI_CANUNDO) != 0; }
 bool TSyntaxMemo::CanRedo() const { return Send(SCI_CANREDO) != 0; }
-void TSyntaxMemo::Undo() { Send(SCI_UNDO); }
-void TSyntaxMemo::Redo() { Send(SCI_REDO); }
+void TSyntaxMemo::Undo() {
+    Send(SCI_UNDO);
+    NotifyState();
+}
+
+void TSyntaxMemo::Redo() {
+    Send(SCI_REDO);
+    NotifyState();
+}
 
 // ---- options ----------------------------------------------------------------
 
 void TSyntaxMemo::SetOptions(TSyntaxMemoOptions options) {
     options_ = options;
     ApplyOptions();
+    emit StateChanged();
 }
 
 void TSyntaxMemo::SetOption(TSyntaxMemoOption option, bool on) {
     options_.setFlag(option, on);
     ApplyOptions();
+    emit StateChanged();
 }
 
 void TSyntaxMemo::SetRightMargin(int column) {
@@ -375,6 +400,7 @@ void TSyntaxMemo::GotoBookmark(int index) {
     const long pos = Send(SCI_FINDCOLUMN, line, bookmarkColumn_[index] - 1);
     Send(SCI_GOTOPOS, pos);
     setFocus();
+    NotifyState();
 }
 
 bool TSyntaxMemo::IsBookmarkSet(int index) const {
@@ -449,22 +475,34 @@ int TSyntaxMemo::SelectionEnd() const { return int(Send(SCI_GETSELECTIONEND)); }
 
 void TSyntaxMemo::CaretCharRight() {
     Send(SCI_GOTOPOS, Send(SCI_POSITIONAFTER, CaretPosition()));
+    NotifyState();
 }
 
 void TSyntaxMemo::CaretWordRight() {
     Send(SCI_SETEMPTYSELECTION, CaretPosition());
     Send(SCI_WORDRIGHT);
+    NotifyState();
 }
 
 void TSyntaxMemo::CaretWordLeft() {
     Send(SCI_SETEMPTYSELECTION, CaretPosition());
     Send(SCI_WORDLEFT);
+    NotifyState();
 }
 
-void TSyntaxMemo::CaretDocumentStart() { Send(SCI_DOCUMENTSTART); }
+void TSyntaxMemo::CaretDocumentStart() {
+    Send(SCI_DOCUMENTSTART);
+    NotifyState();
+}
+
+void TSyntaxMemo::selectAll(bool select) {
+    QsciScintilla::selectAll(select);
+    NotifyState();
+}
 
 void TSyntaxMemo::SelectRange(int start, int length) {
     Send(SCI_SETSEL, start, start + length);
+    NotifyState();
 }
 
 QString TSyntaxMemo::SelectedText() const {
@@ -601,6 +639,12 @@ void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QsciScintilla::keyPressEvent(event);
+    NotifyState();  // Insert switches the mode without a notification of its own
+}
+
+void TSyntaxMemo::mouseReleaseEvent(QMouseEvent* event) {
+    QsciScintilla::mouseReleaseEvent(event);
+    NotifyState();
 }
 
 // ---- drops and printing -----------------------------------------------------

@@ -89,7 +89,11 @@ public:
     void SetParser(TSyntaxMemoParser* parser);
     TSyntaxMemoParser* Parser() const { return parser_; }
     bool InsertMode() const { return !overwriteMode(); }
-    void SetInsertMode(bool insert) { setOverwriteMode(!insert); }
+    void SetInsertMode(bool insert) {
+        setOverwriteMode(!insert);
+        emit StateChanged();
+    }
+    void selectAll(bool select = true) override;
     int CaretLine() const;    // 1-based
     int CaretColumn() const;  // 1-based, in characters
     int LineCount() const;
@@ -155,6 +159,10 @@ public:
     bool Print(QsciPrinter& printer);
 
 signals:
+    // The caret, the selection, the text, the insert mode or the options changed: what a
+    // status bar or a command's enabled state follows. Sent at once, not at the next paint.
+    void StateChanged();
+    void ModifiedChanged(bool modified);
     void SearchFailed();
     void GutterClicked(int line);  // 1-based
     void FilesDropped(const QStringList& fileNames);
@@ -162,11 +170,13 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void NotifyState();
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
     void ApplyOptions();
     void ApplyDocumentSettings();
@@ -185,6 +195,7 @@ private:
     bool large_ = false;
     bool wrapLimited_ = false;
     bool forcedModified_ = false;
+    bool notifiedModified_ = false;
     int undoDetached_ = 0;
     int bookmarkColumn_[kBookmarkCount] = {};
     QPointer<QsciLexer> highlighter_;

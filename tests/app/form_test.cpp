@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "app/TestApp.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MRUFileList.h"
@@ -42,29 +43,30 @@ TEST(TForm1, StartsWithTheCommandLineFiles) {
     const QString b = writeFile(home() + "b.cpp", "int b;");
     const QString missing = home() + "missing.txt";
     expectMessage("Scrivlet Error", "File '" + missing + "' cannot be opened for reading");
-    app::TForm1 form({a, missing, b});
+    TestApp formProgram({a, missing, b});
+    app::TForm1& form = formProgram.form;
     EXPECT_EQ(captions(form), QStringList({"a.txt", "b.cpp"}));
     EXPECT_EQ(form.windowTitle(), "Scrivlet");
     EXPECT_EQ(form.EditFileName->text(), b);
 }
 
 TEST(TForm1, DocumentCommandsFollowTheOpenDocuments) {
-    app::TForm1 form;
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
     auto enabled = [&] {
-        form.UpdateActions();
-        return QList<bool>{form.FileCloseAction->isEnabled(), form.CloseAllAction->isEnabled(),
-                           form.FileSaveAsAction->isEnabled(), form.FileSaveAction->isEnabled(),
-                           form.RevertAction->isEnabled()};
+        return QList<bool>{action(form, "FileCloseAction")->isEnabled(), action(form, "CloseAllAction")->isEnabled(),
+                           action(form, "FileSaveAsAction")->isEnabled(), action(form, "FileSaveAction")->isEnabled(),
+                           action(form, "RevertAction")->isEnabled()};
     };
     EXPECT_EQ(enabled(), QList<bool>({false, false, false, false, false}));
-    EXPECT_TRUE(form.FileNewAction->isEnabled());
-    EXPECT_TRUE(form.FileOpenAction->isEnabled());
-    form.FileNewAction->trigger();
+    EXPECT_TRUE(action(form, "FileNewAction")->isEnabled());
+    EXPECT_TRUE(action(form, "FileOpenAction")->isEnabled());
+    action(form, "FileNewAction")->trigger();
     EXPECT_EQ(enabled(), QList<bool>({true, true, true, false, false}));
     modify(form.CurrentMemo());
     EXPECT_EQ(enabled(), QList<bool>({true, true, true, true, true}));
     expectMessage("Confirm", "~untitled0.txt has changed. Save changes?", QMessageBox::No);
-    form.FileCloseAction->trigger();
+    action(form, "FileCloseAction")->trigger();
     EXPECT_EQ(enabled(), QList<bool>({false, false, false, false, false}));
     EXPECT_EQ(form.EditFileName->text(), " ");
 }
@@ -72,7 +74,8 @@ TEST(TForm1, DocumentCommandsFollowTheOpenDocuments) {
 TEST(TForm1, ACancelledCloseKeepsTheProgramRunning) {
     QStringList files;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) files << writeFile(home() + name, "x");
-    app::TForm1 form(files);
+    TestApp formProgram(files);
+    app::TForm1& form = formProgram.form;
     for (int i = 0; i < 3; ++i) {
         form.ActivateDocument(i);
         modify(form.CurrentMemo());
@@ -87,7 +90,8 @@ TEST(TForm1, ACancelledCloseKeepsTheProgramRunning) {
 TEST(TForm1, HandedOverFilesOpenInTheRunningWindow) {
     const QString c = writeFile(home() + "c.txt", "c");
     const QString d = writeFile(home() + "d.txt", "d");
-    app::TForm1 form;
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
     form.showMinimized();
     form.HandOver({c, d});
     EXPECT_EQ(captions(form), QStringList({"c.txt", "d.txt"}));
@@ -100,13 +104,15 @@ TEST(TForm1, DestructionRemovesTheLogAndStoresTheRecentLists) {
     const QString a = writeFile(home() + "a.txt", "a");
     QString log;
     {
-        app::TForm1 form({a});
+        TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
         log = form.RecoveryLogPath();
         writeFile(log, "leftover\n");
         EXPECT_TRUE(form.close());
     }
     EXPECT_FALSE(QFileInfo::exists(log));
-    app::TForm1 again;
+    TestApp againProgram;
+    app::TForm1& again = againProgram.form;
     EXPECT_EQ(again.Documents()->RecentFiles()->Items(), QStringList({a}));
     EXPECT_EQ(again.Documents()->RecentFolders()->Items(), QStringList({home()}));
 }

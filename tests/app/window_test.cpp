@@ -1,5 +1,6 @@
 #include "app/StatusPanels.h"
 #include "app/TForm1.h"
+#include "app/TestApp.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
@@ -54,16 +55,18 @@ void pressShortcut(QWidget* target, int key, Qt::KeyboardModifiers mods) {
 }  // namespace
 
 TEST(MainWindow, WithoutADocumentTheStatusBarIsBlankAndTheTodoPaneHidden) {
-    app::TForm1 form;
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
     EXPECT_EQ(statusTexts(form), QStringList({"Line ", "Pos: ", " "}));
-    EXPECT_FALSE(form.pnlTodoList->isVisibleTo(&form));
+    EXPECT_FALSE(form.findChild<QWidget*>("pnlTodoList")->isVisibleTo(&form));
     EXPECT_FALSE(form.DragImage->isVisibleTo(&form));
     EXPECT_EQ(form.PageControl1->count(), 3);
 }
 
 TEST(MainWindow, StatusBarFollowsTheCaret) {
     const QString a = writeFile(home() + "a.txt", "one\ntwo\nthree\n");
-    app::TForm1 form({a});
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
     documents::eSyntaxMemo* memo = form.CurrentMemo();
     memo->SendScintilla(QsciScintilla::SCI_GOTOPOS, 6ul);
     form.UpdateStatusBar();
@@ -79,7 +82,8 @@ TEST(MainWindow, StatusBarFollowsTheCaret) {
 
 TEST(MainWindow, CtrlASelectsAllInAnEditorAndSavesAsElsewhere) {
     const QString a = writeFile(home() + "a.txt", "select me");
-    app::TForm1 form({a});
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
     documents::eSyntaxMemo* memo = form.CurrentMemo();
     pressShortcut(memo, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(memo->SelectedText(), "select me");
@@ -92,7 +96,8 @@ TEST(MainWindow, CtrlASelectsAllInAnEditorAndSavesAsElsewhere) {
 }
 
 TEST(MainWindow, MenusAndToolBarInTheirOrder) {
-    app::TForm1 form;
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
     QStringList file;
     for (QAction* a : form.FileMenu->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -100,24 +105,25 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
                                  "Save &As...", "Revert", "-", "Recent &Files", "Pre&view",
                                  "&Print...", "Send as &Email...", "-", "E&xit"}));
     QStringList shortcuts;
-    for (QAction* a : {form.FileNewAction, form.FileOpenAction, form.FileCloseAction,
-                       form.CloseAllAction, form.FileSaveAction, form.FileSaveAsAction, form.Exit1})
+    for (QAction* a : {action(form, "FileNewAction"), action(form, "FileOpenAction"), action(form, "FileCloseAction"),
+                       action(form, "CloseAllAction"), action(form, "FileSaveAction"), action(form, "FileSaveAsAction"), action(form, "Exit1")})
         shortcuts << a->shortcut().toString();
     EXPECT_EQ(shortcuts, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+F4", "Ctrl+Shift+F4", "Ctrl+S",
                                       "Ctrl+A", "Alt+F4"}));
     QList<QAction*> bar = form.ToolBar2->actions();
     bar.removeIf([](QAction* a) { return a->isSeparator(); });
-    EXPECT_EQ(bar, QList<QAction*>({form.FileNewAction, form.FileOpenAction, form.FileSaveAction,
-                                    form.SendEMailAction, form.FilePrintAction,
-                                    form.CutAction, form.CopyAction, form.PasteAction,
-                                    form.GutterAction, form.RMarginAction, form.WordWrapAction,
-                                    form.PreviewAction}));
+    EXPECT_EQ(bar, QList<QAction*>({action(form, "FileNewAction"), action(form, "FileOpenAction"), action(form, "FileSaveAction"),
+                                    action(form, "SendEMailAction"), action(form, "FilePrintAction"),
+                                    action(form, "CutAction"), action(form, "CopyAction"), action(form, "PasteAction"),
+                                    action(form, "GutterAction"), action(form, "RMarginAction"), action(form, "WordWrapAction"),
+                                    action(form, "PreviewAction")}));
 }
 
 TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
     const QString a = writeFile(home() + "a.txt", "a");
     const QString b = writeFile(home() + "b.txt", "b");
-    app::TForm1 form({a, b});
+    TestApp formProgram({a, b});
+    app::TForm1& form = formProgram.form;
     for (int i = 0; i < 2; ++i) {
         form.ActivateDocument(i);
         EXPECT_TRUE(form.CurrentMemo()->Options() & editor::smoShowRMargin);
@@ -127,7 +133,8 @@ TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
 
 TEST(MainWindow, PlacementAndPaneSurviveARestart) {
     {
-        app::TForm1 form;
+        TestApp formProgram;
+    app::TForm1& form = formProgram.form;
         EXPECT_EQ(form.Settings().pDefaultFileExt, ".txt") << "first start takes the defaults";
         EXPECT_TRUE(form.panelExplorer->isVisibleTo(&form));
         form.setGeometry(40, 30, 600, 400);
@@ -138,7 +145,8 @@ TEST(MainWindow, PlacementAndPaneSurviveARestart) {
     EXPECT_TRUE(hive.contains("[HKEY_CURRENT_USER\\Software\\Tavrix\\Scrivlet]"));
     EXPECT_TRUE(hive.contains("\"Version\"=\"Release 2.1.4\""));
     EXPECT_TRUE(hive.contains("\"WindowPosition\"=\"44,0,1,-1,-1,-1,-1,40,30,640,430\""));
-    app::TForm1 again;
+    TestApp againProgram;
+    app::TForm1& again = againProgram.form;
     EXPECT_EQ(again.geometry(), QRect(40, 30, 600, 400));
     EXPECT_FALSE(again.panelExplorer->isVisibleTo(&again));
 }
@@ -154,7 +162,8 @@ TEST(MainWindow, ASettingsErrorIsReportedAfterStartUp) {
               "\"OptionStates\"=\"lots\"\n");
     const QString a = writeFile(home() + "a.txt", "a");
     expectMessage("Scrivlet Error", "Invalid data type for 'OptionStates'");
-    app::TForm1 form({a});
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
     EXPECT_EQ(form.pcMemo->count(), 0) << "the command-line files are skipped";
     EXPECT_TRUE(form.isEnabled());
 }
@@ -163,50 +172,55 @@ TEST(MainWindow, ViewTogglesFollowTheCurrentDocumentAndTheMarginPersists) {
     const QString a = writeFile(home() + "a.txt", "a");
     const QString b = writeFile(home() + "b.txt", "b");
     {
-        app::TForm1 form({a, b});
+        TestApp formProgram({a, b});
+    app::TForm1& form = formProgram.form;
         documents::eSyntaxMemo* bMemo = form.CurrentMemo();
-        form.WordWrapAction->trigger();
-        form.GutterAction->trigger();
-        form.RMarginAction->trigger();
+        action(form, "WordWrapAction")->trigger();
+        action(form, "GutterAction")->trigger();
+        action(form, "RMarginAction")->trigger();
         EXPECT_FALSE(bMemo->Options() & editor::smoWordWrap);
         EXPECT_FALSE(bMemo->Options() & editor::smoShowGutter);
         EXPECT_FALSE(bMemo->Options() & editor::smoShowRMargin);
-        EXPECT_FALSE(form.WordWrapAction->isChecked());
+        EXPECT_FALSE(action(form, "WordWrapAction")->isChecked());
         form.ActivateDocument(0);  // the other document keeps its own options
-        EXPECT_TRUE(form.WordWrapAction->isChecked());
-        EXPECT_TRUE(form.GutterControl()->isChecked());
-        EXPECT_TRUE(form.MarginControl()->isChecked());
+        EXPECT_TRUE(action(form, "WordWrapAction")->isChecked());
+        EXPECT_TRUE(action(form, "GutterAction")->isChecked());
+        EXPECT_TRUE(action(form, "RMarginAction")->isChecked());
         form.ActivateDocument(1);
-        EXPECT_FALSE(form.MarginControl()->isChecked());
+        EXPECT_FALSE(action(form, "RMarginAction")->isChecked());
     }
     {
         // The toggle at exit is the setting stored for the next run.
-        app::TForm1 form({a});
-        form.RMarginAction->trigger();
+        TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
+        action(form, "RMarginAction")->trigger();
         ASSERT_TRUE(form.close());
     }
-    app::TForm1 again({a});
-    EXPECT_FALSE(again.MarginControl()->isChecked());
+    TestApp againProgram({a});
+    app::TForm1& again = againProgram.form;
+    EXPECT_FALSE(action(again, "RMarginAction")->isChecked());
     EXPECT_FALSE(again.CurrentMemo()->Options() & editor::smoShowRMargin)
         << "new documents take the stored right-margin option";
 }
 
 TEST(MainWindow, ViewTogglesAndCustomizeAreDisabledWithoutADocument) {
-    app::TForm1 form;
-    for (QAction* a : {form.GutterAction, form.RMarginAction, form.WordWrapAction,
-                       form.ViewOptionsAction, form.PageSetupAction})
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
+    for (QAction* a : {action(form, "GutterAction"), action(form, "RMarginAction"), action(form, "WordWrapAction"),
+                       action(form, "ViewOptionsAction"), action(form, "PageSetupAction")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
 TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     const QString a = writeFile(home() + "a.txt", "text");
-    app::TForm1 form({a});
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
     QStringList popup;
     for (QAction* action : form.DocPopup->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
                                   "&Customize..."}));
-    EXPECT_TRUE(form.ViewMenu->actions().contains(form.ViewOptionsAction));
+    EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
     QApplication::sendEvent(form.CurrentMemo()->viewport(), &click);
@@ -214,19 +228,20 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     form.DocPopup->hide();
 
     form.CurrentMemo()->SetOption(editor::smoShowGutter, false);
-    form.GutterAction->setChecked(true);
+    action(form, "GutterAction")->setChecked(true);
     dialogs().expect([](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "Customize - Plain text");
         return int(QDialog::Accepted);
     });
-    form.ViewOptionsAction->trigger();
-    EXPECT_FALSE(form.GutterAction->isChecked()) << "the toggles follow the document afterwards";
+    action(form, "ViewOptionsAction")->trigger();
+    EXPECT_FALSE(action(form, "GutterAction")->isChecked()) << "the toggles follow the document afterwards";
     EXPECT_TRUE(QFileInfo::exists(form.CurrentMemo()->CodeStorage));
 }
 
 TEST(MainWindow, DocumentsAreColouredByTheirExtensionAndSaveAsSwitches) {
     const QString a = writeFile(home() + "a.txt", "begin end.");
-    app::TForm1 form;
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
     form.FileTypes()->Associations().Add({".pas (PASCAL)", ".pas", "Pascal"});
     ASSERT_TRUE(form.OpenDocument(a));
     EXPECT_EQ(form.CurrentMemo()->Highlighter()->language(), QString("Plain text"));
@@ -234,53 +249,53 @@ TEST(MainWindow, DocumentsAreColouredByTheirExtensionAndSaveAsSwitches) {
         static_cast<QFileDialog&>(d).selectFile(home() + "a.pas");
         return int(QDialog::Accepted);
     });
-    form.FileSaveAsAction->trigger();
+    action(form, "FileSaveAsAction")->trigger();
     EXPECT_EQ(form.CurrentMemo()->FileName, home() + "a.pas");
     EXPECT_EQ(form.CurrentMemo()->Highlighter()->language(), QString("Pascal"));
 }
 
 TEST(MainWindow, ClipboardCommandsFollowSelectionAndClipboard) {
     const QString a = writeFile(home() + "a.txt", "one two");
-    app::TForm1 form({a});
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
     documents::eSyntaxMemo* memo = form.CurrentMemo();
     QApplication::clipboard()->clear();
-    form.UpdateClipboardActions();
-    EXPECT_FALSE(form.CutAction->isEnabled());
-    EXPECT_FALSE(form.PasteAction->isEnabled());
+    EXPECT_FALSE(action(form, "CutAction")->isEnabled());
+    EXPECT_FALSE(action(form, "PasteAction")->isEnabled());
     memo->SelectRange(0, 3);
-    form.UpdateClipboardActions();
-    EXPECT_TRUE(form.CutAction->isEnabled());
-    EXPECT_TRUE(form.CopyAction->isEnabled());
-    form.CutAction->trigger();
+    EXPECT_TRUE(action(form, "CutAction")->isEnabled());
+    EXPECT_TRUE(action(form, "CopyAction")->isEnabled());
+    action(form, "CutAction")->trigger();
     EXPECT_EQ(memo->Bytes(), " two");
-    EXPECT_TRUE(form.PasteAction->isEnabled());
-    EXPECT_FALSE(form.CutAction->isEnabled()) << "nothing selected after the cut";
-    form.PasteAction->trigger();
+    EXPECT_TRUE(action(form, "PasteAction")->isEnabled());
+    EXPECT_FALSE(action(form, "CutAction")->isEnabled()) << "nothing selected after the cut";
+    action(form, "PasteAction")->trigger();
     EXPECT_EQ(memo->Bytes(), "one two");
-    form.UpdateUIState();
-    EXPECT_TRUE(form.UndoAction->isEnabled());
-    form.UndoAction->trigger();
+    EXPECT_TRUE(action(form, "UndoAction")->isEnabled());
+    action(form, "UndoAction")->trigger();
     EXPECT_EQ(memo->Bytes(), " two");
 }
 
 TEST(MainWindow, TextFromAWebPagePastesAsLines) {
     const QString a = writeFile(home() + "a.txt", "end");
-    app::TForm1 form({a});
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
     auto* mime = new QMimeData;
     mime->setHtml("<p>first</p><p>second</p>");
     mime->setText("first\nsecond");
     QApplication::clipboard()->setMimeData(mime);
-    form.PasteAction->trigger();
+    action(form, "PasteAction")->trigger();
     EXPECT_EQ(form.CurrentMemo()->Bytes(), "first\nsecond\nend");
 }
 
 TEST(MainWindow, PrintingLeavesColouringOnEvenAfterCancel) {
     const QString a = writeFile(home() + "a.txt", "print me");
-    app::TForm1 form({a});
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
     documents::eSyntaxMemo* memo = form.CurrentMemo();
     memo->SetOption(editor::smoSyntaxHighlight, false);
     dialogs().expect([](QDialog&) { return int(QDialog::Rejected); });
-    form.FilePrintAction->trigger();
+    action(form, "FilePrintAction")->trigger();
     EXPECT_TRUE(memo->Options() & editor::smoSyntaxHighlight);
 
     const QString pdf = home() + "out.pdf";
@@ -290,7 +305,7 @@ TEST(MainWindow, PrintingLeavesColouringOnEvenAfterCancel) {
         printer->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     });
-    form.FilePrintAction->trigger();
+    action(form, "FilePrintAction")->trigger();
     EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
     EXPECT_TRUE(memo->Options() & editor::smoSyntaxHighlight);
 }
@@ -298,26 +313,25 @@ TEST(MainWindow, PrintingLeavesColouringOnEvenAfterCancel) {
 TEST(MainWindow, PreviewAndMailHandTheSavedFileOver) {
     const QString page = writeFile(home() + "page.htm", "<p>x</p>");
     const QString notes = writeFile(home() + "notes.txt", "n");
-    app::TForm1 form({notes, page});
+    TestApp formProgram({notes, page});
+    app::TForm1& form = formProgram.form;
     form.resize(1000, 600);  // room for the whole tool bar
     form.show();
     QWidget* button = form.ToolBar2->findChild<QWidget*>("tbPreview");
     ASSERT_NE(button, nullptr);
-    form.UpdateActions();
-    EXPECT_TRUE(form.PreviewAction->isVisible());
+    EXPECT_TRUE(action(form, "PreviewAction")->isVisible());
     EXPECT_TRUE(button->isVisible() && button->isEnabled());
     form.ActivateDocument(0);
-    form.UpdateActions();
     QApplication::processEvents();  // the tool bar lays itself out again
-    EXPECT_FALSE(form.PreviewAction->isVisible());
+    EXPECT_FALSE(action(form, "PreviewAction")->isVisible());
     EXPECT_FALSE(button->isVisible());
 
     form.ActivateDocument(1);
     form.CurrentMemo()->InsertText("edited ");
     auto& shell = dynamic_cast<platform::RecordingShell&>(platform::Shell::instance());
-    form.PreviewAction->trigger();
+    action(form, "PreviewAction")->trigger();
     EXPECT_EQ(readFile(page), "edited <p>x</p>") << "saved before the browser sees it";
-    form.SendEMailAction->trigger();
+    action(form, "SendEMailAction")->trigger();
     ASSERT_EQ(shell.calls.size(), 2u);
     EXPECT_EQ(shell.calls[0].what, "open");
     EXPECT_EQ(shell.calls[0].argument, QUrl::fromLocalFile(page).toString());

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "documents/FakeMainWindow.h"
+#include "common/FakeMainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
 
@@ -73,18 +73,21 @@ TEST_F(Memo, FailedSearchSaysTheEndIsReached) {
     emit memo->SearchFailed();
 }
 
-TEST_F(Memo, KeysAndClicksRefreshTheStatusBar) {
+TEST_F(Memo, KeysAndClicksSayTheStateChanged) {
     auto memo = make();
     QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    int changes = 0;
+    QObject::connect(memo.get(), &editor::TSyntaxMemo::StateChanged, [&] { ++changes; });
     QApplication::sendEvent(memo.get(), &key);
     EXPECT_EQ(textOf(*memo), "a") << "the control's own handler runs first";
-    EXPECT_EQ(owner.statusUpdates, 1);
+    EXPECT_GT(changes, 0);
 
+    const int afterKey = changes;
     const QPointF at(5, 5);
     QMouseEvent release(QEvent::MouseButtonRelease, at, memo->mapToGlobal(at), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(memo->viewport(), &release);
-    EXPECT_EQ(owner.statusUpdates, 2);
+    EXPECT_GT(changes, afterKey);
 
     eSyntaxMemo orphan(nullptr);  // no main window: nothing to refresh, nothing breaks
     QApplication::sendEvent(&orphan, &key);
@@ -400,7 +403,6 @@ TEST_F(Memo, GutterClickTogglesBookmarks) {
 
     emit memo->GutterClicked(5);
     EXPECT_EQ(memo->BookmarkLine(0), 5) << "an empty line takes the lowest free number";
-    EXPECT_EQ(owner.statusUpdates, 2);
 }
 
 TEST_F(Memo, AllBookmarksInUseSaysSo) {
@@ -433,10 +435,8 @@ TEST_F(Memo, BookmarkQueriesAndCaretLine) {
 
     memo->GotoBookmark(0);
     EXPECT_EQ(memo->CaretLine(), 1);
-    const int before = owner.statusUpdates;
-    memo->GotoBookmark(10);  // out of range: nothing but the status refresh
+    memo->GotoBookmark(10);  // out of range: nothing happens
     EXPECT_EQ(memo->CaretLine(), 1);
-    EXPECT_EQ(owner.statusUpdates, before + 1);
 }
 
 // ---- insertions ------------------------------------------------------------------------
@@ -496,24 +496,3 @@ TEST_F(Memo, InsertHTMLColorInsertsTheChoiceOrNothing) {
     EXPECT_EQ(textOf(*memo), "#FF0000#0ABC01");
 }
 
-// ---- todo exchange ---------------------------------------------------------------------
-
-TEST_F(Memo, StoredTodoItemsShowAgainWithoutEmptyOnes) {
-    auto memo = make();
-    QTreeWidget view;
-    for (const char* text : {"first", "", "second", "third", ""})
-        new QTreeWidgetItem(&view, QStringList{text});
-    memo->StoreTodoItems(&view);
-    ASSERT_EQ(memo->TodoList().size(), 3);
-    EXPECT_EQ(memo->TodoList().front().Text, "third") << "kept in reverse";
-    EXPECT_FALSE(memo->TodoList().front().Checked);
-
-    memo->StoreTodoItems(nullptr);
-    EXPECT_EQ(memo->TodoList().size(), 3);
-    memo->ShowTodoItems(&view);
-    EXPECT_EQ(captions(view), QStringList({"first", "second", "third"}));
-
-    auto fresh = make();
-    fresh->ShowTodoItems(&view);
-    EXPECT_EQ(view.topLevelItemCount(), 0) << "a document without notes empties the view";
-}

@@ -2,6 +2,10 @@
 #include "settings/Settings.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
+#include "documents/FeatureContext.h"
+#include "documents/TabStrip.h"
+#include "features/todo/TodoPane.h"
+#include "ui/ActionRegistry.h"
 #include "documents/MRUFileList.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/RegistryHive.h"
@@ -23,17 +27,7 @@ namespace {
 
 class Window : public documents::IMainWindow {
 public:
-    TDocumentTabs* tabs = nullptr;
-    int uiUpdates = 0;
     QStringList explorerFolders;
-    documents::eSyntaxMemo* CurrentMemo() const override { return tabs->CurrentMemo(); }
-    bool OpenDocument(const QString& f) override { return tabs->OpenDocument(f); }
-    void ActivateDocument(int i) override { tabs->ActivateDocument(i); }
-    bool DoSave() override { return tabs->DoSave(); }
-    void UpdateUIState() override { ++uiUpdates; }
-    void UpdateStatusBar() override {}
-    void UpdateClipboardActions() override {}
-    void SyncViewActions() override {}
     void SetStatusMessage(const QString& text) override { statusMessage = text; }
     void ShowError(const QString&) override {}
     void SelectExplorerFolder(const QString& path) override { explorerFolders << path; }
@@ -45,12 +39,15 @@ protected:
     void SetUp() override {
         settings.SetDefaultFolder(home() + "docs");
         QDir().mkpath(home() + "docs");
-        tabs = new TDocumentTabs(&window, &settings, &pcMemo, &todo, &fileName);
-        window.tabs = tabs;
+        tabs = new TDocumentTabs(&window, &settings);
+        strip = std::make_unique<documents::TTabStrip>(*tabs, pcMemo);
+        pane = std::make_unique<todo::TTodoPane>(
+            documents::TFeatureContext{registry, *tabs, window, settings}, nullptr);
     }
     void TearDown() override {
-        for (int i = pcMemo.count() - 1; i >= 0; --i) delete pcMemo.widget(i);
         delete tabs;
+        pane.reset();
+        strip.reset();
     }
 
     QStringList captions() const {
@@ -60,10 +57,16 @@ protected:
     }
     QStringList todoTexts() const {
         QStringList list;
+        const QTreeWidget& todo = *pane->View();
         for (int i = 0; i < todo.topLevelItemCount(); ++i) list << todo.topLevelItem(i)->text(0);
         return list;
     }
-    void addTodo(const QString& text) { todo.addTopLevelItem(new QTreeWidgetItem({text})); }
+    void addTodo(const QString& text) {
+        pane->View()->addTopLevelItem(new QTreeWidgetItem({text}));
+    }
+    QString fileName() const {
+        return tabs->CurrentMemo() ? tabs->CurrentMemo()->FileName : QStringLiteral(" ");
+    }
     QString file(const QString& name, const QByteArray& bytes = "text\n") {
         return writeFile(home() + name, bytes);
     }
@@ -81,9 +84,10 @@ protected:
     Window window;
     settings::TSettings settings;
     QTabWidget pcMemo;
-    QTreeWidget todo;
-    QLabel fileName;
+    ui::TActionRegistry registry;
     TDocumentTabs* tabs = nullptr;
+    std::unique_ptr<documents::TTabStrip> strip;
+    std::unique_ptr<todo::TTodoPane> pane;
 };
 
 void typeInto(QWidget* w, const QString& text) {
@@ -117,7 +121,7 @@ TEST_F(Tabs, AnOpenFileIsActivatedNotOpenedTwice) {
     EXPECT_TRUE(tabs->OpenDocument(home() + "alias/../alias/a.txt"));
     EXPECT_EQ(pcMemo.count(), 2);
     EXPECT_EQ(pcMemo.currentIndex(), 0);
-    EXPECT_EQ(fileName.text(), a);
+    EXPECT_EQ(fileName(), a);
     // Names differing in case are different files here.
     const QString upper = file("real/A.txt", "other\n");
     EXPECT_TRUE(tabs->OpenDocument(upper));
@@ -175,7 +179,7 @@ TEST_F(Tabs, SaveAsProposesNameFolderFilterAndExtension) {
     EXPECT_EQ(readFile(target), "hello");
     EXPECT_EQ(tabs->CurrentMemo()->FileName, target);
     EXPECT_EQ(captions(), QStringList({"hello.txt"}));
-    EXPECT_EQ(fileName.text(), target);
+    EXPECT_EQ(fileName(), target);
     EXPECT_FALSE(tabs->CurrentMemo()->Modified());
     EXPECT_EQ(tabs->RecentFiles()->Items(), QStringList({target}));
 
@@ -327,7 +331,7 @@ TEST_F(Tabs, ClosePromptsAndCancel) {
     EXPECT_TRUE(tabs->CloseAllDocuments());
     EXPECT_EQ(pcMemo.count(), 0);
     EXPECT_EQ(readFile(home() + "c.txt"), "x");
-    EXPECT_EQ(fileName.text(), " ");
+    EXPECT_EQ(fileName(), " ");
 }
 
 TEST_F(Tabs, AFailedSaveIsReportedAndTheDocumentStaysModified) {

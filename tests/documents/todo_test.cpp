@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "documents/FakeMainWindow.h"
+#include "common/FakeMainWindow.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/IniFile.h"
@@ -114,12 +114,6 @@ TEST(TodoFile, AHandWrittenFileReadsAsDocumented) {
     EXPECT_FALSE(list[3].Checked);
     EXPECT_FALSE(list[4].Checked);
 
-    // The note shown first is the last key of the section.
-    setNotes(*memo, texts(*memo).mid(1, 2));
-    QTreeWidget view;
-    memo->ShowTodoItems(&view);
-    EXPECT_EQ(view.topLevelItem(0)->text(0), "Write the summary");
-    EXPECT_EQ(view.topLevelItem(1)->text(0), "Check the links");
 }
 
 TEST(TodoFile, DeletingEveryNoteRemovesTheSection) {

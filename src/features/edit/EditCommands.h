@@ -5,8 +5,9 @@
 class QAction;
 
 namespace documents {
-class IMainWindow;
-}
+struct TFeatureContext;
+class TDocumentTabs;
+}  // namespace documents
 
 namespace edit {
 
@@ -14,8 +15,7 @@ namespace edit {
 class TEditCommands : public QObject {
     Q_OBJECT
 public:
-    TEditCommands(documents::IMainWindow* window, QAction* undo, QAction* cut, QAction* copy,
-                  QAction* paste, QAction* selectAll, QObject* parent = nullptr);
+    TEditCommands(const documents::TFeatureContext& context, QObject* parent);
 
     void DoUndoAction();
     void Cut1Click();
@@ -25,16 +25,18 @@ public:
     // Cut and Copy with a selection, Paste with text on the clipboard; all off without a
     // document.
     void UpdateClipboardActions();
-    // Undo while the document can undo.
+    // Undo while the document can undo; Select All with a document.
     void UpdateUndo();
 
 private:
-    documents::IMainWindow* window_;
-    QAction* undo_;
-    QAction* cut_;
-    QAction* copy_;
-    QAction* paste_;
-    QAction* selectAll_;
+    void UpdateSelectionActions();
+
+    documents::TDocumentTabs& documents_;
+    QAction* UndoAction;
+    QAction* CutAction;
+    QAction* CopyAction;
+    QAction* PasteAction;
+    QAction* SelectAllAction;
 };
 
 }  // namespace edit

@@ -8,7 +8,7 @@ namespace settings {
 class TSettings;
 }
 namespace documents {
-class IMainWindow;
+struct TFeatureContext;
 class TDocumentTabs;
 }
 
@@ -18,8 +18,7 @@ namespace output {
 class TOutputCommands : public QObject {
     Q_OBJECT
 public:
-    TOutputCommands(documents::IMainWindow* window, documents::TDocumentTabs* tabs,
-                    const settings::TSettings* settings, QObject* parent = nullptr);
+    TOutputCommands(const documents::TFeatureContext& context, QObject* parent);
 
     // The printout carries no colouring; colouring is on again afterwards, also after a
     // cancelled dialog.
@@ -27,16 +26,20 @@ public:
     void DoPreviewAction();
     void SendEMailActionExecute();
     // Preview is offered for documents whose title holds "htm".
-    void PreviewActionUpdate(QAction* preview);
+    void PreviewActionUpdate();
 
 private:
     // Gives an untitled document a name and writes the document; false when cancelled or
     // failed (a failure is reported).
     bool SaveForHandOff();
 
-    documents::IMainWindow* window_;
-    documents::TDocumentTabs* tabs_;
-    const settings::TSettings* settings_;
+    void UpdateActions();
+
+    documents::TDocumentTabs& documents_;
+    const settings::TSettings& settings_;
+    QAction* FilePrintAction;
+    QAction* PreviewAction;
+    QAction* SendEMailAction;
 };
 
 }  // namespace output

@@ -5,33 +5,42 @@
 class QAction;
 
 namespace documents {
+struct TFeatureContext;
 class IMainWindow;
+class TDocumentTabs;
+}  // namespace documents
+namespace settings {
+class TSettings;
 }
 
 namespace view {
 
-// The view toggles for gutter, right margin and word wrap: checked exactly when the
-// current document shows them.
+// The view toggles for gutter, right margin and word wrap, checked exactly when the
+// current document shows them, and the customise dialog.
 class TViewCommands : public QObject {
     Q_OBJECT
 public:
-    TViewCommands(documents::IMainWindow* window, QAction* gutter, QAction* margin, QAction* wrap,
-                  QObject* parent = nullptr);
+    TViewCommands(const documents::TFeatureContext& context, QObject* parent);
 
     void GutterActionExecute();
     void DoRMarginAction();
     void WordWrap1Click();
-    void WordWrapActionUpdate();
-    // The current document's customise dialog; errors are swallowed.
+    // The current document's customise dialog; errors are logged, not shown.
     void DoCustomize();
     // The toggles from the current document's options.
     void SyncViewActions();
 
 private:
-    documents::IMainWindow* window_;
-    QAction* gutter_;
-    QAction* margin_;
-    QAction* wrap_;
+    void UpdateActions();
+
+    documents::TDocumentTabs& documents_;
+    documents::IMainWindow& window_;
+    settings::TSettings& settings_;
+    QAction* GutterAction;
+    QAction* RMarginAction;
+    QAction* WordWrapAction;
+    QAction* ViewOptionsAction;
+    QAction* PageSetupAction;
 };
 
 }  // namespace view

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace ui {
+
+// Where a registered action or menu appears.
+enum class Place {
+    FileMenu, EditMenu, ViewMenu, HelpMenu, ToolBar, TabsPopup, DocPopup,
+    BelowDocuments,  // a pane under the documents (widgets only)
+};
+
+// One entry of a place: an action or a submenu, at an order number (lower first), with a
+// separator before it when asked. A tool button may carry an object name of its own.
+struct PlacedItem {
+    QAction* action = nullptr;
+    QMenu* menu = nullptr;
+    QWidget* widget = nullptr;
+    int order = 0;
+    bool separatorBefore = false;
+    QString buttonName;
+};
+
+// The subsystems create their actions here and say where they go; the main window lays
+// out its menus, tool bar and pop-up menus from what is registered.
+class TActionRegistry : public QObject {
+    Q_OBJECT
+public:
+    explicit TActionRegistry(QObject* parent = nullptr);
+
+    // An action named as the program names it, with its picture (by that name). Owned
+    // by the registry; shortcuts work in the whole window unless windowWide is false.
+    QAction* Create(const char* name, const QString& caption, const QKeySequence& key = {},
+                    bool windowWide = true);
+    void Place(QAction* action, ui::Place place, int order, bool separatorBefore = false,
+               const QString& buttonName = {});
+    void PlaceMenu(QMenu* menu, ui::Place place, int order, bool separatorBefore = false);
+    // A pane; the window takes it over.
+    void PlaceWidget(QWidget* widget, ui::Place place, int order);
+
+    const QList<QAction*>& Actions() const { return actions_; }
+    bool IsWindowWide(const QAction* action) const { return !local_.contains(action); }
+    // The entries of a place in their order (registration order among equals).
+    QList<PlacedItem> ItemsOf(ui::Place place) const;
+
+private:
+    QList<QAction*> actions_;
+    QList<const QAction*> local_;
+    QList<std::pair<ui::Place, PlacedItem>> items_;
+};
+
+}  // namespace ui

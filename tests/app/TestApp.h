@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/Session.h"
+#include "app/TForm1.h"
+
+#include <QAction>
+#include <QStringList>
+
+// The session and the window of one test, started as the program starts them.
+struct TestApp {
+    explicit TestApp(const QStringList& files = {}) : form(session) { form.FormCreate(files); }
+
+    app::TSession session;
+    app::TForm1 form;
+};
+
+// An action of the window by its name; the test fails on a missing one when it is used.
+inline QAction* action(const app::TForm1& form, const char* name) {
+    return form.findChild<QAction*>(QString::fromLatin1(name));
+}
