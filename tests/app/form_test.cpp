@@ -154,3 +154,42 @@ TEST(Program, ASecondStartHandsItsFilesOver) {
     }
     EXPECT_EQ(recent, QStringList({home() + "sub/d.txt", home() + "sub/c.txt", a}));
 }
+
+// A second start while the first shows a start-up message box: its file opens once the
+// box is closed, not lost.
+TEST(Program, FilesHandedOverDuringAStartUpMessageOpenAfterIt) {
+    const QString missing = home() + "missing.txt";
+    const QString c = writeFile(home() + "c.txt", "c");
+    const QString answer = home() + "answer";
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SCRIVLET_PROBE_ANSWER", answer);
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(SCRIVLET_HELPER_DIR) + "/startup_probe", {missing});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QByteArray said;
+    auto waitFor = [&](const QByteArray& line) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!said.contains(line) && waited.elapsed() < 30000) {
+            first.waitForReadyRead(100);
+            said += first.readAllStandardOutput();
+        }
+        return said.contains(line);
+    };
+    ASSERT_TRUE(waitFor("dialog: File '" + missing.toUtf8() + "' cannot be opened for reading"))
+        << said.toStdString();
+
+    QProcess second;
+    second.start(SCRIVLET_BINARY, {c});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0) << "handed over to the first";
+    said += first.readAllStandardOutput();
+    EXPECT_FALSE(said.contains("opened: ")) << "nothing opens while the box is open";
+
+    writeFile(answer, "");
+    EXPECT_TRUE(waitFor("opened: " + c.toUtf8())) << said.toStdString();
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+}

@@ -24,6 +24,9 @@
 #include <QTabWidget>
 #include <QTabBar>
 #include <QToolBar>
+#include <QPushButton>
+
+#include "editor/FindDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -337,4 +340,29 @@ TEST(MainWindow, PreviewAndMailHandTheSavedFileOver) {
     EXPECT_EQ(shell.calls[0].argument, QUrl::fromLocalFile(page).toString());
     EXPECT_EQ(shell.calls[1].what, "mail");
     EXPECT_EQ(shell.calls[1].argument, page);
+}
+
+// The status bar follows the current document by itself, whatever moved the caret.
+TEST(MainWindow, StatusBarFollowsFindNextUndoAndTheLastClose) {
+    const QString a = writeFile(home() + "a.txt", "alpha\nbeta\ngamma\n");
+    TestApp program({a});
+    app::TForm1& form = program.form;
+    documents::eSyntaxMemo* memo = form.CurrentMemo();
+    EXPECT_EQ(statusTexts(form), QStringList({"Line 1 of 4", "Pos: 1", "Insert"}));
+
+    memo->ShowFindDialog("gamma");
+    memo->FindDialog()->FindNextButton()->click();
+    EXPECT_EQ(statusTexts(form), QStringList({"Line 3 of 4", "Pos: 6", "Insert"}))
+        << "after Find Next from the dialog";
+
+    memo->InsertText("x\n");
+    EXPECT_EQ(form.StatusBar1->PanelText(0), "Line 4 of 5");
+    action(form, "UndoAction")->trigger();
+    EXPECT_EQ(form.StatusBar1->PanelText(0), "Line 3 of 4") << "after Undo through the action";
+
+    expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::No);
+    memo->InsertText("y");
+    action(form, "FileCloseAction")->trigger();
+    EXPECT_EQ(statusTexts(form), QStringList({"Line ", "Pos: ", " "}))
+        << "after closing the last document";
 }

@@ -376,3 +376,28 @@ TEST_F(Tabs, EditingThroughTheKeyboardKeepsEveryOtherByte) {
     tabs->Save1Click();
     EXPECT_EQ(readFile(a), original);
 }
+
+TEST_F(Tabs, TheListSaysWhatHappensInOrder) {
+    QStringList events;
+    auto name = [](documents::eSyntaxMemo* memo) { return memo ? memo->Title() : QString("-"); };
+    auto record = [&](const char* what) {
+        return [&events, &name, what](documents::eSyntaxMemo* m) {
+            events << QString::fromLatin1(what) + ' ' + name(m);
+        };
+    };
+    QObject::connect(tabs, &TDocumentTabs::Opened, record("opened"));
+    QObject::connect(tabs, &TDocumentTabs::CurrentChanged, record("current"));
+    QObject::connect(tabs, &TDocumentTabs::AboutToClose, record("closing"));
+    QObject::connect(tabs, &TDocumentTabs::Closed, record("closed"));
+
+    ASSERT_TRUE(tabs->OpenDocument(file("a.txt")));
+    ASSERT_TRUE(tabs->OpenDocument(file("b.txt")));
+    pcMemo.setCurrentIndex(0);  // a click on the first tab
+    tabs->Close1Click();
+    tabs->Close1Click();
+    EXPECT_EQ(events, QStringList({"opened a.txt", "current a.txt", "opened b.txt",
+                                   "current b.txt", "current a.txt", "closing a.txt",
+                                   "closed a.txt", "current b.txt", "closing b.txt",
+                                   "closed b.txt", "current -"}));
+    EXPECT_EQ(pcMemo.count(), 0) << "the tab strip followed";
+}
