@@ -1,7 +1,10 @@
 // The INI layer on a todo.ini that has seen 10 000 files: the first parse, the lookups
-// that every file open makes once the file is cached, and one write. Each reports its
-// time against reading the same bytes from disk, measured in the same run.
+// that every file open makes once the file is cached, and one write. And a registry hive
+// with one huge line, sound or damaged. Each reports its time against reading the same
+// bytes from disk, measured in the same run.
 #include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/RegistryHive.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -142,6 +146,57 @@ void BM_SaveTodoItems(benchmark::State& state) {
     });
 }
 
+// Reading a hive whose one line is 1 or 10 MiB long: the work grows with the line and no
+// faster, so x_read_bytes is about the same at both sizes.
+void BM_HiveHugeLine(benchmark::State& state) {
+    const QByteArray header = "Windows Registry Editor Version 5.00\n";
+    const QByteArray huge(state.range(1) * 1024 * 1024, 'a');
+    const QByteArray cases[] = {
+        header + "[HKEY_CURRENT_USER\\A]\n\"v\"=\"" + huge + "\"\n",
+        header + "[HKEY_CURRENT_USER\\A]\n" + huge + "\n",
+        header + "[HKEY_CURRENT_USER\\" + QByteArray(huge).replace("aa", "a\\") + "]\n",
+        header + "[HKEY_CURRENT_USER\\A]\n\"v\"=hex:" + QByteArray(huge).replace("aaa", "0a,") +
+            "0g\n",
+    };
+    const QByteArray& bytes = cases[state.range(0)];
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/user.reg";
+    const auto write = [&] {
+        QFile::remove(path + ".corrupt");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::abort();
+    };
+    write();
+    double readBytesNs = 1e18;  // the fastest of a few reads, from the page cache
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly)) std::abort();
+        benchmark::DoNotOptimize(in.readAll());
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        readBytesNs =
+            std::min(readBytesNs,
+                     double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+    }
+    platform::SetNoticeHandler([](const QString&) {});  // a damaged file is expected here
+    double total = 0;
+    for (auto _ : state) {
+        write();
+        const auto start = std::chrono::steady_clock::now();
+        platform::RegistryHive hive(path, "HKEY_CURRENT_USER");
+        const QStringList keys = hive.SubKeyNames("");
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (keys.size() != (state.range(0) == 0 ? 1 : 0)) state.SkipWithError("wrong keys");
+        total += double(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+        state.SetIterationTime(
+            std::chrono::duration_cast<std::chrono::duration<double>>(elapsed).count());
+    }
+    platform::SetNoticeHandler({});
+    const double perCall = total / double(state.iterations());
+    state.counters["ms"] = perCall / 1e6;
+    state.counters["x_read_bytes"] = perCall / readBytesNs;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadFileBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -149,5 +204,8 @@ BENCHMARK(BM_FirstParse)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTodoItemsCached)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSectionCached)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveTodoItems)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Case 0 sound; damaged by 1 an unrecognised line, 2 a key name, 3 a hex byte, at its end.
+BENCHMARK(BM_HiveHugeLine)->ArgsProduct({{0, 1, 2, 3}, {1, 10}})->ArgNames({"case", "MiB"})
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,13 @@
 // Opening a 10 MiB C++ file in the C++ scheme and showing its last line coloured, with
 // word wrap off and on (on, the file is over the wrap size limit and opens unwrapped).
+// Colouring a 10 MiB mail message: a screenful, against the same screenful of a message
+// that holds no more; and all of it, against Scintilla's own C++ lexer over the same bytes.
 #include "editor/TSyntaxMemo.h"
 #include "filetypes/Lexers.h"
 
 #include <Qsci/qscilexer.h>
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include "WidgetBenchmarkMain.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -62,6 +69,69 @@ void BM_OpenCppAndShowLastLineColoured(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCppAndShowLastLineColoured)->Arg(0)->Arg(1)->ArgName("wrap")->UseManualTime()
     ->Iterations(3)->Unit(benchmark::kMillisecond);
+
+using B = QsciScintillaBase;
+constexpr long kScreenful = 4000;
+
+QByteArray mailMessage(qint64 size) {
+    QByteArray text = "From: a@example.org\nSubject: big\n\n";
+    const QByteArray body = "Some body text for the message, line after line.\n> a quote\n";
+    text.reserve(size + body.size());
+    while (text.size() < size) text += body;
+    return text;
+}
+
+// Seconds that colouring text up to `end` takes in a fresh editor (-1: all of it).
+template <typename Lexer>
+double colourSeconds(const QByteArray& text, long end) {
+    Lexer lexer;
+    QsciScintilla editor;
+    editor.setLexer(&lexer);
+    editor.SendScintilla(B::SCI_SETTEXT, text.constData());
+    QElapsedTimer t;
+    t.start();
+    editor.SendScintilla(B::SCI_COLOURISE, 0, end);
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    const long styled = editor.SendScintilla(B::SCI_GETENDSTYLED);
+    if (end < 0 ? styled < text.size() : styled < end) std::abort();
+    return seconds;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Only what is asked is styled: x_short_message stays near 1 however long the message.
+void BM_EMailColouriseScreenful(benchmark::State& state) {
+    const QByteArray text = mailMessage(kFileSize);
+    const QByteArray shortText = text.left(kScreenful + 200);
+    std::vector<double> reference;
+    for (int i = 0; i < 21; ++i)
+        reference.push_back(colourSeconds<filetypes::TEMailLexer>(shortText, kScreenful));
+    std::vector<double> runs;
+    for (auto _ : state) {
+        runs.push_back(colourSeconds<filetypes::TEMailLexer>(text, kScreenful));
+        state.SetIterationTime(runs.back());
+    }
+    state.counters["x_short_message"] = median(runs) / median(reference);
+}
+BENCHMARK(BM_EMailColouriseScreenful)->UseManualTime()->Iterations(21)
+    ->Unit(benchmark::kMicrosecond);
+
+// The whole message in one pass, against Scintilla's C++ lexer over the same bytes.
+void BM_EMailColouriseWhole(benchmark::State& state) {
+    const QByteArray text = mailMessage(kFileSize);
+    std::vector<double> reference;
+    for (int i = 0; i < 3; ++i) reference.push_back(colourSeconds<QsciLexerCPP>(text, -1));
+    std::vector<double> runs;
+    for (auto _ : state) {
+        runs.push_back(colourSeconds<filetypes::TEMailLexer>(text, -1));
+        state.SetIterationTime(runs.back());
+    }
+    state.counters["x_cpp_lexer"] = median(runs) / median(reference);
+}
+BENCHMARK(BM_EMailColouriseWhole)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "filetypes/Associations.h"
 
+#include "platform/Log.h"
 #include "settings/SettingsStore.h"
 #include "settings/eRegistry.h"
 
@@ -85,8 +86,9 @@ void eTAssociations::LoadAssociations() {
         QString text;
         try {
             text = registry.ReadString(name);
-        } catch (const settings::ERegistryException&) {
+        } catch (const settings::ERegistryException& e) {
             // Not ours to read: the values after it still count.
+            qCWarning(lcFileTypes).noquote() << "Association value skipped:" << e.message();
             continue;
         }
         ParseValue(name, text, items_);
@@ -122,7 +124,10 @@ void eTAssociations::SaveAssociations() {
         try {
             registry.WriteString(value.Name, value.Entries.join(u','));
         } catch (const settings::ERegistryException& e) {
-            if (!failure) failure = e;
+            if (failure)
+                qCWarning(lcFileTypes).noquote() << "Association not saved either:" << e.message();
+            else
+                failure = e;
         }
     }
     if (!failure) {
@@ -131,8 +136,9 @@ void eTAssociations::SaveAssociations() {
     }
     try {
         registry.CloseKey();
-    } catch (const settings::ERegistryException&) {
+    } catch (const settings::ERegistryException& e) {
         // The first failure is the one to report.
+        qCWarning(lcFileTypes).noquote() << "Associations key not closed either:" << e.message();
     }
     throw *failure;
 }

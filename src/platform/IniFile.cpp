@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -692,10 +694,16 @@ IniFile::Batch::Batch(IniFile& ini) : ini_(ini) {
 
 IniFile::Batch::~Batch() {
     if (!state_) return;
+    // Only an exception passing by skips Commit, and that one is the failure to report;
+    // a failure to write here is logged instead of thrown over it.
     try {
         Commit();
+    } catch (const std::exception& e) {
+        qCWarning(lcPlatform).noquote()
+            << "Changes to" << ini_.FileName() << "left without Commit not written:" << e.what();
     } catch (...) {
-        // Only an exception passing by skips Commit, and that one is the failure to report.
+        qCWarning(lcPlatform).noquote()
+            << "Changes to" << ini_.FileName() << "left without Commit not written";
     }
 }
 

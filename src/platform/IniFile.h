@@ -73,7 +73,8 @@ public:
 
     // Several changes written as one file write. Reads through the same IniFile see them
     // at once; other readers see them after Commit. Commit throws IniWriteError; a batch
-    // left without Commit (an exception passing by) still writes what it has, silently.
+    // left without Commit (an exception passing by) still writes what it has and only logs
+    // a failure to do so.
     // A batch opened while another is active on the same IniFile joins the outer one.
     // If the file changed on disk meanwhile, the batch's changes are made again over it.
     // A Batch must not outlive its IniFile.

@@ -133,12 +133,9 @@ TEST(Program, ASecondStartHandsItsFilesOver) {
 
     QProcess second;
     second.setWorkingDirectory(home() + "sub");
-    QElapsedTimer took;
-    took.start();
     second.start(SCRIVLET_BINARY, {"c.txt", "d.txt"});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_LT(took.elapsed(), 5000);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // Asked to end, the first closes as the user would and stores its recent files.

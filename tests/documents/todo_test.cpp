@@ -5,7 +5,6 @@
 #include "platform/IniFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -159,7 +158,8 @@ TEST(TodoFile, AWriteFailureNamesTheFile) {
     }
 }
 
-TEST(TodoFile, OpeningStaysCheapWithManySections) {
+// How long such opens take is measured by BM_LoadTodoItems in bench/documents_bench.cpp.
+TEST(TodoFile, ManySectionsEachOpenFindsItsOwnNotes) {
     QByteArray content;
     for (int i = 0; i < 10000; ++i)
         content += "[/docs/file" + QByteArray::number(i) + ".txt]\nnote " + QByteArray::number(i) +
@@ -170,14 +170,10 @@ TEST(TodoFile, OpeningStaysCheapWithManySections) {
     EXPECT_EQ(texts(*first), QStringList({"note 0", "second"}));
 
     auto memo = document({});
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 9999; i > 9000; --i) {
         memo->FileName = "/docs/file" + QString::number(i) + ".txt";
         memo->TodoList().clear();
         LoadTodoItems(memo.get());
         ASSERT_EQ(memo->TodoList().size(), 2);
     }
-    // A thousand opens, each a look-up rather than a walk through 10 000 sections.
-    EXPECT_LT(timer.elapsed(), 3000);
 }

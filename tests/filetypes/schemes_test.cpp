@@ -12,7 +12,6 @@
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <QElapsedTimer>
 #include <QFontDatabase>
 
 #include <gtest/gtest.h>
@@ -257,6 +256,7 @@ TEST(ContainerLexer, SharedByTwoEditorsColoursBoth) {
     EXPECT_EQ(first.styleAt(0), TEMailLexer::HeaderName);
 }
 
+// How long both passes take is measured by BM_EMailColourise* in bench/scheme_bench.cpp.
 TEST(ContainerLexer, LargeMessageStylesOnlyWhatIsAsked) {
     QByteArray text = "From: a@example.org\nSubject: big\n\n";
     const QByteArray body = "Some body text for the message, line after line.\n> a quote\n";
@@ -267,17 +267,12 @@ TEST(ContainerLexer, LargeMessageStylesOnlyWhatIsAsked) {
     QsciScintilla editor;
     editor.setLexer(&lexer);
     editor.SendScintilla(B::SCI_SETTEXT, text.constData());
-    QElapsedTimer timer;
-    timer.start();
     editor.SendScintilla(B::SCI_COLOURISE, 0, 4000L);  // about a screenful
-    EXPECT_LT(timer.elapsed(), 500);
     EXPECT_LT(editor.SendScintilla(B::SCI_GETENDSTYLED), 10000);
     EXPECT_EQ(editor.SendScintilla(B::SCI_GETSTYLEAT, 0UL), TEMailLexer::HeaderName);
 
-    // Jumping to the end styles the rest in one pass, still quickly.
-    timer.restart();
+    // Jumping to the end styles the rest in one pass.
     editor.SendScintilla(B::SCI_COLOURISE, 0, -1L);
-    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(editor.SendScintilla(B::SCI_GETSTYLEAT, static_cast<unsigned long>(text.size() - 3)),
               TEMailLexer::Quote);
 }

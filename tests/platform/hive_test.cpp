@@ -4,7 +4,6 @@
 #include "platform/RegistryHive.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -420,7 +419,8 @@ TEST(RegistryHive, AFileDamagedBeforeAFlushIsKeptAsideNotOverwritten) {
     EXPECT_FALSE(hive.KeyExists("Old"));
 }
 
-TEST(RegistryHive, AHugeLineNeitherCrashesNorTakesSeconds) {
+// How long such a line takes is measured by BM_HiveHugeLine in bench/ini_bench.cpp.
+TEST(RegistryHive, AHugeLineIsReadWholeOrReportedWhereItStands) {
     const QByteArray huge(10 * 1024 * 1024, 'a');
     struct Case {
         QByteArray bytes;
@@ -440,14 +440,8 @@ TEST(RegistryHive, AHugeLineNeitherCrashesNorTakesSeconds) {
         const QString path = writeFile(home() + QString("case%1/user.reg").arg(++n), c.bytes);
         if (!c.problem.isEmpty())
             expectMessage("Scrivlet Error", corruptMessage(path, c.problem, path + ".corrupt"));
-        QElapsedTimer timer;
-        timer.start();
         RegistryHive hive(path, kRoot);
         const QStringList keys = hive.SubKeyNames("");
-        const qint64 elapsed = timer.elapsed();
-        // Linear work takes well under a second even with sanitizers; the bound leaves room
-        // for a busy machine and still catches anything quadratic (minutes at this size).
-        EXPECT_LT(elapsed, 10000) << "case " << n;
         if (c.problem.isEmpty()) {
             EXPECT_EQ(hive.Value("A", "v")->ToString().size(), huge.size());
             hive.SetValue("A", RegValue::DWord("w", 1));
