@@ -1,6 +1,7 @@
 #include "documents/MRUFileList.h"
 
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/RegistryHive.h"
 
 #include <QApplication>
@@ -74,7 +75,9 @@ void TMRUFileList::Store() const {
         for (int i = 0; i < items_.size(); ++i)
             hive.SetValue(KeyPath(), platform::RegValue::String(QStringLiteral("F%1").arg(i), items_[i]));
         hive.Flush();
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& e) {
+        // The list is only a convenience: the program goes on without it.
+        qCWarning(lcDocuments).noquote() << "recent list not stored:" << e.message();
     }
 }
 

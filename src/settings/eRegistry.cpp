@@ -1,5 +1,7 @@
 #include "settings/eRegistry.h"
 
+#include "platform/Log.h"
+
 namespace settings {
 
 using platform::RegistryHive;
@@ -18,8 +20,9 @@ bool IsRelative(const QString& key) { return !key.startsWith(u'\\'); }
 eRegistry::~eRegistry() {
     try {
         CloseKey();
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& e) {
         // The hive keeps the changes; its next flush writes them.
+        qCWarning(lcSettings).noquote() << "settings not written yet:" << e.message();
     }
 }
 
