@@ -176,6 +176,83 @@ TEST(SettingsStore, SavesThisExactLayoutAndLoadsItBack) {
     EXPECT_EQ(other.geometry(), QRect(30, 40, 640, 480));
 }
 
+TEST(SettingsStore, WritesTheDefaultsInThisExactLayout) {
+    settings::SaveSettings(KnownSettings(), Window());
+    settings::TSettings s = KnownSettings();
+    settings::WriteDefaultSettings(s);
+    EXPECT_EQ(readFile(userHive()),
+              "Windows Registry Editor Version 5.00\n"
+              "\n[HKEY_CURRENT_USER\\Software]\n"
+              "\n[HKEY_CURRENT_USER\\Software\\Tavrix]\n"
+              "\n[HKEY_CURRENT_USER\\Software\\Tavrix\\Scrivlet]\n"
+              "\"Version\"=\"Release 2.1.4\"\n"
+              "\"ExplorerVisible\"=dword:00000001\n"
+              "\"ExplorerPositionLeft\"=dword:00000001\n"
+              "\"ExplorerWidth\"=dword:000000b9\n"
+              "\"startOption\"=dword:00000000\n"
+              "\"defaultFileExt\"=\".txt\"\n"
+              "\"defaultFolder\"=\"/data/notes/\"\n"
+              "\"ExplorerViewStyle\"=dword:00000002\n"
+              "\"RightMarginOption\"=dword:00000001\n"
+              "\"RightMargin\"=dword:00000050\n"
+              "\"saveWorkSpace\"=dword:00000000\n"
+              "\"keepUndos\"=dword:00000000\n"
+              "\"AutoOpenWS\"=\"\"\n"
+              "\"AutoSaveWS\"=\"\"\n");
+    // Only the extension is taken in memory at once; the rest waits for ApplyDefaultSettings.
+    settings::TSettings expected = KnownSettings();
+    expected.pDefaultFileExt = ".txt";
+    ExpectSame(s, expected);
+}
+
+TEST(SettingsStore, ALoadReadsInThisOrderAndStopsAtTheFirstValueItCannotRead) {
+    using S = settings::TSettings;
+    // The values in the order of reading, with what each gives on top of KnownSettings'
+    // layout; the right-margin values after them never stop a load.
+    const std::vector<std::pair<QString, std::function<void(S&)>>> reads = {
+        {"startOption", [](S& s) { s.pStartOption = 0x6; }},
+        {"WindowPosition", [](S&) {}},
+        {"OptionStates", [](S&) {}},
+        {"defaultFolder", [](S& s) { s.SetDefaultFolder("/data/notes"); }},
+        {"defaultFileExt", [](S& s) { s.pDefaultFileExt = ".md"; }},
+        {"AutoOpenWS", [](S& s) { s.AutoOpenWorkspace = "Morning"; }},
+        {"AutoSaveWS", [](S& s) { s.ExitWorkspace = "Evening"; }},
+        {"ExplorerViewStyle", [](S& s) { s.ExplorerViewStyle = 3; }},
+        {"ExplorerWidth", [](S& s) { s.ExplorerWidth = 240; }},
+        {"AutosaveInterval", [](S& s) { s.pBackUpInterval = 60000; }},
+        {"BackupMax", [](S& s) { s.BackupMax = 5; }},
+    };
+    S before;
+    before.pDefaultFileExt = ".none";
+    before.pBackUpInterval = 1;
+    before.pSaveWorkSpace = before.AutoSaveOn = before.AutoBackup = before.pKeepUndos = true;
+    before.RightMarginColumn = 3;
+    for (std::size_t failing = 0; failing < reads.size(); ++failing) {
+        const QString& name = reads[failing].first;
+        SCOPED_TRACE(name.toStdString());
+        settings::SaveSettings(KnownSettings(), Window());
+        const bool text = hive().Value(kKey, name)->type == platform::REG_SZ;
+        if (text)
+            hive().SetValue(kKey, RegValue::DWord(name, 1));
+        else
+            hive().DeleteValue(kKey, name);
+
+        S expected = before;  // with what a load sets first, to stay when a read fails
+        expected.pDefaultFileExt = ".txt";
+        expected.pBackUpInterval = 20000;
+        expected.pSaveWorkSpace = expected.AutoSaveOn = expected.AutoBackup = false;
+        for (std::size_t i = 0; i < failing; ++i) reads[i].second(expected);
+
+        S s = before;
+        Window window;
+        window.setGeometry(5, 6, 700, 500);
+        const QString message = text ? "Invalid data type for '%1'" : "Failed to get data for '%1'";
+        EXPECT_EQ(loadError(s, window), message.arg(name));
+        ExpectSame(s, expected);
+        EXPECT_EQ(window.geometry(), QRect(5, 6, 700, 500));
+    }
+}
+
 TEST(SettingsStore, TheFirstStartAndAKeyWithoutVersionGetTheDefaults) {
     {
         settings::TSettings s;
