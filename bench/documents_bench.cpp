@@ -1,13 +1,13 @@
 // Opening a document when todo.ini already holds the notes of 10 000 files, against an
 // empty todo.ini, in the same run; and loading one document's notes from such a file,
 // against a todo.ini that holds one file's notes.
+#include "documents/DocumentTabs.h"
 #include "documents/MainWindow.h"
 #include "documents/TabStrip.h"
-#include "settings/Settings.h"
-#include "documents/DocumentTabs.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Paths.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,8 +41,10 @@ void BM_OpenDocument(benchmark::State& state) {
     QFile todo(platform::Paths::ProgramFolder() + "todo.ini");
     todo.open(QIODevice::WriteOnly);
     for (int i = 0; i < sections; ++i)
-        todo.write(QStringLiteral("[/home/ann/project/src/file%1.cpp]\nCheck the loop=0\nWrite tests=0\n")
-                       .arg(i).toUtf8());
+        todo.write(
+            QStringLiteral("[/home/ann/project/src/file%1.cpp]\nCheck the loop=0\nWrite tests=0\n")
+                .arg(i)
+                .toUtf8());
     todo.close();
     const QString doc = home.path() + "/doc.txt";
     QFile f(doc);
@@ -63,7 +65,11 @@ void BM_OpenDocument(benchmark::State& state) {
     }
     qunsetenv("SCRIVLET_HOME");
 }
-BENCHMARK(BM_OpenDocument)->Arg(0)->Arg(10000)->ArgName("todo_sections")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDocument)
+    ->Arg(0)
+    ->Arg(10000)
+    ->ArgName("todo_sections")
+    ->Unit(benchmark::kMillisecond);
 
 QString todoSection(int i) { return QStringLiteral("/docs/file%1.txt").arg(i); }
 
@@ -121,7 +127,10 @@ void BM_LoadTodoItems(benchmark::State& state) {
     state.counters["x_one_section"] = perCall / referenceNs;
     qunsetenv("SCRIVLET_HOME");
 }
-BENCHMARK(BM_LoadTodoItems)->Arg(10000)->ArgName("todo_sections")->UseManualTime()
+BENCHMARK(BM_LoadTodoItems)
+    ->Arg(10000)
+    ->ArgName("todo_sections")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

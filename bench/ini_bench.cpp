@@ -205,7 +205,11 @@ BENCHMARK(BM_LoadTodoItemsCached)->UseManualTime()->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_ReadSectionCached)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveTodoItems)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Case 0 sound; damaged by 1 an unrecognised line, 2 a key name, 3 a hex byte, at its end.
-BENCHMARK(BM_HiveHugeLine)->ArgsProduct({{0, 1, 2, 3}, {1, 10}})->ArgNames({"case", "MiB"})
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HiveHugeLine)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 10}})
+    ->ArgNames({"case", "MiB"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -67,8 +67,13 @@ void BM_OpenCppAndShowLastLineColoured(benchmark::State& state) {
         if (styled < length) state.SkipWithError("the last line was not coloured");
     }
 }
-BENCHMARK(BM_OpenCppAndShowLastLineColoured)->Arg(0)->Arg(1)->ArgName("wrap")->UseManualTime()
-    ->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCppAndShowLastLineColoured)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("wrap")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 using B = QsciScintillaBase;
 constexpr long kScreenful = 4000;
@@ -116,7 +121,9 @@ void BM_EMailColouriseScreenful(benchmark::State& state) {
     }
     state.counters["x_short_message"] = median(runs) / median(reference);
 }
-BENCHMARK(BM_EMailColouriseScreenful)->UseManualTime()->Iterations(21)
+BENCHMARK(BM_EMailColouriseScreenful)
+    ->UseManualTime()
+    ->Iterations(21)
     ->Unit(benchmark::kMicrosecond);
 
 // The whole message in one pass, against Scintilla's C++ lexer over the same bytes.

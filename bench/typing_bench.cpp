@@ -78,7 +78,12 @@ void BM_TypeInBigFile(benchmark::State& state) {
     form.CurrentMemo()->SetModified(false);  // no save prompt at the end
     qunsetenv("SCRIVLET_HOME");
 }
-BENCHMARK(BM_TypeInBigFile)->Arg(0)->Arg(1)->ArgName("at_end")->Iterations(1)->UseManualTime()
+BENCHMARK(BM_TypeInBigFile)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("at_end")
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,14 +21,14 @@ int RunProgram(const QStringList& arguments,
     platform::SingleInstance instance;
     const QStringList files = platform::SingleInstance::AbsoluteArguments(arguments);
     switch (instance.Start(files)) {
-    case platform::SingleInstance::Outcome::HandedOver:
-    case platform::SingleInstance::Outcome::TimedOut:
-        return 0;
-    case platform::SingleInstance::Outcome::Failed:
-        std::fprintf(stderr, "scrivlet: %s\n", qPrintable(instance.ErrorString()));
-        return 1;
-    case platform::SingleInstance::Outcome::Primary:
-        break;
+        case platform::SingleInstance::Outcome::HandedOver:
+        case platform::SingleInstance::Outcome::TimedOut:
+            return 0;
+        case platform::SingleInstance::Outcome::Failed:
+            std::fprintf(stderr, "scrivlet: %s\n", qPrintable(instance.ErrorString()));
+            return 1;
+        case platform::SingleInstance::Outcome::Primary:
+            break;
     }
 
     TSession session;

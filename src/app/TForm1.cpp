@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace app {
 
 using documents::TDocumentTabs;
@@ -152,9 +154,8 @@ void TForm1::CreateExplorerPane() {
     closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     closeButton->setIconSize(QSize(10, 10));
     closeButton->setToolTip(tr("Close"));
-    connect(closeButton, &QToolButton::clicked, this, [this] {
-        panelExplorer->setVisible(!panelExplorer->isVisible());
-    });
+    connect(closeButton, &QToolButton::clicked, this,
+            [this] { panelExplorer->setVisible(!panelExplorer->isVisible()); });
     headerLayout->addWidget(closeButton);
     layout->addWidget(header);
 
@@ -231,12 +232,13 @@ void TForm1::LayOutRegistered() {
         if (item.widget) SplitterTodo->addWidget(item.widget);
 
     // A right click makes the tab under the mouse current before its menu opens.
-    connect(pcMemo->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const int index = pcMemo->tabBar()->tabAt(pos);
-        if (index < 0) return;
-        ActivateDocument(index);
-        TabsPopup->popup(pcMemo->tabBar()->mapToGlobal(pos));
-    });
+    connect(pcMemo->tabBar(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                const int index = pcMemo->tabBar()->tabAt(pos);
+                if (index < 0) return;
+                ActivateDocument(index);
+                TabsPopup->popup(pcMemo->tabBar()->mapToGlobal(pos));
+            });
 }
 
 // The file-name strip and the status bar follow the open documents.
@@ -286,16 +288,14 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         ui::WaitCursor wait;
         try {
             settings::LoadSettings(settings, *this);
-            if (QAction* margin = findChild<QAction*>(QStringLiteral("RMarginAction")))
-                margin->setChecked(settings.RightMarginShown);
             PlaceExplorer(settings.ExplorerOnLeft);
             try {
                 for (const QString& arg : commandLineFiles)
                     Documents()->OpenOrActivate(TDocumentTabs::LongPathName(arg));
             } catch (const std::exception& e) {
                 qCWarning(lcApp) << "command-line files:" << e.what();
-                ui::ShowError(QStringLiteral(
-                    "An error occurred while trying to open one or more documents"));
+                ui::ShowError(
+                    QStringLiteral("An error occurred while trying to open one or more documents"));
             }
         } catch (const platform::Error& e) {
             settingsError = e.message();

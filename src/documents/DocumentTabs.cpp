@@ -1,18 +1,18 @@
 #include "documents/DocumentTabs.h"
 
-#include "documents/MainWindow.h"
-#include "platform/Log.h"
-#include "settings/Settings.h"
 #include "documents/MRUFileList.h"
+#include "documents/MainWindow.h"
+#include "documents/SchemeBinding.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/FileAssoc.h"
 #include "filetypes/ParserModule.h"
-#include "documents/SchemeBinding.h"
-#include "ui/Dialogs.h"
 #include "platform/Error.h"
-#include "ui/MessageBoxes.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
+#include "settings/Settings.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageBoxes.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -33,7 +33,8 @@ bool IsUntitled(const QString& name) { return name.contains(QLatin1String("~unti
 QStringList QtFilters(const QStringList& pairs) {
     QStringList filters;
     for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
-        const QString pattern = pairs[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : pairs[i + 1];
+        const QString pattern =
+            pairs[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : pairs[i + 1];
         filters << pairs[i] + QStringLiteral(" (") + pattern + ')';
     }
     return filters;
@@ -48,12 +49,12 @@ QStringList SavePairs() {
 }  // namespace
 
 const QStringList TDocumentTabs::kOpenFilter = {
-    "All files (*.*)",         "*.*",    "ASP file (*.asp)",        "*.asp",
-    "C file (*.c)",            "*.c",    "C++ file (*.cpp)",        "*.cpp",
-    "HTML file (*.htm)",       "*.htm",  "INI file(*.ini)",         "*.ini",
-    "Java file (*.java)",      "*.java", "JavaScript file (*.js)",  "*.js",
-    "Pascal file (*.pas)",     "*.pas",  "SQL file(*.sql)",         "*.sql",
-    "Text file (*.txt)",       "*.txt",  "Any file (*.*)",          "*.*"};
+    "All files (*.*)",     "*.*",    "ASP file (*.asp)",       "*.asp",
+    "C file (*.c)",        "*.c",    "C++ file (*.cpp)",       "*.cpp",
+    "HTML file (*.htm)",   "*.htm",  "INI file(*.ini)",        "*.ini",
+    "Java file (*.java)",  "*.java", "JavaScript file (*.js)", "*.js",
+    "Pascal file (*.pas)", "*.pas",  "SQL file(*.sql)",        "*.sql",
+    "Text file (*.txt)",   "*.txt",  "Any file (*.*)",         "*.*"};
 
 const QString TDocumentTabs::kSaveFilter = QStringLiteral(
     "Any file (*.*)|*.*|ASP file (*.asp)|*.asp|C file (*.c)|*.c|C++ file (*.cpp)|*.cpp|"
@@ -83,7 +84,8 @@ TDocumentTabs::TDocumentTabs(IMainWindow* window, settings::TSettings* settings,
         for (qsizetype i = 0; k < 0 && i < filters.size(); ++i)
             if (filters[i].startsWith(filter + QLatin1String(" ("))) k = i;
         const QString ext = DefaultExtForFilter(int(k) + 1);
-        if (!ext.isEmpty()) saveDialog_->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
+        if (!ext.isEmpty())
+            saveDialog_->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
     });
     connect(mru1_, &TMRUFileList::ItemClicked, this, &TDocumentTabs::MRUFileList1MRUItemClick);
     connect(mru2_, &TMRUFileList::ItemClicked, this, &TDocumentTabs::MRUFileList2MRUItemClick);
@@ -357,8 +359,8 @@ bool TDocumentTabs::SaveDocumentAs() {
 }
 
 bool TDocumentTabs::ExecuteSaveDialog(QString& name) {
-    const QString folder = IsUntitled(name) ? settings_->pDefaultFolder()
-                                            : platform::Paths::ExtractFilePath(name);
+    const QString folder =
+        IsUntitled(name) ? settings_->pDefaultFolder() : platform::Paths::ExtractFilePath(name);
     const QString proposed = platform::Paths::ExtractFileName(name);
     saveDialog_->setDirectory(folder);
     saveDialog_->selectFile(proposed);
@@ -393,7 +395,8 @@ QString TDocumentTabs::DefaultExtForFilter(int index) {
 }
 
 void TDocumentTabs::ReportSaveFailure() {
-    if (!lastSaveError_.isEmpty()) ui::ShowError(QStringLiteral("Save File command failed"), lastSaveError_);
+    if (!lastSaveError_.isEmpty())
+        ui::ShowError(QStringLiteral("Save File command failed"), lastSaveError_);
 }
 
 void TDocumentTabs::Save1Click() {
@@ -415,8 +418,9 @@ bool TDocumentTabs::CloseDocument(int index) {
         DiscardDocument(memo);
         closed = true;
     } else {
-        const auto answer = ui::Confirm(memo->Title() + QStringLiteral(" has changed. Save changes?"),
-                                              ui::ConfirmButtons::YesNoCancel);
+        const auto answer =
+            ui::Confirm(memo->Title() + QStringLiteral(" has changed. Save changes?"),
+                        ui::ConfirmButtons::YesNoCancel);
         if (answer == QMessageBox::Yes) {
             // A document whose file cannot be written is saved under another name.
             const bool saved = memo->ReadOnly ? SaveDocumentAs() : DoSave();

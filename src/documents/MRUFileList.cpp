@@ -47,8 +47,8 @@ void TMRUFileList::Rebuild() {
         const QString name = items_[i];
         QString label = name;
         label.replace('&', QLatin1String("&&"));
-        QAction* action = menu_->addAction(
-            i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(label) : label);
+        QAction* action =
+            menu_->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(label) : label);
         connect(action, &QAction::triggered, this, [this, name] { emit ItemClicked(name); });
     }
     menu_->setEnabled(!items_.isEmpty());
@@ -73,7 +73,8 @@ void TMRUFileList::Store() const {
         for (const QString& old : hive.ValueNames(KeyPath()))
             if (old.startsWith('F', Qt::CaseInsensitive)) hive.DeleteValue(KeyPath(), old);
         for (int i = 0; i < items_.size(); ++i)
-            hive.SetValue(KeyPath(), platform::RegValue::String(QStringLiteral("F%1").arg(i), items_[i]));
+            hive.SetValue(KeyPath(),
+                          platform::RegValue::String(QStringLiteral("F%1").arg(i), items_[i]));
         hive.Flush();
     } catch (const platform::Error& e) {
         // The list is only a convenience: the program goes on without it.

@@ -18,8 +18,8 @@ void ApplyScheme(filetypes::TBaseParser* module, eSyntaxMemo* document) {
         if (!document->AutoReplace().HasList())
             document->AutoReplace().LoadFromFile(document->AutoRepStorage);
     } catch (const std::exception& e) {
-        qCWarning(lcDocuments).noquote()
-            << "scheme" << filetypes::SchemeName(module->Kind()) << "not fully applied:" << e.what();
+        qCWarning(lcDocuments).noquote() << "scheme" << filetypes::SchemeName(module->Kind())
+                                         << "not fully applied:" << e.what();
     }
 }
 

@@ -1,11 +1,11 @@
 #include "documents/eSyntaxMemo.h"
 
 #include "documents/MainWindow.h"
-#include "ui/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
-#include "ui/MessageBoxes.h"
 #include "platform/Paths.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageBoxes.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -74,9 +74,8 @@ private:
 
 eSyntaxMemo::eSyntaxMemo(IMainWindow* owner, QWidget* parent)
     : editor::TSyntaxMemo(parent), owner_(owner) {
-    connect(this, &TSyntaxMemo::SearchFailed, this, [] {
-        ui::Inform(QStringLiteral("Scrivlet has reached the end of the document.  "));
-    });
+    connect(this, &TSyntaxMemo::SearchFailed, this,
+            [] { ui::Inform(QStringLiteral("Scrivlet has reached the end of the document.  ")); });
     connect(this, &TSyntaxMemo::GutterClicked, this, [this](int line) {
         try {
             ToggleBookmarkAt(line);

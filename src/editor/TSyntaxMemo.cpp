@@ -5,8 +5,8 @@
 #include "editor/SyntaxMemoParser.h"
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
-#include "ui/Dialogs.h"
 #include "platform/Error.h"
+#include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 
 #include <Qsci/qscilexer.h>
@@ -14,8 +14,8 @@
 
 #include <QDragEnterEvent>
 #include <QFile>
-#include <QFontDatabase>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -60,7 +60,8 @@ QStringList localFiles(const QMimeData* mime) {
 }  // namespace
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent)
-    : QsciScintilla(parent), codeTemplates_(std::make_shared<TCodeStore>()),
+    : QsciScintilla(parent),
+      codeTemplates_(std::make_shared<TCodeStore>()),
       autoReplace_(std::make_shared<TCodeStore>()) {
     options_ = smoWordWrap | smoShowGutter | smoSyntaxHighlight;
     // Columns (the right margin, "Pos:") mean something only in a fixed-pitch font.
@@ -117,7 +118,8 @@ long TSyntaxMemo::Send(unsigned int msg, unsigned long w, long l) const {
 
 void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw platform::EFOpenError::ForFile(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        throw platform::EFOpenError::ForFile(fileName);
 
     const qint64 size = file.size();
     const bool large = size > LargeFileThreshold;
@@ -127,7 +129,8 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
         SC_DOCUMENTOPTION_TEXT_LARGE | (large ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
     auto* loader = reinterpret_cast<ILoader*>(
         Send(SCI_CREATELOADER, static_cast<unsigned long>(size + kBufferSlack), docOptions));
-    if (!loader) throw platform::EFOpenError(QStringLiteral("Not enough memory to open '%1'").arg(fileName));
+    if (!loader)
+        throw platform::EFOpenError(QStringLiteral("Not enough memory to open '%1'").arg(fileName));
 
     std::vector<char> block(kLoadBlock);
     bool bom = false;
@@ -199,7 +202,8 @@ void TSyntaxMemo::SaveToFile(const QString& fileName) {
 
 void TSyntaxMemo::InsertFromFile(const QString& fileName) {
     QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) throw platform::EFOpenError::ForFile(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        throw platform::EFOpenError::ForFile(fileName);
     QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError) throw platform::EFOpenError::ForFile(fileName);
     if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
@@ -220,9 +224,12 @@ bool TSyntaxMemo::IsUtf8() const { return Send(SCI_GETCODEPAGE) == SC_CP_UTF8; }
 
 QByteArray TSyntaxMemo::LineBreak() const {
     switch (Send(SCI_GETEOLMODE)) {
-    case SC_EOL_CRLF: return "\r\n";
-    case SC_EOL_CR: return "\r";
-    default: return "\n";
+        case SC_EOL_CRLF:
+            return "\r\n";
+        case SC_EOL_CR:
+            return "\r";
+        default:
+            return "\n";
     }
 }
 
@@ -312,10 +319,10 @@ bool TSyntaxMemo::ShowCustomizeDialog() {
         ui::Inform(QStringLiteral("No active parser"));
         return false;
     }
-    TCustomizeDialog dialog({parser_->SchemeName(), parser_->Styles(), parser_->Keys(),
-                             std::as_const(*codeTemplates_).Entries(),
-                             std::as_const(*autoReplace_).Entries()},
-                            this);
+    TCustomizeDialog dialog(
+        {parser_->SchemeName(), parser_->Styles(), parser_->Keys(),
+         std::as_const(*codeTemplates_).Entries(), std::as_const(*autoReplace_).Entries()},
+        this);
     if (ui::Dialogs::instance().exec(dialog) != QDialog::Accepted) return false;
     const TCustomizeData result = dialog.Result();
     parser_->SetStyles(result.Styles);
@@ -432,10 +439,12 @@ bool TSyntaxMemo::SearchSilent(const QString& text, bool matchCase, bool wholeWo
     lastSearchText_ = text;
     if (text.isEmpty()) return false;
     const QByteArray needle = Encode(text);
-    Send(SCI_SETSEARCHFLAGS, (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
+    Send(SCI_SETSEARCHFLAGS,
+         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
     Send(SCI_SETTARGETSTART, SelectionStart());
     Send(SCI_SETTARGETEND, Send(SCI_GETLENGTH));
-    const long pos = SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
+    const long pos =
+        SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
     if (pos < 0) return false;
     if (matchStart) *matchStart = int(pos);
     return true;
@@ -448,12 +457,14 @@ void TSyntaxMemo::ShowFindDialog(const QString& text) {
                 [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
                     lastSearchText_ = what;
                     const QByteArray needle = Encode(what);
-                    Send(SCI_SETSEARCHFLAGS, (matchCase ? SCFIND_MATCHCASE : 0) |
-                                                 (wholeWord ? SCFIND_WHOLEWORD : 0));
+                    Send(SCI_SETSEARCHFLAGS,
+                         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
                     Send(SCI_SETTARGETSTART, down ? SelectionEnd() : SelectionStart());
                     Send(SCI_SETTARGETEND, down ? Send(SCI_GETLENGTH) : 0);
                     const long pos = needle.isEmpty() ? -1
-                        : SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
+                                                      : SendScintilla(SCI_SEARCHINTARGET,
+                                                                      uintptr_t(needle.size()),
+                                                                      needle.constData());
                     if (pos < 0) {
                         emit SearchFailed();
                         return;
@@ -544,7 +555,8 @@ bool TSyntaxMemo::ExpandCodeTemplate() {
         if (e.Name.startsWith(name, Qt::CaseInsensitive)) names << e.Name;
     if (names.isEmpty()) return false;
     Send(SCI_AUTOCSETSEPARATOR, '\n');
-    SendScintilla(SCI_USERLISTSHOW, uintptr_t(kTemplateListId), names.join('\n').toUtf8().constData());
+    SendScintilla(SCI_USERLISTSHOW, uintptr_t(kTemplateListId),
+                  names.join('\n').toUtf8().constData());
     return false;
 }
 
@@ -556,7 +568,8 @@ void TSyntaxMemo::InsertTemplate(const TCodeEntry& entry, int wordStart) {
     const long lineStart = Send(SCI_POSITIONFROMLINE, line);
     const long indentEnd = Send(SCI_GETLINEINDENTPOSITION, line);
     QByteArray indentBytes(indentEnd - lineStart, Qt::Uninitialized);
-    if (!indentBytes.isEmpty()) SendScintilla(SCI_GETTEXTRANGE, lineStart, indentEnd, indentBytes.data());
+    if (!indentBytes.isEmpty())
+        SendScintilla(SCI_GETTEXTRANGE, lineStart, indentEnd, indentBytes.data());
     const QString indent = Decode(indentBytes);
 
     QString text = entry.Text;
@@ -582,8 +595,9 @@ void TSyntaxMemo::OnCharAdded(int ch) {
     const int typedEnd = CaretPosition();
     const int typedStart = int(Send(SCI_POSITIONBEFORE, typedEnd));
     // A line break typed as CR LF ends two bytes before the caret.
-    const int end = (ch == '\n' && LineBreak() == "\r\n") ? int(Send(SCI_POSITIONBEFORE, typedStart))
-                                                          : typedStart;
+    const int end = (ch == '\n' && LineBreak() == "\r\n")
+                        ? int(Send(SCI_POSITIONBEFORE, typedStart))
+                        : typedStart;
     const long lineStart = Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, end));
     QByteArray before(end - lineStart, Qt::Uninitialized);
     if (before.isEmpty()) return;
@@ -612,8 +626,8 @@ void TSyntaxMemo::OnCharAdded(int ch) {
 
 bool TSyntaxMemo::IsCodeTemplateKey(const QKeyEvent& event) const {
     // Keys are recorded without the keypad flag; Enter on the keypad is Enter.
-    const QKeySequence pressed(QKeyCombination(
-        event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    const QKeySequence pressed(
+        QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
     return std::any_of(std::begin(templateKeys_), std::end(templateKeys_),
                        [&](const QKeySequence& key) { return !key.isEmpty() && key == pressed; });
 }

@@ -54,10 +54,10 @@ public:
     void SetTitle(const QString& title) { title_ = title; }
 
     // Files, byte for byte. Load replaces the text and empties the undo history.
-    void LoadFromFile(const QString& fileName);   // throws platform::EFOpenError
-    void SaveToFile(const QString& fileName);     // throws platform::EFCreateError
+    void LoadFromFile(const QString& fileName);    // throws platform::EFOpenError
+    void SaveToFile(const QString& fileName);      // throws platform::EFCreateError
     void InsertFromFile(const QString& fileName);  // at the caret; throws platform::EFOpenError
-    QByteArray Bytes() const;  // the file as a save would write it
+    QByteArray Bytes() const;                      // the file as a save would write it
     bool IsUtf8() const;
     bool HasBom() const { return bom_; }
     QByteArray LineBreak() const;

@@ -5,7 +5,6 @@
 #include "filetypes/Lexers.h"
 #include "platform/Paths.h"
 
-
 #include <QFile>
 
 namespace filetypes {

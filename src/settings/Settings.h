@@ -16,23 +16,23 @@ public:
     bool HasDefaultFolder() const { return !defaultFolder_.isEmpty(); }
 
     QString pDefaultFileExt = QStringLiteral(".txt");
-    quint32 pStartOption = 0;          // 0x2 new document at start, 0x4 open AutoOpenWorkspace
+    quint32 pStartOption = 0;  // 0x2 new document at start, 0x4 open AutoOpenWorkspace
     bool pSaveWorkSpace = false;
     QString ExitWorkspace = QStringLiteral("Default");
     QString AutoOpenWorkspace;
     bool pKeepUndos = false;
     bool AutoSaveOn = false;
-    int pBackUpInterval = 20000;       // milliseconds
+    int pBackUpInterval = 20000;  // milliseconds
     bool AutoBackup = false;
     int BackupMax = 0;
     bool ExplorerShown = true;
     bool ExplorerOnLeft = true;
     bool ShowTipsAtStart = true;
-    bool TodoListShown = false;        // the checked state of ToDoListAction
+    bool TodoListShown = false;  // the checked state of ToDoListAction
     int RightMarginColumn = 80;
-    bool RightMarginShown = true;      // the checked state of MarginControl
-    int ExplorerWidth = 185;           // width of panelExplorer
-    int ExplorerViewStyle = 2;         // 0 large icons, 1 small icons, 2 list, 3 report
+    bool RightMarginShown = true;  // the checked state of MarginControl
+    int ExplorerWidth = 185;       // width of panelExplorer
+    int ExplorerViewStyle = 2;     // 0 large icons, 1 small icons, 2 list, 3 report
 
 private:
     QString defaultFolder_;

@@ -1,7 +1,7 @@
 #include "settings/WindowPlacement.h"
 
-#include "settings/NextToken.h"
 #include "platform/Error.h"
+#include "settings/NextToken.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -10,8 +10,8 @@ namespace ui {
 
 TActionRegistry::TActionRegistry(QObject* parent) : QObject(parent) {}
 
-QAction* TActionRegistry::Create(const char* name, const QString& caption,
-                                 const QKeySequence& key, bool windowWide) {
+QAction* TActionRegistry::Create(const char* name, const QString& caption, const QKeySequence& key,
+                                 bool windowWide) {
     auto* action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) action->setShortcut(key);
@@ -23,7 +23,8 @@ QAction* TActionRegistry::Create(const char* name, const QString& caption,
 
 void TActionRegistry::Place(QAction* action, ui::Place place, int order, bool separatorBefore,
                             const QString& buttonName) {
-    items_.append({place, PlacedItem{action, nullptr, nullptr, order, separatorBefore, buttonName}});
+    items_.append(
+        {place, PlacedItem{action, nullptr, nullptr, order, separatorBefore, buttonName}});
 }
 
 void TActionRegistry::PlaceMenu(QMenu* menu, ui::Place place, int order, bool separatorBefore) {

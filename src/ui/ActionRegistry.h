@@ -13,7 +13,13 @@ namespace ui {
 
 // Where a registered action or menu appears.
 enum class Place {
-    FileMenu, EditMenu, ViewMenu, HelpMenu, ToolBar, TabsPopup, DocPopup,
+    FileMenu,
+    EditMenu,
+    ViewMenu,
+    HelpMenu,
+    ToolBar,
+    TabsPopup,
+    DocPopup,
     BelowDocuments,  // a pane under the documents (widgets only)
 };
 

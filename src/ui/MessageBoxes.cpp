@@ -8,8 +8,8 @@
 namespace ui {
 namespace {
 
-QMessageBox::StandardButton run(const QString& caption, const QString& text,
-                                QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton run(const QString& caption, const QString& text, QMessageBox::Icon icon,
+                                QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton escape,
                                 const QString& detail = QString()) {
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
@@ -33,14 +33,15 @@ void ShowError(const QString& text, const QString& detail) {
 
 QMessageBox::StandardButton Confirm(const QString& text, ConfirmButtons buttons) {
     switch (buttons) {
-    case ConfirmButtons::YesNo:
-        return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    case ConfirmButtons::YesNoCancel:
-        return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
-                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
-    case ConfirmButtons::OkCancel:
-        break;
+        case ConfirmButtons::YesNo:
+            return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        case ConfirmButtons::YesNoCancel:
+            return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                       QMessageBox::Cancel);
+        case ConfirmButtons::OkCancel:
+            break;
     }
     return run(QStringLiteral("Confirm"), text, QMessageBox::Question,
                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);

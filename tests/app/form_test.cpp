@@ -54,8 +54,10 @@ TEST(TForm1, DocumentCommandsFollowTheOpenDocuments) {
     TestApp formProgram;
     app::TForm1& form = formProgram.form;
     auto enabled = [&] {
-        return QList<bool>{action(form, "FileCloseAction")->isEnabled(), action(form, "CloseAllAction")->isEnabled(),
-                           action(form, "FileSaveAsAction")->isEnabled(), action(form, "FileSaveAction")->isEnabled(),
+        return QList<bool>{action(form, "FileCloseAction")->isEnabled(),
+                           action(form, "CloseAllAction")->isEnabled(),
+                           action(form, "FileSaveAsAction")->isEnabled(),
+                           action(form, "FileSaveAction")->isEnabled(),
                            action(form, "RevertAction")->isEnabled()};
     };
     EXPECT_EQ(enabled(), QList<bool>({false, false, false, false, false}));
@@ -105,7 +107,7 @@ TEST(TForm1, DestructionRemovesTheLogAndStoresTheRecentLists) {
     QString log;
     {
         TestApp formProgram({a});
-    app::TForm1& form = formProgram.form;
+        app::TForm1& form = formProgram.form;
         log = form.RecoveryLogPath();
         writeFile(log, "leftover\n");
         EXPECT_TRUE(form.close());

@@ -12,19 +12,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QUrl>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QTabWidget>
-#include <QTabBar>
-#include <QToolBar>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
 
 #include "editor/FindDialog.h"
 
@@ -108,18 +108,22 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
                                  "Save &As...", "Revert", "-", "Recent &Files", "Pre&view",
                                  "&Print...", "Send as &Email...", "-", "E&xit"}));
     QStringList shortcuts;
-    for (QAction* a : {action(form, "FileNewAction"), action(form, "FileOpenAction"), action(form, "FileCloseAction"),
-                       action(form, "CloseAllAction"), action(form, "FileSaveAction"), action(form, "FileSaveAsAction"), action(form, "Exit1")})
+    for (QAction* a :
+         {action(form, "FileNewAction"), action(form, "FileOpenAction"),
+          action(form, "FileCloseAction"), action(form, "CloseAllAction"),
+          action(form, "FileSaveAction"), action(form, "FileSaveAsAction"), action(form, "Exit1")})
         shortcuts << a->shortcut().toString();
     EXPECT_EQ(shortcuts, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+F4", "Ctrl+Shift+F4", "Ctrl+S",
                                       "Ctrl+A", "Alt+F4"}));
     QList<QAction*> bar = form.ToolBar2->actions();
     bar.removeIf([](QAction* a) { return a->isSeparator(); });
-    EXPECT_EQ(bar, QList<QAction*>({action(form, "FileNewAction"), action(form, "FileOpenAction"), action(form, "FileSaveAction"),
-                                    action(form, "SendEMailAction"), action(form, "FilePrintAction"),
-                                    action(form, "CutAction"), action(form, "CopyAction"), action(form, "PasteAction"),
-                                    action(form, "GutterAction"), action(form, "RMarginAction"), action(form, "WordWrapAction"),
-                                    action(form, "PreviewAction")}));
+    EXPECT_EQ(bar,
+              QList<QAction*>({action(form, "FileNewAction"), action(form, "FileOpenAction"),
+                               action(form, "FileSaveAction"), action(form, "SendEMailAction"),
+                               action(form, "FilePrintAction"), action(form, "CutAction"),
+                               action(form, "CopyAction"), action(form, "PasteAction"),
+                               action(form, "GutterAction"), action(form, "RMarginAction"),
+                               action(form, "WordWrapAction"), action(form, "PreviewAction")}));
 }
 
 TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
@@ -137,7 +141,7 @@ TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
 TEST(MainWindow, PlacementAndPaneSurviveARestart) {
     {
         TestApp formProgram;
-    app::TForm1& form = formProgram.form;
+        app::TForm1& form = formProgram.form;
         EXPECT_EQ(form.Settings().pDefaultFileExt, ".txt") << "first start takes the defaults";
         EXPECT_TRUE(form.panelExplorer->isVisibleTo(&form));
         form.setGeometry(40, 30, 600, 400);
@@ -176,7 +180,7 @@ TEST(MainWindow, ViewTogglesFollowTheCurrentDocumentAndTheMarginPersists) {
     const QString b = writeFile(home() + "b.txt", "b");
     {
         TestApp formProgram({a, b});
-    app::TForm1& form = formProgram.form;
+        app::TForm1& form = formProgram.form;
         documents::eSyntaxMemo* bMemo = form.CurrentMemo();
         action(form, "WordWrapAction")->trigger();
         action(form, "GutterAction")->trigger();
@@ -195,7 +199,7 @@ TEST(MainWindow, ViewTogglesFollowTheCurrentDocumentAndTheMarginPersists) {
     {
         // The toggle at exit is the setting stored for the next run.
         TestApp formProgram({a});
-    app::TForm1& form = formProgram.form;
+        app::TForm1& form = formProgram.form;
         action(form, "RMarginAction")->trigger();
         ASSERT_TRUE(form.close());
     }
@@ -209,8 +213,9 @@ TEST(MainWindow, ViewTogglesFollowTheCurrentDocumentAndTheMarginPersists) {
 TEST(MainWindow, ViewTogglesAndCustomizeAreDisabledWithoutADocument) {
     TestApp formProgram;
     app::TForm1& form = formProgram.form;
-    for (QAction* a : {action(form, "GutterAction"), action(form, "RMarginAction"), action(form, "WordWrapAction"),
-                       action(form, "ViewOptionsAction"), action(form, "PageSetupAction")})
+    for (QAction* a : {action(form, "GutterAction"), action(form, "RMarginAction"),
+                       action(form, "WordWrapAction"), action(form, "ViewOptionsAction"),
+                       action(form, "PageSetupAction")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }
 
@@ -237,7 +242,8 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
         return int(QDialog::Accepted);
     });
     action(form, "ViewOptionsAction")->trigger();
-    EXPECT_FALSE(action(form, "GutterAction")->isChecked()) << "the toggles follow the document afterwards";
+    EXPECT_FALSE(action(form, "GutterAction")->isChecked())
+        << "the toggles follow the document afterwards";
     EXPECT_TRUE(QFileInfo::exists(form.CurrentMemo()->CodeStorage));
 }
 

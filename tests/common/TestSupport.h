@@ -11,7 +11,9 @@
 #include <ostream>
 
 // Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Every test runs with a fresh SCRIVLET_HOME and the scripted dialog seam; these
 // helpers reach them.

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "common/FakeMainWindow.h"
+#include "common/TestSupport.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
 
@@ -351,8 +351,8 @@ TEST_F(Memo, CustomizeWritesBothStoresAndSaysWhenThereIsNoParser) {
         editor::TSyntaxMemoParser* parser;
         int answer;  // -1: no dialog but the notice
     };
-    for (const Case& c : {Case{nullptr, -1}, Case{&parser, QDialog::Rejected},
-                          Case{&parser, QDialog::Accepted}}) {
+    for (const Case& c :
+         {Case{nullptr, -1}, Case{&parser, QDialog::Rejected}, Case{&parser, QDialog::Accepted}}) {
         auto memo = make();
         memo->AutoRepStorage = home() + "eAutoRep.esy";
         memo->CodeStorage = home() + "cpp.ect";
@@ -495,4 +495,3 @@ TEST_F(Memo, InsertHTMLColorInsertsTheChoiceOrNothing) {
     memo->InsertHTMLColor();
     EXPECT_EQ(textOf(*memo), "#FF0000#0ABC01");
 }
-

@@ -1,10 +1,10 @@
 #include "common/TestSupport.h"
 #include "documents/SchemeBinding.h"
 #include "documents/eSyntaxMemo.h"
-#include "filetypes/Associations.h"
-#include "filetypes/FileAssoc.h"
 #include "editor/CustomizeDialog.h"
 #include "editor/SyntaxMemoParser.h"
+#include "filetypes/Associations.h"
+#include "filetypes/FileAssoc.h"
 #include "filetypes/ParserModule.h"
 #include "platform/RegistryHive.h"
 
@@ -13,13 +13,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QTreeWidget>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -120,8 +120,8 @@ TEST(FileTypeAssociations, AModuleStartsWithTheUsersSavedColoursAndKeys) {
     hive.SetValue(key, platform::RegValue::String(
                            "Highlighting - Pascal",
                            QString("%1:#123456:#fefefe:i").arg(QsciLexerPascal::Comment)));
-    hive.SetValue(key, platform::RegValue::String("Key Assignments - Pascal",
-                                                  QString("-1:%1:0").arg(ctrlL)));
+    hive.SetValue(
+        key, platform::RegValue::String("Key Assignments - Pascal", QString("-1:%1:0").arg(ctrlL)));
     FileTypeAssociations types;
     associate(types, ".pas", ".pas (PASCAL)");
     editor::TSyntaxMemoParser* parser = types.ParserForFile("/a.pas")->Parser();
@@ -129,9 +129,9 @@ TEST(FileTypeAssociations, AModuleStartsWithTheUsersSavedColoursAndKeys) {
     EXPECT_EQ(parser->Lexer()->paper(QsciLexerPascal::Comment), QColor("#fefefe"));
     EXPECT_TRUE(parser->Lexer()->font(QsciLexerPascal::Comment).italic());
     EXPECT_EQ(parser->Keys().first().Key, ctrlL) << "the code template key";
-    EXPECT_EQ(types.ModuleForKind(filetypes::skCpp)->Parser()->Lexer()->color(
-                  QsciLexerCPP::Comment),
-              QsciLexerCPP().color(QsciLexerCPP::Comment))
+    EXPECT_EQ(
+        types.ModuleForKind(filetypes::skCpp)->Parser()->Lexer()->color(QsciLexerCPP::Comment),
+        QsciLexerCPP().color(QsciLexerCPP::Comment))
         << "other schemes keep their own";
 }
 
@@ -155,8 +155,10 @@ TEST(FileTypeAssociations, CustomizeAppliesAndStoresOnlyWhatIsConfirmed) {
             templates->findChild<QPushButton*>("add")->click();
             templates->findChild<QLineEdit*>("name")->insert("fori");
             templates->findChild<QPlainTextEdit*>("text")->setPlainText("for (;;)");
-            dialog.KeysPage()->findChild<QTreeWidget*>("commands")->setCurrentItem(
-                dialog.KeysPage()->findChild<QTreeWidget*>("commands")->topLevelItem(0));
+            dialog.KeysPage()
+                ->findChild<QTreeWidget*>("commands")
+                ->setCurrentItem(
+                    dialog.KeysPage()->findChild<QTreeWidget*>("commands")->topLevelItem(0));
             EXPECT_TRUE(dialog.KeysPage()->AssignKey(false, ctrlL));
             return answer;
         });

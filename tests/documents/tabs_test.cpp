@@ -1,14 +1,14 @@
-#include "documents/MainWindow.h"
-#include "settings/Settings.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
-#include "documents/TabStrip.h"
-#include "features/todo/TodoPane.h"
-#include "ui/ActionRegistry.h"
 #include "documents/MRUFileList.h"
+#include "documents/MainWindow.h"
+#include "documents/TabStrip.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/todo/TodoPane.h"
 #include "platform/RegistryHive.h"
+#include "settings/Settings.h"
+#include "ui/ActionRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,8 +212,8 @@ TEST_F(Tabs, RecentListsKeepNewestFirstWithinTheirLimits) {
                            home() + "d1/"}));
 
     tabs->RecentFiles()->Store();
-    const auto f0 = platform::RegistryHive::CurrentUser().Value(
-        "Software\\Tavrix\\Scrivlet\\MRU1Items", "F0");
+    const auto f0 =
+        platform::RegistryHive::CurrentUser().Value("Software\\Tavrix\\Scrivlet\\MRU1Items", "F0");
     ASSERT_TRUE(f0.has_value());
     EXPECT_EQ(f0->ToString(), opened[11]);
     documents::TMRUFileList restored(10, "MRU1Items");
@@ -227,8 +227,9 @@ TEST_F(Tabs, RecentEntriesThatNoLongerOpenAreDropped) {
     ASSERT_TRUE(tabs->CloseAllDocuments());
     QFile::remove(gone);
     expectMessage("Scrivlet Error", "Can't open document  " + gone);
-    expectMessage("Information",
-                  "File \"" + gone + "\" could not be opened. The file could be corrupted or missing.");
+    expectMessage(
+        "Information",
+        "File \"" + gone + "\" could not be opened. The file could be corrupted or missing.");
     tabs->MRUFileList1MRUItemClick(gone);
     EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
 }
@@ -297,7 +298,7 @@ TEST_F(Tabs, TodoNotesStayWithTheirDocuments) {
     ASSERT_TRUE(tabs->OpenDocument(b));
     EXPECT_TRUE(todoTexts().isEmpty());
     addTodo("for b");
-    addTodo("");  // left empty: dropped at the next switch
+    addTodo("");                // left empty: dropped at the next switch
     pcMemo.setCurrentIndex(0);  // as a click on the tab does
     EXPECT_EQ(todoTexts(), QStringList({"first for a", "second for a"}));
     ASSERT_TRUE(tabs->OpenDocument(b));  // opening an open file switches too
@@ -343,7 +344,8 @@ TEST_F(Tabs, AFailedSaveIsReportedAndTheDocumentStaysModified) {
         auto& box = dynamic_cast<QMessageBox&>(d);
         EXPECT_EQ(box.windowTitle(), "Scrivlet Error");
         EXPECT_EQ(box.text(), "Save File command failed");
-        EXPECT_EQ(box.informativeText(), "Cannot create file \"/dev/full\". No space left on device");
+        EXPECT_EQ(box.informativeText(),
+                  "Cannot create file \"/dev/full\". No space left on device");
         return int(QMessageBox::Ok);
     });
     tabs->Save1Click();
@@ -395,9 +397,8 @@ TEST_F(Tabs, TheListSaysWhatHappensInOrder) {
     pcMemo.setCurrentIndex(0);  // a click on the first tab
     tabs->Close1Click();
     tabs->Close1Click();
-    EXPECT_EQ(events, QStringList({"opened a.txt", "current a.txt", "opened b.txt",
-                                   "current b.txt", "current a.txt", "closing a.txt",
-                                   "closed a.txt", "current b.txt", "closing b.txt",
-                                   "closed b.txt", "current -"}));
+    EXPECT_EQ(events, QStringList({"opened a.txt", "current a.txt", "opened b.txt", "current b.txt",
+                                   "current a.txt", "closing a.txt", "closed a.txt",
+                                   "current b.txt", "closing b.txt", "closed b.txt", "current -"}));
     EXPECT_EQ(pcMemo.count(), 0) << "the tab strip followed";
 }

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "common/FakeMainWindow.h"
+#include "common/TestSupport.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/IniFile.h"
@@ -112,7 +112,6 @@ TEST(TodoFile, AHandWrittenFileReadsAsDocumented) {
     EXPECT_TRUE(list[2].Checked);
     EXPECT_FALSE(list[3].Checked);
     EXPECT_FALSE(list[4].Checked);
-
 }
 
 TEST(TodoFile, DeletingEveryNoteRemovesTheSection) {

@@ -1,9 +1,9 @@
 #include "filetypes/Associations.h"
 
-#include "settings/eRegistry.h"
 #include "common/TestSupport.h"
 #include "platform/Paths.h"
 #include "platform/RegistryHive.h"
+#include "settings/eRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -45,7 +45,8 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::Dialogs::install(std::make_unique<HoldingDialogs>());
-    return app::RunProgram(QApplication::arguments().mid(1), [](app::TSession& session, app::TForm1&) {
+    return app::RunProgram(QApplication::arguments().mid(1), [](app::TSession& session,
+                                                                app::TForm1&) {
         QObject::connect(&session.Documents(), &documents::TDocumentTabs::Opened,
                          [](documents::eSyntaxMemo* memo) { say("opened: " + memo->FileName); });
     });

@@ -1,8 +1,8 @@
-#include "settings/NextToken.h"
-#include "settings/eRegistry.h"
 #include "common/TestSupport.h"
 #include "platform/Paths.h"
 #include "platform/RegistryHive.h"
+#include "settings/NextToken.h"
+#include "settings/eRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,10 +12,10 @@
 #include <functional>
 
 using namespace testsupport;
-using settings::eRegistry;
 using platform::RegistryHive;
 using platform::RegValue;
 using platform::RootKey;
+using settings::eRegistry;
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "settings/Settings.h"
-#include "settings/SettingsStore.h"
-#include "settings/WindowPlacement.h"
-#include "settings/eRegistry.h"
 #include "common/TestSupport.h"
 #include "documents/MRUFileList.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/RegistryHive.h"
+#include "settings/SettingsStore.h"
+#include "settings/WindowPlacement.h"
+#include "settings/eRegistry.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -128,10 +128,14 @@ TEST(SettingsStore, OptionStatesCarryEachFlagInItsBit) {
     EXPECT_EQ(settings::EncodeOptionStates(s), 0x59Au);
 
     const std::vector<std::pair<quint32, bool settings::TSettings::*>> bits = {
-        {0x2, &settings::TSettings::pKeepUndos},       {0x4, &settings::TSettings::AutoSaveOn},
-        {0x8, &settings::TSettings::ExplorerShown},    {0x10, &settings::TSettings::AutoBackup},
-        {0x20, &settings::TSettings::TodoListShown},   {0x80, &settings::TSettings::ExplorerOnLeft},
-        {0x100, &settings::TSettings::pSaveWorkSpace}, {0x400, &settings::TSettings::ShowTipsAtStart},
+        {0x2, &settings::TSettings::pKeepUndos},
+        {0x4, &settings::TSettings::AutoSaveOn},
+        {0x8, &settings::TSettings::ExplorerShown},
+        {0x10, &settings::TSettings::AutoBackup},
+        {0x20, &settings::TSettings::TodoListShown},
+        {0x80, &settings::TSettings::ExplorerOnLeft},
+        {0x100, &settings::TSettings::pSaveWorkSpace},
+        {0x400, &settings::TSettings::ShowTipsAtStart},
     };
     for (const auto& [mask, field] : bits) {
         settings::DecodeOptionStates(0xFFFFFFFF & ~0x7FF, s);  // bits outside the table are ignored

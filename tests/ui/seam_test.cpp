@@ -1,8 +1,8 @@
 #include "common/TestSupport.h"
 #include "platform/AtomicFile.h"
-#include "ui/MessageBoxes.h"
 #include "platform/Paths.h"
 #include "platform/Shell.h"
+#include "ui/MessageBoxes.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>
@@ -10,11 +10,11 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <sys/stat.h>
+#include <stdexcept>
 
 using namespace testsupport;
 
@@ -27,20 +27,28 @@ TEST(MessageBoxes, CaptionsButtonsAndIcons) {
         int answer;
     };
     const std::vector<Case> cases = {
-        {[] { ui::ShowError("Boom"); return 0; }, "Scrivlet Error", QMessageBox::Ok,
-         QMessageBox::NoIcon, QMessageBox::Ok},
+        {[] {
+             ui::ShowError("Boom");
+             return 0;
+         },
+         "Scrivlet Error", QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
         {[] { return int(ui::Confirm("Boom", ui::ConfirmButtons::YesNo)); }, "Confirm",
          QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No},
-        {[] { return int(ui::Confirm("Boom", ui::ConfirmButtons::YesNoCancel)); },
-         "Confirm", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-         QMessageBox::Question, QMessageBox::Cancel},
-        {[] { return int(ui::Confirm("Boom", ui::ConfirmButtons::OkCancel)); },
-         "Confirm", QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question,
-         QMessageBox::Ok},
-        {[] { ui::Inform("Boom"); return 0; }, "Information", QMessageBox::Ok,
-         QMessageBox::Information, QMessageBox::Ok},
-        {[] { ui::ShowMessage("Boom", "Scrivlet"); return 0; }, "Scrivlet", QMessageBox::Ok,
-         QMessageBox::NoIcon, QMessageBox::Ok},
+        {[] { return int(ui::Confirm("Boom", ui::ConfirmButtons::YesNoCancel)); }, "Confirm",
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Question,
+         QMessageBox::Cancel},
+        {[] { return int(ui::Confirm("Boom", ui::ConfirmButtons::OkCancel)); }, "Confirm",
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question, QMessageBox::Ok},
+        {[] {
+             ui::Inform("Boom");
+             return 0;
+         },
+         "Information", QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok},
+        {[] {
+             ui::ShowMessage("Boom", "Scrivlet");
+             return 0;
+         },
+         "Scrivlet", QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
     };
     for (const Case& c : cases) {
         dialogs().expect([&](QDialog& d) {
@@ -60,8 +68,7 @@ TEST(MessageBoxes, CaptionsButtonsAndIcons) {
 
 TEST(MessageBoxes, ClosingAQuestionCountsAsItsEscapeButton) {
     dialogs().expect([](QDialog&) { return int(QDialog::Rejected); });
-    EXPECT_EQ(ui::Confirm("Save?", ui::ConfirmButtons::YesNoCancel),
-              QMessageBox::Cancel);
+    EXPECT_EQ(ui::Confirm("Save?", ui::ConfirmButtons::YesNoCancel), QMessageBox::Cancel);
 }
 
 TEST(ScriptedDialogs, AnUnexpectedDialogFailsTheTestInsteadOfHanging) {
@@ -124,7 +131,8 @@ TEST(Paths, NameParts) {
     EXPECT_EQ(IncludeTrailingSeparator("/docs/"), "/docs/");
     writeFile(home() + "real/a.txt", "x");
     QFile::link(home() + "real", home() + "link");
-    EXPECT_EQ(LongPathName(home() + "link/../link/a.txt"), QFileInfo(home() + "real/a.txt").canonicalFilePath());
+    EXPECT_EQ(LongPathName(home() + "link/../link/a.txt"),
+              QFileInfo(home() + "real/a.txt").canonicalFilePath());
     EXPECT_EQ(LongPathName(home() + "real/./missing.txt"), home() + "real/missing.txt");
 }
 
@@ -135,7 +143,7 @@ TEST(AtomicFile, ReplacesKeepingPermissionsAndFollowingLinks) {
     ASSERT_TRUE(platform::WriteFileAtomically(home() + "alias.txt", QByteArray("new\0bytes", 9)));
     EXPECT_EQ(readFile(target), QByteArray("new\0bytes", 9));
     EXPECT_TRUE(QFileInfo(home() + "alias.txt").isSymLink());
-    struct stat st{};
+    struct stat st {};
     stat(QFile::encodeName(target).constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }

@@ -1,9 +1,9 @@
 #include "features/file/FileCommands.h"
 
 #include "documents/DocumentTabs.h"
-#include "documents/eSyntaxMemo.h"
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
+#include "documents/eSyntaxMemo.h"
 #include "ui/ActionRegistry.h"
 
 #include <QAction>
@@ -24,7 +24,8 @@ TFileCommands::TFileCommands(const documents::TFeatureContext& context, QObject*
         actions.Create("FileCloseAction", tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4));
     CloseAllAction = actions.Create("CloseAllAction", tr("C&lose All"),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4));
-    FileSaveAction = actions.Create("FileSaveAction", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    FileSaveAction =
+        actions.Create("FileSaveAction", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     FileSaveAsAction =
         actions.Create("FileSaveAsAction", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A));
     RevertAction = actions.Create("RevertAction", tr("Revert"));
@@ -60,8 +61,8 @@ TFileCommands::TFileCommands(const documents::TFeatureContext& context, QObject*
     connect(RevertAction, &QAction::triggered, this,
             [this] { documents_.DoRevertAction(RevertAction); });
 
-    for (auto signal : {&TDocumentTabs::CurrentChanged, &TDocumentTabs::ModifiedChanged,
-                        &TDocumentTabs::Renamed})
+    for (auto signal :
+         {&TDocumentTabs::CurrentChanged, &TDocumentTabs::ModifiedChanged, &TDocumentTabs::Renamed})
         connect(&documents_, signal, this, &TFileCommands::UpdateActions);
     RevertAction->setEnabled(false);
     UpdateActions();

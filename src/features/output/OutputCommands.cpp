@@ -1,14 +1,14 @@
 #include "features/output/OutputCommands.h"
 
-#include "documents/FeatureContext.h"
-#include "settings/Settings.h"
 #include "documents/DocumentTabs.h"
+#include "documents/FeatureContext.h"
 #include "documents/eSyntaxMemo.h"
-#include "ui/Dialogs.h"
 #include "platform/Error.h"
-#include "ui/MessageBoxes.h"
 #include "platform/Shell.h"
+#include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageBoxes.h"
 #include "ui/WaitCursor.h"
 
 #include <Qsci/qsciprinter.h>

@@ -10,7 +10,7 @@ class TSettings;
 namespace documents {
 struct TFeatureContext;
 class TDocumentTabs;
-}
+}  // namespace documents
 
 namespace output {
 

@@ -7,9 +7,9 @@
 #include "ui/ActionRegistry.h"
 
 #include <QHeaderView>
-#include <QWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace todo {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 
 class QTreeWidget;
 class QWidget;

@@ -65,8 +65,8 @@ TViewCommands::TViewCommands(const documents::TFeatureContext& context, QObject*
 
 void TViewCommands::UpdateActions() {
     const bool d = documents_.CurrentMemo() != nullptr;
-    for (QAction* a : {GutterAction, RMarginAction, WordWrapAction, ViewOptionsAction,
-                       PageSetupAction})
+    for (QAction* a :
+         {GutterAction, RMarginAction, WordWrapAction, ViewOptionsAction, PageSetupAction})
         a->setEnabled(d);
     SyncViewActions();
 }
@@ -110,7 +110,11 @@ void TViewCommands::DoCustomize() {
 
 void TViewCommands::SyncViewActions() {
     documents::eSyntaxMemo* memo = documents_.CurrentMemo();
-    if (!memo) return;
+    if (!memo) {
+        // Without a document the margin toggle shows what new documents will get.
+        RMarginAction->setChecked(settings_.RightMarginShown);
+        return;
+    }
     RMarginAction->setChecked(memo->Options() & smoShowRMargin);
     GutterAction->setChecked(memo->Options() & smoShowGutter);
     WordWrapAction->setChecked(memo->Options() & smoWordWrap);
