@@ -14,7 +14,7 @@
 
 namespace app {
 
-int RunProgram(const QStringList& fileArguments,
+int RunProgram(const QStringList& arguments,
                const std::function<void(TSession&, TForm1&)>& beforeStart) {
     QApplication::setApplicationName(QStringLiteral("Scrivlet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Scrivlet"));
@@ -22,7 +22,7 @@ int RunProgram(const QStringList& fileArguments,
     ui::InstallNoticeBoxes();
 
     platform::SingleInstance instance;
-    const QStringList files = platform::SingleInstance::AbsoluteArguments(fileArguments);
+    const QStringList files = platform::SingleInstance::AbsoluteArguments(arguments);
     switch (instance.Start(files)) {
         case platform::SingleInstance::Outcome::HandedOver:
         case platform::SingleInstance::Outcome::TimedOut:
