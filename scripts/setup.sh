@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool
   xdg-utils
+  desktop-file-utils appstream groff-base
 )
 
 missing=()
