@@ -14,11 +14,11 @@
 
 #include <QDragEnterEvent>
 #include <QFile>
-#include <QPainter>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 
 #include <algorithm>

@@ -41,20 +41,20 @@ bool launch(const QString& program, const QStringList& arguments, const QString&
         *said += process->readAllStandardError();
         if (said->size() > kKeptErrorOutput) *said = said->right(kKeptErrorOutput);
     });
-    QObject::connect(
-        process, &QProcess::finished, process,
-        [process, said, program, subject](int code, QProcess::ExitStatus status) {
-            *said += process->readAllStandardError();
-            process->deleteLater();
-            if (status != QProcess::NormalExit || code == 0) return;
-            // Its last word is the verdict; what it tried on the way is logged.
-            const QString output = QString::fromLocal8Bit(*said).trimmed();
-            if (!output.isEmpty()) qCInfo(lcPlatform).noquote() << program << "said:" << output;
-            QString detail = output.section(u'\n', -1).trimmed();
-            if (detail.isEmpty()) detail = QStringLiteral("exit code %1").arg(code);
-            Notice(QStringLiteral("%1 could not hand %2 to a program: %3")
-                       .arg(program, subject, detail));
-        });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, said, program, subject](int code, QProcess::ExitStatus status) {
+                         *said += process->readAllStandardError();
+                         process->deleteLater();
+                         if (status != QProcess::NormalExit || code == 0) return;
+                         // Its last word is the verdict; what it tried on the way is logged.
+                         const QString output = QString::fromLocal8Bit(*said).trimmed();
+                         if (!output.isEmpty())
+                             qCInfo(lcPlatform).noquote() << program << "said:" << output;
+                         QString detail = output.section(u'\n', -1).trimmed();
+                         if (detail.isEmpty()) detail = QStringLiteral("exit code %1").arg(code);
+                         Notice(QStringLiteral("%1 could not hand %2 to a program: %3")
+                                    .arg(program, subject, detail));
+                     });
     process->start();
     if (!process->waitForStarted(10000)) {
         const QString why = process->errorString();

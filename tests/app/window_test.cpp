@@ -475,10 +475,9 @@ TEST(MainWindow, StartOptionOpensANewDocument) {
 
 // A new user's files are coloured from the first start; a list the user emptied stays so.
 TEST(MainWindow, ANewUserGetsTheUsualAssociations) {
-    const QStringList files = {writeFile(home() + "x.cpp", "int main() {}\n"),
-                               writeFile(home() + "y.html", "<p>x</p>\n"),
-                               writeFile(home() + "z.sql", "select 1;\n"),
-                               writeFile(home() + "w.conf", "[a]\nb=c\n")};
+    const QStringList files = {
+        writeFile(home() + "x.cpp", "int main() {}\n"), writeFile(home() + "y.html", "<p>x</p>\n"),
+        writeFile(home() + "z.sql", "select 1;\n"), writeFile(home() + "w.conf", "[a]\nb=c\n")};
     auto languages = [&] {
         TestApp formProgram(files);
         QStringList list;
@@ -491,8 +490,7 @@ TEST(MainWindow, ANewUserGetsTheUsualAssociations) {
     filetypes::eTAssociations emptied;
     emptied.SaveAssociations();  // as the options dialog stores an emptied list
     EXPECT_FALSE(filetypes::StoreUsualAssociationsOnFirstStart());
-    EXPECT_EQ(languages(),
-              QStringList({"Plain text", "Plain text", "Plain text", "Plain text"}));
+    EXPECT_EQ(languages(), QStringList({"Plain text", "Plain text", "Plain text", "Plain text"}));
 }
 
 // The status bar follows the current document by itself, whatever moved the caret.

@@ -1,6 +1,6 @@
+#include "platform/Shell.h"
 #include "common/TestSupport.h"
 #include "platform/Log.h"
-#include "platform/Shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,5 +77,6 @@ TEST_F(DesktopHandOff, AHelperThatFailsLaterIsReported) {
     ASSERT_TRUE(waitFor([&] { return !notices.isEmpty(); }));
     EXPECT_EQ(notices.value(0), "xdg-open could not hand " + page +
                                     " to a program: xdg-open: no method available for "
-                                    "opening '" + page + "'");
+                                    "opening '" +
+                                    page + "'");
 }

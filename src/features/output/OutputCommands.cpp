@@ -76,7 +76,8 @@ void TOutputCommands::DoPrintAction() {
 QString TOutputCommands::WhyPrintFailed(const QPrinter& printer) {
     const QString file = printer.outputFileName();
     if (file.isEmpty())
-        return QStringLiteral("The printer %1 did not take the document").arg(printer.printerName());
+        return QStringLiteral("The printer %1 did not take the document")
+            .arg(printer.printerName());
     const bool existed = QFileInfo::exists(file);
     QFile probe(file);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
