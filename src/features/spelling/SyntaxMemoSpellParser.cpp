@@ -25,7 +25,10 @@ TSyntaxMemoSpellParser::TSyntaxMemoSpellParser(documents::eSyntaxMemo* editor)
     if (utf8_) Send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
                     QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
     textChanged_ = QObject::connect(editor, &QsciScintilla::textChanged, editor,
-                                    [this] { cachedLine_ = -1; });
+                                    [this] {
+                                        cachedLine_ = -1;
+                                        lineCount_ = -1;
+                                    });
     RangeEnd = TextLength();
     Line = 0;
     LineHeight = qMax(1, int(Send(QsciScintillaBase::SCI_TEXTHEIGHT, 0)));
@@ -46,14 +49,18 @@ long TSyntaxMemoSpellParser::Send(unsigned int msg, unsigned long w, long l) con
 // ---- the editor as lines and offsets ----------------------------------------
 
 int TSyntaxMemoSpellParser::LineCount() const {
-    return Send(QsciScintillaBase::SCI_GETLENGTH) == 0
-               ? 0
-               : int(Send(QsciScintillaBase::SCI_GETLINECOUNT));
+    if (lineCount_ < 0) {
+        lineCount_ = Send(QsciScintillaBase::SCI_GETLENGTH) == 0
+                         ? 0
+                         : int(Send(QsciScintillaBase::SCI_GETLINECOUNT));
+    }
+    return lineCount_;
 }
 
 const QString& TSyntaxMemoSpellParser::LineText(int line) const {
     if (line == cachedLine_) return cachedText_;
     cachedLine_ = line;
+    cachedOffset_ = -1;
     cachedText_.clear();
     if (line < 0 || line >= LineCount()) return cachedText_;
     const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
@@ -65,6 +72,14 @@ const QString& TSyntaxMemoSpellParser::LineText(int line) const {
 }
 
 int TSyntaxMemoSpellParser::LineOffset(int line) const {
+    if (line == cachedLine_) {
+        if (cachedOffset_ < 0) cachedOffset_ = LineOffsetOf(line);
+        return cachedOffset_;
+    }
+    return LineOffsetOf(line);
+}
+
+int TSyntaxMemoSpellParser::LineOffsetOf(int line) const {
     if (!utf8_) return int(Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
     return int(Send(QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
                     QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16));

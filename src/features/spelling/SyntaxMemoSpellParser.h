@@ -58,12 +58,15 @@ public:
 
 private:
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
+    int LineOffsetOf(int line) const;
 
     bool utf8_ = false;
     // The line last read. The walk asks for the same line once per word, so it is kept
     // until the line index changes or the text does.
     mutable int cachedLine_ = -1;
     mutable QString cachedText_;
+    mutable int cachedOffset_ = -1;
+    mutable int lineCount_ = -1;
     QMetaObject::Connection textChanged_;
 };
 
