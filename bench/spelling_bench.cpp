@@ -14,9 +14,9 @@
 
 #include "WidgetBenchmarkMain.h"
 
+#include <time.h>
 #include <algorithm>
 #include <random>
-#include <time.h>
 #include <vector>
 
 namespace {

@@ -70,10 +70,12 @@ void releaseOn(QTableWidget* grid, int row, int column) {
 TEST_F(Insert, ActionsFollowTheDocumentAndItsReadOnlyFlag) {
     const QStringList names = {"InsertTimeDateAction", "InsertFileName", "CharMapAction",
                                "InsertDocAction"};
-    for (const QString& name : names) EXPECT_FALSE(action(name.toLatin1())->isEnabled()) << name.toStdString();
+    for (const QString& name : names)
+        EXPECT_FALSE(action(name.toLatin1())->isEnabled()) << name.toStdString();
     EXPECT_FALSE(commands->InsertMenuItem->menuAction()->isEnabled());
     eSyntaxMemo* memo = newDocument("x");
-    for (const QString& name : names) EXPECT_TRUE(action(name.toLatin1())->isEnabled()) << name.toStdString();
+    for (const QString& name : names)
+        EXPECT_TRUE(action(name.toLatin1())->isEnabled()) << name.toStdString();
     EXPECT_TRUE(commands->InsertMenuItem->menuAction()->isEnabled());
     memo->ReadOnly = true;
     emit tabs.Renamed(memo);
@@ -81,7 +83,8 @@ TEST_F(Insert, ActionsFollowTheDocumentAndItsReadOnlyFlag) {
     EXPECT_TRUE(action("CharMapAction")->isEnabled());
 
     QStringList menu;
-    for (QAction* a : commands->InsertMenuItem->actions()) menu << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : commands->InsertMenuItem->actions())
+        menu << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(menu, QStringList({"Time/Date", "File Name", "HTML Color...", "Character...",
                                  "Web Character...", "-", "Document"}));
 
@@ -183,9 +186,9 @@ TEST_F(Insert, InsertDocumentRefusesWhatItCannotEdit) {
     commands->InsertDocument(zip);
     commands->InsertDocument(home() + "folder");
     commands->InsertDocument(home() + "missing.txt");
-    EXPECT_EQ(window.errors, QStringList({"Can not open file: " + zip,
-                                          "Can not open file: " + home() + "folder",
-                                          "Can not open file: " + home() + "missing.txt"}));
+    EXPECT_EQ(window.errors,
+              QStringList({"Can not open file: " + zip, "Can not open file: " + home() + "folder",
+                           "Can not open file: " + home() + "missing.txt"}));
     window.errors.clear();
 
     dialogs().expect([&](QDialog& d) {

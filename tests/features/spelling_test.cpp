@@ -85,28 +85,60 @@ TEST_P(Walker, FindsTheWordsOfItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Walker,
     testing::Values(
-        WalkCase{"WholeDocumentWhateverTheCaret", "alpha beta\n\ngamma's", -1, 0, true, false,
+        WalkCase{"WholeDocumentWhateverTheCaret",
+                 "alpha beta\n\ngamma's",
+                 -1,
+                 0,
+                 true,
+                 false,
                  {"alpha", "beta", "gamma's"}},
-        WalkCase{"SelectionFromMidWordToMidWord", "one hello world again", 8, 9, true, false,
+        WalkCase{"SelectionFromMidWordToMidWord",
+                 "one hello world again",
+                 8,
+                 9,
+                 true,
+                 false,
                  {"hello", "world", "again"}},
-        WalkCase{"SelectionAtALineStart", "first\nsecond third", 6, 3, true, false,
-                 {"second"}},
-        WalkCase{"AddressIsOneAcceptedToken", "mail ann@example.com, now", -1, 0, true, false,
+        WalkCase{"SelectionAtALineStart", "first\nsecond third", 6, 3, true, false, {"second"}},
+        WalkCase{"AddressIsOneAcceptedToken",
+                 "mail ann@example.com, now",
+                 -1,
+                 0,
+                 true,
+                 false,
                  {"mail", "+ann@example.com", "now"}},
-        WalkCase{"AddressWithoutSkipInternet", "mail ann@example.com now", -1, 0, false, false,
+        WalkCase{"AddressWithoutSkipInternet",
+                 "mail ann@example.com now",
+                 -1,
+                 0,
+                 false,
+                 false,
                  {"mail", "ann", "example", "com", "now"}},
-        WalkCase{"HttpWithColon", "see http://x.org/a?b=1 (now)", -1, 0, true, false,
+        WalkCase{"HttpWithColon",
+                 "see http://x.org/a?b=1 (now)",
+                 -1,
+                 0,
+                 true,
+                 false,
                  {"see", "+http://x.org/a?b=1", "now"}},
-        WalkCase{"HttpWithoutColon", "the http protocol", -1, 0, true, false,
+        WalkCase{"HttpWithoutColon",
+                 "the http protocol",
+                 -1,
+                 0,
+                 true,
+                 false,
                  {"the", "http", "protocol"}},
-        WalkCase{"TagOverTwoLines", "<a\nhref=x>word more", -1, 0, true, true,
-                 {"^word", "more"}},
-        WalkCase{"TagsKeptWithoutSkipHTML", "<b>bold</b>", -1, 0, true, false,
-                 {"b", "bold", "b"}},
+        WalkCase{"TagOverTwoLines", "<a\nhref=x>word more", -1, 0, true, true, {"^word", "more"}},
+        WalkCase{"TagsKeptWithoutSkipHTML", "<b>bold</b>", -1, 0, true, false, {"b", "bold", "b"}},
         WalkCase{"UnclosedTagEndsTheWalk", "text <open\nmore", -1, 0, true, true, {"text"}},
         WalkCase{"NoLinesAtAll", "", -1, 0, true, false, {}},
-        WalkCase{"NonAsciiLettersAndOffsets", "caf\u00e9 na\u00efve \u03bb\u03cc\u03b3\u03bf\u03c2 end",
-                 -1, 0, true, false, {"caf\u00e9", "na\u00efve", "\u03bb\u03cc\u03b3\u03bf\u03c2", "end"}}),
+        WalkCase{"NonAsciiLettersAndOffsets",
+                 "caf\u00e9 na\u00efve \u03bb\u03cc\u03b3\u03bf\u03c2 end",
+                 -1,
+                 0,
+                 true,
+                 false,
+                 {"caf\u00e9", "na\u00efve", "\u03bb\u03cc\u03b3\u03bf\u03c2", "end"}}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
 TEST(Walker, QuotedLinesNeedQuoteCharacters) {
@@ -284,8 +316,9 @@ TEST(SpellTexts, TheListStandsInOrderWithLineBreaks) {
     EXPECT_EQ(texts.size(), 65);
     EXPECT_EQ(texts.first(), "Spell Check Complete");
     EXPECT_EQ(texts.last(), "@@@");
-    EXPECT_EQ(TAddictSpell::Text(spelling::stNoMainDictionary),
-              "A main dictionary has yet to be\nset for this configuration.\n\nEdit configuration?");
+    EXPECT_EQ(
+        TAddictSpell::Text(spelling::stNoMainDictionary),
+        "A main dictionary has yet to be\nset for this configuration.\n\nEdit configuration?");
     EXPECT_EQ(TAddictSpell::Text(spelling::stExitUnsaved), "Exit without saving configuration?");
     EXPECT_EQ(TAddictSpell::Text(spelling::stOptDualCaps), "Prompt on &DUal CAps");
 }
@@ -329,8 +362,9 @@ TEST_F(Commands, SpellingStopsAtTheMisspellingsOnly) {
     tabs.New1Click();
     EXPECT_TRUE(spell->isEnabled());
     eSyntaxMemo* memo = tabs.CurrentMemo();
-    memo->setText("Thiss note has a tset, see http://example.com/pagez or "
-                  "mail ann@exampel.org, <div class=\"xyzzy\">fine</div>");
+    memo->setText(
+        "Thiss note has a tset, see http://example.com/pagez or "
+        "mail ann@exampel.org, <div class=\"xyzzy\">fine</div>");
     memo->SelectRange(20, 0);
     QStringList seen;
     dialogs().expect([&](QDialog& d) {

@@ -22,12 +22,12 @@
 namespace insert {
 
 const QStringList TInsertCommands::kInsertDocFilter = {
-    "ASP file (*.asp)", "*.asp",       "C file (*.c)",       "*.c",
-    "C++ file (*.cpp)", "*.cpp",       "HTML file (*.htm)",  "*.htm",
-    "INI file(*.ini)",  "*.ini",       "Java file (*.java)", "*.java",
+    "ASP file (*.asp)",       "*.asp", "C file (*.c)",        "*.c",
+    "C++ file (*.cpp)",       "*.cpp", "HTML file (*.htm)",   "*.htm",
+    "INI file(*.ini)",        "*.ini", "Java file (*.java)",  "*.java",
     "JavaScript file (*.js)", "*.js",  "Pascal file (*.pas)", "*.pas",
-    "SQL file(*.sql)",  "*.sql",       "Text file (*.txt)",  "*.txt",
-    "Any file (*.*)",   "*.*",
+    "SQL file(*.sql)",        "*.sql", "Text file (*.txt)",   "*.txt",
+    "Any file (*.*)",         "*.*",
 };
 
 TInsertCommands::TInsertCommands(const documents::TFeatureContext& context, QObject* parent)
@@ -52,8 +52,8 @@ TInsertCommands::TInsertCommands(const documents::TFeatureContext& context, QObj
 
     InsertMenuItem = new QMenu(tr("&Insert"));
     InsertMenuItem->setObjectName("InsertMenuItem");
-    for (QAction* a : {InsertTimeDateAction, InsertFileName, InsertHTMLColorAction,
-                       CharMapAction, InsertWebCharAction}) {
+    for (QAction* a : {InsertTimeDateAction, InsertFileName, InsertHTMLColorAction, CharMapAction,
+                       InsertWebCharAction}) {
         InsertMenuItem->addAction(a);
     }
     InsertMenuItem->addSeparator();
@@ -177,8 +177,7 @@ void TInsertCommands::DoPasteNewAction() {
         memo->paste();
         // The untitled name in the default folder, which is where the program's current
         // folder points; said outright, so that a changed current folder cannot move it.
-        memo->SaveDocument(settings_.pDefaultFolder() + memo->Title(), settings_.pKeepUndos,
-                           true);
+        memo->SaveDocument(settings_.pDefaultFolder() + memo->Title(), settings_.pKeepUndos, true);
     } catch (const std::exception& e) {
         qCWarning(lcFeatures) << "Paste New:" << e.what();
     }

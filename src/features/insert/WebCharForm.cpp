@@ -34,7 +34,9 @@ TWebCharForm::TWebCharForm(QWidget* parent)
     setObjectName("WebCharForm");
     setWindowTitle(tr("Web Character Map"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Select the character and press the Insert button."), this));
+    auto* label = new QLabel(tr("Select the character and press the Insert button."), this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
     ListBox1 = new QListWidget(this);
     QFont arial(QStringLiteral("Arial"));
     ListBox1->setFont(arial);
@@ -52,8 +54,9 @@ TWebCharForm::TWebCharForm(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this,
-            [this] { Button1->setEnabled(ListBox1->currentItem() && ListBox1->currentItem()->isSelected()); });
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        Button1->setEnabled(ListBox1->currentItem() && ListBox1->currentItem()->isSelected());
+    });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TWebCharForm::InsertItem);
     connect(Button1, &QPushButton::clicked, this, &TWebCharForm::InsertItem);
     connect(Button2, &QPushButton::clicked, this, [this] {

@@ -31,7 +31,7 @@ QByteArray ToDictionary(const Hunspell& dictionary, const QString& word) {
 
 QString FromDictionary(const Hunspell& dictionary, const std::string& word) {
     return dictionary.get_dict_encoding() == "UTF-8" ? QString::fromStdString(word)
-                                                      : QString::fromLatin1(word);
+                                                     : QString::fromLatin1(word);
 }
 
 }  // namespace
@@ -43,24 +43,72 @@ void SetSpellCheckInProgress(bool on) { inProgress = on; }
 
 const QStringList& TAddictSpell::EnglishUS() {
     static const QStringList texts = {
-        "Spell Check Complete", "Words Checked: ", "", "Spell Check", "&Change All",
-        "C&hange", "&Ignore All", "I&gnore", "&Add", "Au&to-Correct", "S&uggest", "Start",
-        "Undo &Last", "&Options", "&Delete", "Hel&p", "Cancel", "Not Found:",
-        "Repeated Word:", "Replace With:", "Suggestions:", "...",
-        "Spell Check Configuration", "Dictionaries", "Options", "&OK", "&Cancel",
-        " Main Dictionaries: ", "&Add", "&Remove", " User Dictionaries: ", "A&dd",
-        "R&emove", "&New", "Add Words &To;", " Ignore: ", " Suggestions: ", " General: ",
-        "Reset Ignore &All", "R&eset Change All", "Words in &UPPERCASE",
-        "Words Containing &Numbers", "&HTML Tags", "UR&Ls and E-mail Addresses",
-        "Quoted Lines", "&Generate Automatically", "From &Primary Dictionary Only",
-        "Re-check Replaced Words", "Prompt on Repeated Word", "Prompt on &DUal CAps",
-        "User Option 1", "User Option 2", "User Option 3", "User Option 4",
-        "Dictionary Files", "Open Main Dictionary", "User Dictionaries",
-        "Open User Dictionary", "User Dictionary File", "New User Dictionary",
+        "Spell Check Complete",
+        "Words Checked: ",
+        "",
+        "Spell Check",
+        "&Change All",
+        "C&hange",
+        "&Ignore All",
+        "I&gnore",
+        "&Add",
+        "Au&to-Correct",
+        "S&uggest",
+        "Start",
+        "Undo &Last",
+        "&Options",
+        "&Delete",
+        "Hel&p",
+        "Cancel",
+        "Not Found:",
+        "Repeated Word:",
+        "Replace With:",
+        "Suggestions:",
+        "...",
+        "Spell Check Configuration",
+        "Dictionaries",
+        "Options",
+        "&OK",
+        "&Cancel",
+        " Main Dictionaries: ",
+        "&Add",
+        "&Remove",
+        " User Dictionaries: ",
+        "A&dd",
+        "R&emove",
+        "&New",
+        "Add Words &To;",
+        " Ignore: ",
+        " Suggestions: ",
+        " General: ",
+        "Reset Ignore &All",
+        "R&eset Change All",
+        "Words in &UPPERCASE",
+        "Words Containing &Numbers",
+        "&HTML Tags",
+        "UR&Ls and E-mail Addresses",
+        "Quoted Lines",
+        "&Generate Automatically",
+        "From &Primary Dictionary Only",
+        "Re-check Replaced Words",
+        "Prompt on Repeated Word",
+        "Prompt on &DUal CAps",
+        "User Option 1",
+        "User Option 2",
+        "User Option 3",
+        "User Option 4",
+        "Dictionary Files",
+        "Open Main Dictionary",
+        "User Dictionaries",
+        "Open User Dictionary",
+        "User Dictionary File",
+        "New User Dictionary",
         "A main dictionary has yet to be\\set for this configuration.\\\\Edit configuration?",
         "This dictionary file could not be\\located.  It needs to be moved\\to the "
         "specified directory or\\this entry should be removed.",
-        "Unable to find dictionary file:", "Exit without saving configuration?", "@@@"};
+        "Unable to find dictionary file:",
+        "Exit without saving configuration?",
+        "@@@"};
     return texts;
 }
 
@@ -118,14 +166,11 @@ void TAddictSpell::SaveConfiguration() const {
     batch.Commit();
 }
 
-void TAddictSpell::SetMainDictionaries(const QStringList& names) {
-    main_ = names;
-    LoadDictionaries();
-}
-
-void TAddictSpell::SetUserDictionaries(const QStringList& names, const QString& addTo) {
-    user_ = names;
-    addTo_ = names.contains(addTo) ? addTo : names.value(0);
+void TAddictSpell::SetDictionaries(const QStringList& main, const QStringList& user,
+                                   const QString& addTo) {
+    main_ = main;
+    user_ = user;
+    addTo_ = user.contains(addTo) ? addTo : user.value(0);
     LoadDictionaries();
 }
 
@@ -151,9 +196,9 @@ void TAddictSpell::LoadDictionaries() {
             qCWarning(lcFeatures) << "spelling:" << loadError_;
             continue;
         }
-        dictionaries_.push_back(std::make_unique<Hunspell>(
-            QFile::encodeName(base + ".aff").constData(),
-            QFile::encodeName(base + ".dic").constData()));
+        dictionaries_.push_back(
+            std::make_unique<Hunspell>(QFile::encodeName(base + ".aff").constData(),
+                                       QFile::encodeName(base + ".dic").constData()));
     }
     for (const QString& name : user_) {
         QFile file(UserPath(name));
@@ -167,7 +212,8 @@ void TAddictSpell::LoadDictionaries() {
             const QString word = QString::fromUtf8(line).trimmed();
             if (word.isEmpty()) continue;
             userWords_.insert(word);
-            for (auto& dictionary : dictionaries_) dictionary->add(ToDictionary(*dictionary, word).toStdString());
+            for (auto& dictionary : dictionaries_)
+                dictionary->add(ToDictionary(*dictionary, word).toStdString());
         }
     }
 }
@@ -207,7 +253,8 @@ QStringList TAddictSpell::Suggest(const QString& word) {
     QStringList list;
     const bool primaryOnly = options_.testFlag(soPrimaryOnly);
     for (const auto& dictionary : dictionaries_) {
-        for (const std::string& s : dictionary->suggest(ToDictionary(*dictionary, word).toStdString())) {
+        for (const std::string& s :
+             dictionary->suggest(ToDictionary(*dictionary, word).toStdString())) {
             const QString suggestion = FromDictionary(*dictionary, s);
             if (!list.contains(suggestion)) list << suggestion;
             if (list.size() >= MaxSuggestions) return list;
@@ -225,7 +272,8 @@ void TAddictSpell::AddWord(const QString& word) {
         throw platform::Error(tr("Unable to write to %1").arg(path) + ": " + file.errorString());
     userWords_.insert(word);
     known_.remove(word);
-    for (auto& dictionary : dictionaries_) dictionary->add(ToDictionary(*dictionary, word).toStdString());
+    for (auto& dictionary : dictionaries_)
+        dictionary->add(ToDictionary(*dictionary, word).toStdString());
 }
 
 // ---- a check ---------------------------------------------------------------------

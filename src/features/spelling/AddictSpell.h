@@ -32,19 +32,60 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TSpellOptions)
 // The texts of the spell dialog and its configuration dialog, by their index in the
 // "English (US)" list. A backslash in a text is a line break.
 enum TSpellText {
-    stComplete = 0, stWordsChecked = 1, stCaption = 3, stChangeAll = 4, stChange = 5,
-    stIgnoreAll = 6, stIgnore = 7, stAdd = 8, stSuggest = 10, stUndoLast = 12,
-    stOptions = 13, stDelete = 14, stCancel = 16, stNotFound = 17, stRepeated = 18,
-    stReplaceWith = 19, stSuggestions = 20, stConfigCaption = 22, stDictionaries = 23,
-    stOptionsPage = 24, stOk = 25, stConfigCancel = 26, stMainDictionaries = 27,
-    stMainAdd = 28, stMainRemove = 29, stUserDictionaries = 30, stUserAdd = 31,
-    stUserRemove = 32, stUserNew = 33, stAddWordsTo = 34, stIgnoreGroup = 35,
-    stSuggestionsGroup = 36, stGeneralGroup = 37, stResetIgnoreAll = 38,
-    stResetChangeAll = 39, stOptUpcase = 40, stOptNumbers = 41, stOptHTML = 42,
-    stOptInternet = 43, stOptQuoted = 44, stOptAutoSuggest = 45, stOptPrimaryOnly = 46,
-    stOptRecheck = 47, stOptRepeated = 48, stOptDualCaps = 49, stDictionaryFiles = 54,
-    stOpenMain = 55, stUserDictionaryFiles = 56, stOpenUser = 57, stUserFile = 58,
-    stNewUser = 59, stNoMainDictionary = 60, stNotLocated = 61, stCannotFind = 62,
+    stComplete = 0,
+    stWordsChecked = 1,
+    stCaption = 3,
+    stChangeAll = 4,
+    stChange = 5,
+    stIgnoreAll = 6,
+    stIgnore = 7,
+    stAdd = 8,
+    stSuggest = 10,
+    stUndoLast = 12,
+    stOptions = 13,
+    stDelete = 14,
+    stCancel = 16,
+    stNotFound = 17,
+    stRepeated = 18,
+    stReplaceWith = 19,
+    stSuggestions = 20,
+    stConfigCaption = 22,
+    stDictionaries = 23,
+    stOptionsPage = 24,
+    stOk = 25,
+    stConfigCancel = 26,
+    stMainDictionaries = 27,
+    stMainAdd = 28,
+    stMainRemove = 29,
+    stUserDictionaries = 30,
+    stUserAdd = 31,
+    stUserRemove = 32,
+    stUserNew = 33,
+    stAddWordsTo = 34,
+    stIgnoreGroup = 35,
+    stSuggestionsGroup = 36,
+    stGeneralGroup = 37,
+    stResetIgnoreAll = 38,
+    stResetChangeAll = 39,
+    stOptUpcase = 40,
+    stOptNumbers = 41,
+    stOptHTML = 42,
+    stOptInternet = 43,
+    stOptQuoted = 44,
+    stOptAutoSuggest = 45,
+    stOptPrimaryOnly = 46,
+    stOptRecheck = 47,
+    stOptRepeated = 48,
+    stOptDualCaps = 49,
+    stDictionaryFiles = 54,
+    stOpenMain = 55,
+    stUserDictionaryFiles = 56,
+    stOpenUser = 57,
+    stUserFile = 58,
+    stNewUser = 59,
+    stNoMainDictionary = 60,
+    stNotLocated = 61,
+    stCannotFind = 62,
     stExitUnsaved = 63,
 };
 
@@ -72,8 +113,8 @@ public:
     QString IgnoreSuffix = QStringLiteral("';'s");
     QString DefaultMain = QStringLiteral("American.dct");
     QString DefaultUser = QStringLiteral("default.udt");
-    TSpellOptions DefaultOptions = soInternet | soAutoSuggest | soPrimaryOnly | soRecheck |
-                                   soRepeated;
+    TSpellOptions DefaultOptions =
+        soInternet | soAutoSuggest | soPrimaryOnly | soRecheck | soRepeated;
     TSpellOptions VisibleOptions = soUpcase | soNumbers | soHTML | soInternet | soRecheck;
     QString QuoteCharacters;
     bool WaitForCompletion = true;
@@ -89,10 +130,11 @@ public:
     // Main dictionaries by name: "American.dct" stands for the system's US English one;
     // other names are paths of Hunspell dictionaries without .dic/.aff.
     const QStringList& MainDictionaries() const { return main_; }
-    void SetMainDictionaries(const QStringList& names);
     // User dictionaries: word lists, one word a line, relative to the program folder.
     const QStringList& UserDictionaries() const { return user_; }
-    void SetUserDictionaries(const QStringList& names, const QString& addTo);
+    // Takes new lists and loads them; words are added to addTo (the first user
+    // dictionary when it is not one of them).
+    void SetDictionaries(const QStringList& main, const QStringList& user, const QString& addTo);
     const QString& AddWordsTo() const { return addTo_; }
     QString UserPath(const QString& name) const;
     // Whether a main dictionary could be loaded; the reason when not.

@@ -71,15 +71,15 @@ TSpellDialog::TSpellDialog(TSpellCheck& check, TAddictSpell& checker, QWidget* p
     OptionsButton = Button(stOptions, this);
     CancelButton = Button(stCancel, this);
     int row = 0;
-    for (QPushButton* b : {IgnoreButton, IgnoreAllButton, ChangeButton, ChangeAllButton,
-                           AddButton, DeleteButton, SuggestButton, UndoButton, OptionsButton,
-                           CancelButton}) {
+    for (QPushButton* b : {IgnoreButton, IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton,
+                           DeleteButton, SuggestButton, UndoButton, OptionsButton, CancelButton}) {
         b->setAutoDefault(false);
         grid->addWidget(b, row++, 1);
     }
     ChangeButton->setDefault(true);
 
-    connect(IgnoreButton, &QPushButton::clicked, this, [this] { Answer([this] { check_.Ignore(); }); });
+    connect(IgnoreButton, &QPushButton::clicked, this,
+            [this] { Answer([this] { check_.Ignore(); }); });
     connect(IgnoreAllButton, &QPushButton::clicked, this,
             [this] { Answer([this] { check_.IgnoreAllOf(); }); });
     connect(ChangeButton, &QPushButton::clicked, this,
@@ -128,14 +128,13 @@ void TSpellDialog::ShowWord() {
     SuggestionList->clear();
     if (!repeated && checker_.Options().testFlag(soAutoSuggest))
         SuggestionList->addItems(checker_.Suggest(check_.Word()));
-    for (QPushButton* b : {IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton,
-                           SuggestButton})
+    for (QPushButton* b :
+         {IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton, SuggestButton})
         b->setEnabled(!repeated);
     ReplaceEdit->setEnabled(!repeated);
     DeleteButton->setEnabled(repeated);
     UndoButton->setEnabled(check_.CanUndo());
-    WordCount->setText(TAddictSpell::Text(stWordsChecked) +
-                       QString::number(check_.WordsChecked()));
+    WordCount->setText(TAddictSpell::Text(stWordsChecked) + QString::number(check_.WordsChecked()));
     if (repeated) {
         DeleteButton->setDefault(true);
     } else {
@@ -239,9 +238,13 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
         QList<std::pair<TSpellOption, TSpellText>> boxes;
     } groups[] = {
         {stIgnoreGroup,
-         {{soUpcase, stOptUpcase}, {soNumbers, stOptNumbers}, {soHTML, stOptHTML},
-          {soInternet, stOptInternet}, {soQuoted, stOptQuoted}}},
-        {stSuggestionsGroup, {{soAutoSuggest, stOptAutoSuggest}, {soPrimaryOnly, stOptPrimaryOnly}}},
+         {{soUpcase, stOptUpcase},
+          {soNumbers, stOptNumbers},
+          {soHTML, stOptHTML},
+          {soInternet, stOptInternet},
+          {soQuoted, stOptQuoted}}},
+        {stSuggestionsGroup,
+         {{soAutoSuggest, stOptAutoSuggest}, {soPrimaryOnly, stOptPrimaryOnly}}},
         {stGeneralGroup,
          {{soRecheck, stOptRecheck}, {soRepeated, stOptRepeated}, {soDUalCaps, stOptDualCaps}}},
     };
@@ -265,8 +268,10 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
             auto* resetChange = Button(stResetChangeAll, box);
             boxLayout->addWidget(resetIgnore);
             boxLayout->addWidget(resetChange);
-            connect(resetIgnore, &QPushButton::clicked, this, [this] { checker_.IgnoreAll.clear(); });
-            connect(resetChange, &QPushButton::clicked, this, [this] { checker_.ChangeAll.clear(); });
+            connect(resetIgnore, &QPushButton::clicked, this,
+                    [this] { checker_.IgnoreAll.clear(); });
+            connect(resetChange, &QPushButton::clicked, this,
+                    [this] { checker_.ChangeAll.clear(); });
             any = true;
         }
         box->setVisible(any);
@@ -354,8 +359,7 @@ void TSpellConfigDialog::accept() {
     QStringList main, user;
     for (int i = 0; i < MainList->count(); ++i) main << MainList->item(i)->text();
     for (int i = 0; i < UserList->count(); ++i) user << UserList->item(i)->text();
-    checker_.SetMainDictionaries(main);
-    checker_.SetUserDictionaries(user, AddWordsTo->currentText());
+    checker_.SetDictionaries(main, user, AddWordsTo->currentText());
     try {
         checker_.SaveConfiguration();
     } catch (const platform::Error& error) {

@@ -15,8 +15,7 @@
 
 namespace spelling {
 
-TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context,
-                                     QObject* parent)
+TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent), documents_(context.documents), checker_(new TAddictSpell(this)) {
     ui::TActionRegistry& actions = context.actions;
     SpellAction = actions.Create("SpellAction", tr("&Spelling..."), QKeySequence(Qt::Key_F7));

@@ -10,11 +10,24 @@ namespace {
 
 bool EndsAddress(QChar c) {
     switch (c.unicode()) {
-    case '\r': case '\n': case '\t': case ' ': case '"': case '(': case ')': case '[':
-    case ']': case '{': case '}': case ',': case '<': case '>': case '\'':
-        return true;
-    default:
-        return false;
+        case '\r':
+        case '\n':
+        case '\t':
+        case ' ':
+        case '"':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case ',':
+        case '<':
+        case '>':
+        case '\'':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -22,13 +35,13 @@ bool EndsAddress(QChar c) {
 
 TSyntaxMemoSpellParser::TSyntaxMemoSpellParser(documents::eSyntaxMemo* editor)
     : TParser(editor), Editor(editor), utf8_(editor->IsUtf8()) {
-    if (utf8_) Send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
-                    QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
-    textChanged_ = QObject::connect(editor, &QsciScintilla::textChanged, editor,
-                                    [this] {
-                                        cachedLine_ = -1;
-                                        lineCount_ = -1;
-                                    });
+    if (utf8_)
+        Send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
+             QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
+    textChanged_ = QObject::connect(editor, &QsciScintilla::textChanged, editor, [this] {
+        cachedLine_ = -1;
+        lineCount_ = -1;
+    });
     RangeEnd = TextLength();
     Line = 0;
     LineHeight = qMax(1, int(Send(QsciScintillaBase::SCI_TEXTHEIGHT, 0)));
@@ -38,8 +51,9 @@ TSyntaxMemoSpellParser::TSyntaxMemoSpellParser(documents::eSyntaxMemo* editor)
 
 TSyntaxMemoSpellParser::~TSyntaxMemoSpellParser() {
     QObject::disconnect(textChanged_);
-    if (utf8_) Send(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
-                    QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
+    if (utf8_)
+        Send(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+             QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
 }
 
 long TSyntaxMemoSpellParser::Send(unsigned int msg, unsigned long w, long l) const {
@@ -103,8 +117,7 @@ long TSyntaxMemoSpellParser::PositionOfOffset(int offset) const {
     if (!utf8_) return offset;
     const int line = LineOfOffset(offset);
     const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return Send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start,
-                offset - LineOffset(line));
+    return Send(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, offset - LineOffset(line));
 }
 
 int TSyntaxMemoSpellParser::TextLength() const {
@@ -200,11 +213,10 @@ void TSyntaxMemoSpellParser::GetNextWord(QString& word) {
             CurWord = s.mid(Col - 1, WordLen);
             const QChar next = s[Col + WordLen - 1];
             const QString lower = CurWord.toLower();
-            const bool address =
-                next == QLatin1Char('@') ||
-                (next == QLatin1Char(':') &&
-                 (lower == QLatin1String("http") || lower == QLatin1String("ftp") ||
-                  lower == QLatin1String("news")));
+            const bool address = next == QLatin1Char('@') ||
+                                 (next == QLatin1Char(':') && (lower == QLatin1String("http") ||
+                                                               lower == QLatin1String("ftp") ||
+                                                               lower == QLatin1String("news")));
             if (address) {
                 while (Col + WordLen <= length && !EndsAddress(s[Col + WordLen - 1])) ++WordLen;
                 AcceptToken = true;

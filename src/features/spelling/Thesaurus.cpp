@@ -79,8 +79,8 @@ bool TThesaurus::LookupParser(std::unique_ptr<TParser> parser) {
     auto* control = qobject_cast<QWidget*>(parser->Control);
     QWidget* window = control ? control->window() : nullptr;
     if (!Load()) {
-        QMessageBox box(QMessageBox::Critical, DialogCaption,
-                        tr("Unable to load thesaurus file."), QMessageBox::Ok, window);
+        QMessageBox box(QMessageBox::Critical, DialogCaption, tr("Unable to load thesaurus file."),
+                        QMessageBox::Ok, window);
         ui::Dialogs::instance().exec(box);
         return false;
     }
@@ -101,8 +101,10 @@ bool TThesaurus::LookupParser(std::unique_ptr<TParser> parser) {
         const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
         const QSize size = dialog.frameGeometry().size();
         int top = at.bottom() + 4;
-        if (top + size.height() > area.bottom()) top = qMax(area.top(), at.top() - 4 - size.height());
-        const int left = qBound(area.left(), at.left(), qMax(area.left(), area.right() - size.width()));
+        if (top + size.height() > area.bottom())
+            top = qMax(area.top(), at.top() - 4 - size.height());
+        const int left =
+            qBound(area.left(), at.left(), qMax(area.left(), area.right() - size.width()));
         dialog.move(left, top);
     }
     if (ui::Dialogs::instance().exec(dialog) != QDialog::Accepted) return false;
@@ -169,8 +171,10 @@ void TThesaurusDialog::LookUp(const QString& word) {
     for (const TThesaurus::Meaning& meaning : meanings_) MeaningList->addItem(meaning.Definition);
     NotFound->setVisible(meanings_.isEmpty() && !lower.isEmpty());
     ReplaceButton->setEnabled(!meanings_.isEmpty());
-    if (!meanings_.isEmpty()) MeaningList->setCurrentRow(0);
-    else ReplaceEdit->setText(lower);
+    if (!meanings_.isEmpty())
+        MeaningList->setCurrentRow(0);
+    else
+        ReplaceEdit->setText(lower);
 }
 
 }  // namespace spelling
