@@ -1,10 +1,14 @@
 #include "app/Features.h"
 
+#include "features/dnd/DragDrop.h"
 #include "features/edit/EditCommands.h"
+#include "features/explorer/ExplorerPage.h"
 #include "features/file/FileCommands.h"
+#include "features/organizer/OrganizerPane.h"
 #include "features/output/OutputCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
+#include "features/workspaces/WorkSpaceCommands.h"
 
 namespace app {
 
@@ -14,6 +18,10 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new view::TViewCommands(context, owner);
     new output::TOutputCommands(context, owner);
     new todo::TTodoPane(context, owner);
+    new organizer::TOrganizerPane(context, owner);
+    new explorer::TExplorerPage(context, owner);
+    new workspaces::TWorkSpaceCommands(context, owner);
+    new dnd::TDragDrop(context, owner);
 }
 
 }  // namespace app
