@@ -137,13 +137,13 @@ void TDragDrop::ForgetDragFile() {
 
 // The copy carries the document's present text under its name, in the private temporary
 // folder; the document, its revert copy and its modified state stay as they are.
-bool TDragDrop::DragImageMouseDown() {
+QString TDragDrop::PrepareDragFile() {
     ForgetDragFile();
     documents::eSyntaxMemo* memo = documents_.CurrentMemo();
-    if (!memo) return false;
+    if (!memo) return {};
     if (memo->FileName.isEmpty()) {
         ui::Inform(QStringLiteral("This file has not been saved.  Please save it and try again."));
-        return false;
+        return {};
     }
     const QString folder = platform::Paths::TempFolder() + QStringLiteral("drag/");
     const QString name = folder + platform::Paths::ExtractFileName(memo->FileName);
@@ -152,9 +152,15 @@ bool TDragDrop::DragImageMouseDown() {
         file.write(memo->Bytes()) < 0 || !file.commit()) {
         window_.ShowError(
             platform::EFCreateError::ForFile(name, file.errorString()).message());
-        return false;
+        return {};
     }
     dragFile_ = name;
+    return name;
+}
+
+bool TDragDrop::DragImageMouseDown() {
+    const QString name = PrepareDragFile();
+    if (name.isEmpty()) return false;
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(name)});
     auto* drag = new QDrag(dragImage_ ? static_cast<QObject*>(dragImage_) : this);

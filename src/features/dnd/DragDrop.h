@@ -36,6 +36,9 @@ public:
     void FilesDropped(const QStringList& files);
     // Prepares the current document's copy and runs the drag; false when no drag ran.
     bool DragImageMouseDown();
+    // Writes the current document's copy for a drag out, after removing the last one;
+    // empty (and said why) when there is none to make.
+    QString PrepareDragFile();
     // The copy of the last drag out; empty when none was made.
     const QString& DragFile() const { return dragFile_; }
 
