@@ -94,6 +94,12 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
     }
     actions.PlaceWidget(pageExplorer, Place::OrganizerPage, 10);
 
+    // Folders are read in the background: the selection comes into view once its
+    // parents are read.
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
+        const QModelIndex current = SystemTreeView1->currentIndex();
+        if (current.isValid()) SystemTreeView1->scrollTo(current);
+    });
     connect(SystemTreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TExplorerPage::ShowSelectedFolder);
     connect(SystemListView1, &TSystemListView::ItemActivated, this,

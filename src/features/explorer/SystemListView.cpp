@@ -58,7 +58,6 @@ TSystemListView::TSystemListView(QWidget* parent)
     }
     // The two views share one selection, so a style change keeps the selected file.
     report_->setSelectionModel(list_->selectionModel());
-    list_->setUniformItemSizes(true);
     model_->sort(0, Qt::AscendingOrder);
     SetViewStyle(2);
 }
@@ -79,6 +78,8 @@ void TSystemListView::SetViewStyle(int style) {
     list_->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
     list_->setGridSize(large ? QSize(80, 64) : QSize());
     list_->setWordWrap(large);
+    // A static list turns dragging off; files still drag out to the documents.
+    list_->setDragDropMode(QAbstractItemView::DragOnly);
     setCurrentWidget(list_);
 }
 
