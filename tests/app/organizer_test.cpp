@@ -6,6 +6,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "features/dnd/DragDrop.h"
 #include "features/explorer/ExplorerPage.h"
+#include "features/explorer/FolderPicker.h"
 #include "features/explorer/SystemListView.h"
 #include "features/organizer/OrganizerPane.h"
 #include "features/workspaces/WorkSpaceCommands.h"
@@ -20,9 +21,11 @@
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -159,6 +162,17 @@ TEST(Explorer, ListsFilesOnlyAndOpensThemByDoubleClick) {
     EXPECT_EQ(explorer->SelectedFolder(), home() + "other/");
     form.ActivateDocument(0);
     EXPECT_EQ(explorer->SelectedFolder(), home() + "other/");
+
+    // A recent folder chosen from its menu is selected in the tree.
+    QMenu* recent = nullptr;
+    for (QAction* a : form.FileMenu->actions())
+        if (a->menu() && a->menu()->objectName() == "MRUFileList2") recent = a->menu();
+    ASSERT_TRUE(recent);
+    QStringList entries;
+    for (QAction* a : recent->actions()) entries << a->text();
+    ASSERT_EQ(entries.size(), 2) << entries.join("|").toStdString();
+    recent->actions().at(1)->trigger();  // the docs folder, opened first
+    EXPECT_EQ(explorer->SelectedFolder(), folder);
 }
 
 TEST(Explorer, ViewStylesPutDownTheirButtonAndAreStored) {
@@ -255,4 +269,31 @@ TEST(DragDrop, TheDraggedCopyHoldsThePresentTextAndLeavesTheDocumentAlone) {
     expectMessage("Information", "This file has not been saved.  Please save it and try again.");
     EXPECT_TRUE(dnd->PrepareDragFile().isEmpty());
     EXPECT_FALSE(QFile::exists(copy));
+}
+
+TEST(FolderPicker, OkTakesTheTreesFolderAndCancelKeepsTheFirst) {
+    const QString first = home() + "first/";
+    const QString second = home() + "second/";
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    for (bool ok : {false, true}) {
+        explorer::TFolderPickerDlg picker(nullptr, first);
+        picker.SetSelected(first);
+        EXPECT_EQ(picker.windowTitle(), "Folder Browser");
+        picker.SetSelected(second);
+        picker.SetSelected(first);
+        dialogs().expect([&](QDialog& dialog) {
+            auto& p = static_cast<explorer::TFolderPickerDlg&>(dialog);
+            p.SystemTreeView1->setCurrentIndex(
+                static_cast<QFileSystemModel*>(p.SystemTreeView1->model())->index(second));
+            if (!ok) {
+                p.reject();
+                return p.result();
+            }
+            p.DoOkClick();
+            return p.result();
+        });
+        ui::Dialogs::instance().exec(picker);
+        EXPECT_EQ(picker.Selected(), ok ? second : first);
+    }
 }

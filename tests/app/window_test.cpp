@@ -106,7 +106,8 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Close", "C&lose All", "-", "&Save",
                                  "Save &As...", "Revert", "-", "Save Workspace...",
-                                 "Open Workspace...", "-", "Recent &Files", "Pre&view",
+                                 "Open Workspace...", "-", "Recent &Files", "Recent F&olders",
+                                 "Pre&view",
                                  "&Print...", "Send as &Email...", "-", "E&xit"}));
     QStringList shortcuts;
     for (QAction* a :

@@ -2,6 +2,7 @@
 
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
+#include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
 #include "features/explorer/SystemListView.h"
 #include "platform/Paths.h"
@@ -93,6 +94,10 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
         styleActions_[i] = a;
     }
     actions.PlaceWidget(pageExplorer, Place::OrganizerPage, 10);
+    MRUFileList2 = new QMenu(tr("Recent F&olders"));
+    MRUFileList2->setObjectName(QStringLiteral("MRUFileList2"));
+    documents_.RecentFolders()->AttachMenu(MRUFileList2);
+    actions.PlaceMenu(MRUFileList2, Place::FileMenu, 101);
 
     // Folders are read in the background: the selection comes into view once its
     // parents are read.
@@ -115,6 +120,7 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
 }
 
 TExplorerPage::~TExplorerPage() {
+    delete MRUFileList2;
     if (pageExplorer && !pageExplorer->parent()) delete pageExplorer;
 }
 

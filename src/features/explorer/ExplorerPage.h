@@ -63,6 +63,7 @@ private:
     QTreeView* SystemTreeView1;
     TSystemListView* SystemListView1;
     QMenu* FileListViewPopup;
+    QMenu* MRUFileList2;  // the recent folders; a click selects one in the tree
     QAction* OpenEditAction;
     QAction* styleActions_[4];
     QActionGroup* styles_;
