@@ -1,12 +1,16 @@
 #include "app/Features.h"
 
+#include "features/dnd/DragDrop.h"
 #include "features/edit/EditCommands.h"
+#include "features/explorer/ExplorerPage.h"
 #include "features/file/FileCommands.h"
 #include "features/insert/InsertCommands.h"
+#include "features/organizer/OrganizerPane.h"
 #include "features/output/OutputCommands.h"
 #include "features/spelling/SpellingCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
+#include "features/workspaces/WorkSpaceCommands.h"
 
 namespace app {
 
@@ -18,6 +22,10 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new todo::TTodoPane(context, owner);
     new insert::TInsertCommands(context, owner);
     new spelling::TSpellingCommands(context, owner);
+    new organizer::TOrganizerPane(context, owner);
+    new explorer::TExplorerPage(context, owner);
+    new workspaces::TWorkSpaceCommands(context, owner);
+    new dnd::TDragDrop(context, owner);
 }
 
 }  // namespace app

@@ -28,12 +28,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -86,7 +84,6 @@ void TForm1::CreateLayout() {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setChildrenCollapsible(false);
-    CreateExplorerPane();
 
     PanelMain = new QWidget(Splitter1);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
@@ -134,57 +131,6 @@ void TForm1::CreateLayout() {
     setStatusBar(StatusBar1);
 }
 
-// The organizer pane: a header with a close button over the explorer, workspace and
-// scrapbook pages, whose contents come with their own features.
-void TForm1::CreateExplorerPane() {
-    panelExplorer = new QWidget(Splitter1);
-    panelExplorer->setObjectName(QStringLiteral("panelExplorer"));
-    panelExplorer->setMinimumWidth(100);
-    auto* layout = new QVBoxLayout(panelExplorer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* header = new QFrame(panelExplorer);
-    header->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 2, 0);
-    headerLayout->addWidget(new QLabel(QStringLiteral("  Explorer"), header), 1);
-    auto* closeButton = new QToolButton(header);
-    closeButton->setObjectName(QStringLiteral("ExplorerCloseButton"));
-    closeButton->setAutoRaise(true);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    closeButton->setIconSize(QSize(10, 10));
-    closeButton->setToolTip(tr("Close"));
-    connect(closeButton, &QToolButton::clicked, this,
-            [this] { panelExplorer->setVisible(!panelExplorer->isVisible()); });
-    headerLayout->addWidget(closeButton);
-    layout->addWidget(header);
-
-    PageControl1 = new QTabWidget(panelExplorer);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setTabPosition(QTabWidget::South);
-    PageControl1->setIconSize(QSize(16, 16));
-    PageControl1->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: 30px; height: 20px; padding: 0px; margin: 0px; }"));
-    auto page = [this](const char* name, int picture, const QString& tip) {
-        auto* w = new QWidget(PageControl1);
-        w->setObjectName(QString::fromLatin1(name));
-        const int index = PageControl1->addTab(w, ui::Picture(picture), QString());
-        PageControl1->setTabToolTip(index, tip);
-        return w;
-    };
-    pageExplorer = page("pageExplorer", 42, tr("Explorer"));
-    pageWorkSpaces = page("pageWorkSpaces", 36, tr("Workspaces"));
-    pageScrapBook = page("pageScrapBook", 41, tr("Scrapbooks"));
-    layout->addWidget(PageControl1, 1);
-    panelExplorer->hide();
-}
-
-void TForm1::PlaceExplorer(bool left) {
-    Splitter1->insertWidget(left ? 0 : 1, panelExplorer);
-    Splitter1->setStretchFactor(left ? 1 : 0, 1);
-    Splitter1->setStretchFactor(left ? 0 : 1, 0);
-}
-
 // Menus, tool bar, pop-up menus and panes from what the subsystems registered.
 void TForm1::LayOutRegistered() {
     for (QAction* action : actions_->Actions())
@@ -230,6 +176,15 @@ void TForm1::LayOutRegistered() {
     fill(DocPopup, ui::Place::DocPopup);
     for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::BelowDocuments))
         if (item.widget) SplitterTodo->addWidget(item.widget);
+    // The organizer pane starts on the left; its subsystem moves it from there.
+    for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::SidePane)) {
+        if (!item.widget) continue;
+        Splitter1->insertWidget(0, item.widget);
+        Splitter1->setStretchFactor(0, 0);
+        Splitter1->setStretchFactor(1, 1);
+        panelExplorer = item.widget;
+        PageControl1 = item.widget->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    }
 
     // A right click makes the tab under the mouse current before its menu opens.
     connect(pcMemo->tabBar(), &QWidget::customContextMenuRequested, this,
@@ -287,7 +242,6 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         ui::WaitCursor wait;
         try {
             settings::LoadSettings(settings, *this);
-            PlaceExplorer(settings.ExplorerOnLeft);
             try {
                 for (const QString& arg : commandLineFiles)
                     Documents()->OpenOrActivate(TDocumentTabs::LongPathName(arg));
@@ -303,6 +257,7 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         if (settings.pStartOption & settings::kStartNewDocument) Documents()->New1Click();
     }
     if (!settingsError.isEmpty()) ui::ShowError(settingsError);
+    Events().Started();
 }
 
 // The organizer pane and the working folder, from the settings.
@@ -313,21 +268,18 @@ void TForm1::InitPanels() {
         QDir::setCurrent(platform::Paths::ProgramFolder());
         settings.SetDefaultFolder(platform::Paths::ProgramFolder());
     }
-    // Before the first show the splitter has no size of its own yet: the window's counts.
-    const int total = qMax(Splitter1->width(), width());
-    const int pane = qBound(100, settings.ExplorerWidth, qMax(100, total - 100));
-    Splitter1->setSizes(settings.ExplorerOnLeft ? QList<int>{pane, total - pane}
-                                                : QList<int>{total - pane, pane});
-    panelExplorer->setVisible(settings.ExplorerShown);
+    Events().PanelsReady();
     if (auto* memo = CurrentMemo()) memo->setFocus();
 }
 
 bool TForm1::FormCloseQuery() {
+    QStringList openFiles;
+    for (const documents::eSyntaxMemo* memo : Documents()->Documents())
+        openFiles << memo->FileName;
     if (!Documents()->CloseAllDocuments()) return false;
-    // The settings that follow the widgets.
+    // The panels store what they hold and bring the settings that follow them up to date.
+    Events().Closing(openFiles);
     settings::TSettings& settings = Settings();
-    settings.ExplorerShown = panelExplorer->isVisible();
-    if (panelExplorer->isVisible()) settings.ExplorerWidth = panelExplorer->width();
     try {
         settings::SaveSettings(settings, *this);
     } catch (const platform::Error& e) {
@@ -404,6 +356,6 @@ void TForm1::UIRefreshTimer() {
         Settings().RightMarginColumn = memo->RightMargin();
 }
 
-void TForm1::SelectExplorerFolder(const QString&) {}
+void TForm1::SelectExplorerFolder(const QString& path) { Events().ExplorerFolderRequested(path); }
 
 }  // namespace app

@@ -53,14 +53,13 @@ public:
     // Closes every document with its prompt; false when the user refused.
     bool FormCloseQuery();
     void ShowExceptionError(const std::exception& error);
-    // The organizer pane on the left or on the right of the documents.
-    void PlaceExplorer(bool left);
 
     // documents::IMainWindow
     void SetStatusMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     void SelectExplorerFolder(const QString& path) override;
     QMenu* DocumentPopup() const override { return DocPopup; }
+    QWidget* DocumentArea() const override { return PanelMain; }
 
     documents::eSyntaxMemo* CurrentMemo() const;
     bool OpenDocument(const QString& fileName);
@@ -84,11 +83,8 @@ public:
     QMenu* ViewMenu = nullptr;
     QMenu* HelpMenu = nullptr;
     QToolBar* ToolBar2 = nullptr;
-    QWidget* panelExplorer = nullptr;
+    QWidget* panelExplorer = nullptr;  // the organizer pane, as its subsystem built it
     QTabWidget* PageControl1 = nullptr;
-    QWidget* pageExplorer = nullptr;
-    QWidget* pageWorkSpaces = nullptr;
-    QWidget* pageScrapBook = nullptr;
     QSplitter* Splitter1 = nullptr;
     QWidget* PanelMain = nullptr;
     QSplitter* SplitterTodo = nullptr;
@@ -100,7 +96,6 @@ protected:
 
 private:
     void CreateLayout();
-    void CreateExplorerPane();
     void LayOutRegistered();
     void FollowDocuments();
     void ShowCurrentFile();

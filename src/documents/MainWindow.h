@@ -1,8 +1,11 @@
 #pragma once
 
+#include "documents/WindowEvents.h"
+
 #include <QString>
 
 class QMenu;
+class QWidget;
 
 namespace documents {
 
@@ -19,6 +22,14 @@ public:
     virtual void SelectExplorerFolder(const QString& path) = 0;
     // The context menu of every editor; none by default.
     virtual QMenu* DocumentPopup() const { return nullptr; }
+    // The area that shows the documents (the file-name strip, the tabs, the panes under
+    // them); none in a window without one.
+    virtual QWidget* DocumentArea() const { return nullptr; }
+
+    TWindowEvents& Events() { return events_; }
+
+private:
+    TWindowEvents events_;
 };
 
 }  // namespace documents

@@ -33,6 +33,7 @@ void TActionRegistry::PlaceMenu(QMenu* menu, ui::Place place, int order, bool se
 
 void TActionRegistry::PlaceWidget(QWidget* widget, ui::Place place, int order) {
     items_.append({place, PlacedItem{nullptr, nullptr, widget, order, false, {}}});
+    emit WidgetPlaced(widget, place, order);
 }
 
 QList<PlacedItem> TActionRegistry::ItemsOf(ui::Place place) const {

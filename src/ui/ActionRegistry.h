@@ -21,6 +21,10 @@ enum class Place {
     TabsPopup,
     DocPopup,
     BelowDocuments,  // a pane under the documents (widgets only)
+    SidePane,        // the pane beside the documents (one widget)
+    // A page of the organizer pane (widgets only): its tab shows the widget's window icon,
+    // with its window title as the tip.
+    OrganizerPage,
 };
 
 // One entry of a place: an action or a submenu, at an order number (lower first), with a
@@ -55,6 +59,10 @@ public:
     bool IsWindowWide(const QAction* action) const { return !local_.contains(action); }
     // The entries of a place in their order (registration order among equals).
     QList<PlacedItem> ItemsOf(ui::Place place) const;
+
+signals:
+    // For a host that fills itself as widgets arrive, in any registration order.
+    void WidgetPlaced(QWidget* widget, ui::Place place, int order);
 
 private:
     QList<QAction*> actions_;

@@ -66,7 +66,7 @@ TEST(MainWindow, WithoutADocumentTheStatusBarIsBlankAndTheTodoPaneHidden) {
     EXPECT_EQ(statusTexts(form), QStringList({"Line ", "Pos: ", " "}));
     EXPECT_FALSE(form.findChild<QWidget*>("pnlTodoList")->isVisibleTo(&form));
     EXPECT_FALSE(form.DragImage->isVisibleTo(&form));
-    EXPECT_EQ(form.PageControl1->count(), 3);
+    EXPECT_EQ(form.PageControl1->count(), 2);  // explorer and workspaces
 }
 
 TEST(MainWindow, StatusBarFollowsTheCaret) {
@@ -108,7 +108,9 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     for (QAction* a : form.FileMenu->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Close", "C&lose All", "-", "&Save",
-                                 "Save &As...", "Revert", "-", "Recent &Files", "Pre&view",
+                                 "Save &As...", "Revert", "-", "Save Workspace...",
+                                 "Open Workspace...", "-", "Recent &Files", "Recent F&olders",
+                                 "Pre&view",
                                  "&Print...", "Send as &Email...", "-", "E&xit"}));
     QStringList shortcuts;
     for (QAction* a :
@@ -125,8 +127,11 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
                                action(form, "FileSaveAction"), action(form, "SendEMailAction"),
                                action(form, "FilePrintAction"), action(form, "CutAction"),
                                action(form, "CopyAction"), action(form, "PasteAction"),
+                               action(form, "LargeIconAction"), action(form, "SmallIconAction"),
+                               action(form, "ListAction"), action(form, "ReportAction"),
                                action(form, "GutterAction"), action(form, "RMarginAction"),
-                               action(form, "WordWrapAction"), action(form, "PreviewAction")}));
+                               action(form, "WordWrapAction"), action(form, "buttonExplorerLeft"),
+                               action(form, "buttonExplorerRight"), action(form, "PreviewAction")}));
 }
 
 TEST(MainWindow, DocumentsGetTheRightMarginSetting) {

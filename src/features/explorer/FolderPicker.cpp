@@ -1,0 +1,57 @@
+#include "features/explorer/FolderPicker.h"
+
+#include "platform/Paths.h"
+
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+
+namespace explorer {
+
+TFolderPickerDlg::TFolderPickerDlg(QWidget* owner, const QString& initialFolder)
+    : QDialog(owner), folders_(new QFileSystemModel(this)), selected_(initialFolder) {
+    setObjectName(QStringLiteral("FolderPickerDlg"));
+    setWindowTitle(QStringLiteral("Folder Browser"));
+    setFixedSize(304, 331);
+    auto* StaticText1 = new QLabel(QStringLiteral("Select a folder"), this);
+    StaticText1->setGeometry(21, 17, 260, 17);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders_->setReadOnly(true);
+    folders_->setRootPath(QStringLiteral("/"));
+    SystemTreeView1 = new QTreeView(this);
+    SystemTreeView1->setObjectName(QStringLiteral("SystemTreeView1"));
+    SystemTreeView1->setGeometry(22, 35, 259, 235);
+    SystemTreeView1->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column)
+        SystemTreeView1->hideColumn(column);
+    SystemTreeView1->setHeaderHidden(true);
+    SystemTreeView1->setIndentation(19);
+    SystemTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(122, 286, 75, 25);
+    OKBtn->setDefault(true);
+    auto* CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(206, 286, 75, 25);
+    connect(OKBtn, &QPushButton::clicked, this, &TFolderPickerDlg::DoOkClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFolderPickerDlg::SetSelected(const QString& folder) {
+    selected_ = folder;
+    const QModelIndex index = folders_->index(folder);
+    if (!index.isValid()) return;
+    SystemTreeView1->setCurrentIndex(index);
+    SystemTreeView1->scrollTo(index);
+}
+
+void TFolderPickerDlg::DoOkClick() {
+    const QModelIndex index = SystemTreeView1->currentIndex();
+    if (index.isValid())
+        selected_ = platform::Paths::IncludeTrailingSeparator(folders_->filePath(index));
+    accept();
+}
+
+}  // namespace explorer

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QFileSystemModel;
+class QTreeView;
+
+namespace explorer {
+
+// "Folder Browser": a folder tree to choose a folder from. Cancel keeps the folder it was
+// opened with.
+class TFolderPickerDlg : public QDialog {
+    Q_OBJECT
+public:
+    TFolderPickerDlg(QWidget* owner, const QString& initialFolder);
+
+    const QString& Selected() const { return selected_; }
+    // Stores the folder and selects it in the tree.
+    void SetSelected(const QString& folder);
+    void DoOkClick();
+
+    QTreeView* SystemTreeView1;
+
+private:
+    QFileSystemModel* folders_;
+    QString selected_;
+};
+
+}  // namespace explorer
