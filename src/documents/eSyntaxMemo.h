@@ -87,6 +87,8 @@ private:
     QString ChooseAutoSavePath(const QString& folder) const;
     void WriteStores();
     void WriteDetached(const QString& path);
+    QString RevertCopyPath(const QString& fileName) const;
+    void StoreRevertCopy(const QString& path, const QString& savedFile);
 
     IMainWindow* owner_ = nullptr;
     QString backupFile_;
