@@ -131,6 +131,7 @@ void TSyntaxMemo::NotifyState() {
 // at the end of the key or click that changed it, else from the event loop.
 void TSyntaxMemo::OnTextChanging(int position, int type, int length) {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
+    emit TextChanging();
     if (QAccessible::isActive()) {
         TAccessibleChange change;
         change.inserted = type & SC_MOD_BEFOREINSERT;

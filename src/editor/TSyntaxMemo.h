@@ -171,6 +171,8 @@ signals:
     // status bar or a command's enabled state follows. Sent at once, not at the next paint.
     void StateChanged();
     void ModifiedChanged(bool modified);
+    // Just before each insertion or deletion, whoever makes it: for caches of the text.
+    void TextChanging();
     void SearchFailed();
     void GutterClicked(int line);  // 1-based
     void FilesDropped(const QStringList& fileNames);
