@@ -1,5 +1,6 @@
 // Loading a 100 MiB, 2-million-line file into the editor control, against `cat` of
-// the same file in the same run.
+// the same file in the same run; saving it with its revert copy, against `cp`.
+#include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
 #include "filetypes/Lexers.h"
 
@@ -29,7 +30,8 @@ QString benchFile() {
     if (QFileInfo(path).size() == kFileSize) return path;
     // Lines of source-like text whose lengths vary around the mean that gives the size.
     const qint64 body = kFileSize - kLines;  // one "\n" per line
-    QByteArray pattern = "    for (int index = 0; index < count; ++index) total += values[index]; // sum ";
+    QByteArray pattern =
+        "    for (int index = 0; index < count; ++index) total += values[index]; // sum ";
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     QByteArray out;
@@ -117,18 +119,50 @@ void BM_LoadIntoControl(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB;
     state.counters["peak_x_size"] = peakMiB * 1024 * 1024 / double(kFileSize);
 }
-BENCHMARK(BM_LoadIntoControl)->Arg(0)->Arg(1)->ArgName("paint")->UseManualTime()
-    ->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoControl)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("paint")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_SaveFromControl(benchmark::State& state) {
+// A save of the document with its revert copy, against `cp` of the same file.
+void BM_SaveDocument(benchmark::State& state) {
     const QString file = benchFile();
-    editor::TSyntaxMemo memo;
-    memo.LoadFromFile(file);
-    const QString out = QDir::tempPath() + "/scrivlet-bench-save.txt";
-    for (auto _ : state) memo.SaveToFile(out);
+    const QString folder = QDir::tempPath() + "/scrivlet-bench-save";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString out = folder + "/saved.txt";
+    std::vector<double> cps;
+    for (int i = 0; i < 3; ++i) {
+        QProcess cp;
+        QElapsedTimer t;
+        t.start();
+        cp.start("cp", {file, folder + "/copied.txt"});
+        cp.waitForFinished(-1);
+        cps.push_back(seconds(t));
+    }
+    documents::eSyntaxMemo memo(nullptr);
+    memo.LoadDocument(file);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        memo.InsertTextAtCaret("x");
+        QElapsedTimer t;
+        t.start();
+        memo.SaveDocument(out, false, true);
+        runs.push_back(seconds(t));
+        state.SetIterationTime(runs.back());
+    }
+    if (memo.BackupFile().isEmpty()) state.SkipWithError("no revert copy");
+    state.counters["save_s"] = median(runs);
+    state.counters["cp_s"] = median(cps);
+    state.counters["x_cp"] = median(runs) / median(cps);
+    memo.SetModified(false);
     QFile::remove(out);
+    QDir(folder).removeRecursively();
 }
-BENCHMARK(BM_SaveFromControl)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

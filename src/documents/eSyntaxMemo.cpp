@@ -1,6 +1,7 @@
 #include "documents/eSyntaxMemo.h"
 
 #include "documents/MainWindow.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -175,7 +176,10 @@ void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool mak
     const QString target = fileName.isEmpty() ? Title() : fileName;
     if (target.isEmpty()) throw platform::Error(QStringLiteral("No Filename Specified"));
     ReadOnly = false;
-    if (makeRevertCopy) MakeRevertCopy(target);
+    // The revert copy holds the text of this save: the saved file itself under a second
+    // name, so that the text is written once. It is written on its own where the file
+    // cannot be linked, and when the save fails.
+    const QString revertCopy = makeRevertCopy ? RevertCopyPath(target) : QString();
     try {
         if (keepUndos)
             WriteDetached(target);
@@ -185,37 +189,51 @@ void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool mak
         throw;  // a full disk or an I/O error: Save may work once that is mended
     } catch (const platform::EFCreateError&) {
         ReadOnly = true;
+        StoreRevertCopy(revertCopy, QString());
         throw;
     }
+    StoreRevertCopy(revertCopy, target);
 }
 
 void eSyntaxMemo::MakeRevertCopy(const QString& fileName) {
-    if (fileName.isEmpty()) return;
+    StoreRevertCopy(RevertCopyPath(fileName), QString());
+}
+
+QString eSyntaxMemo::RevertCopyPath(const QString& fileName) const {
+    if (fileName.isEmpty()) return {};
     const QString folder = Paths::ExtractFilePath(fileName);
     const QString name = Paths::ExtractFileName(fileName);
     const qsizetype dot = name.indexOf(u'.');
     const QString documented = folder + (dot < 0 ? name : name.left(dot)) + ".ebk";
     const QString excluded = copyKey(fileName);
-
-    QString chosen;
-    for (int i = -1; i <= kMaxAlternatives && chosen.isEmpty(); ++i) {
+    for (int i = -1; i <= kMaxAlternatives; ++i) {
         const QString candidate = i < 0    ? documented
                                   : i == 0 ? folder + name + ".ebk"
                                            : folder + name + '.' + QString::number(i) + ".ebk";
         if (copyKey(candidate) != excluded && Usable(candidate, backupFile_, backupStamp_))
-            chosen = candidate;
+            return candidate;
     }
-    if (chosen.isEmpty()) return;
-    try {
-        WriteDetached(chosen);
-    } catch (const std::exception& e) {
-        // The save goes on without a fresh revert copy.
-        qCWarning(lcDocuments) << "revert copy" << chosen << "not written:" << e.what();
-        return;
+    return {};
+}
+
+// The copy at path: savedFile linked there where it can be, else the text written again.
+void eSyntaxMemo::StoreRevertCopy(const QString& path, const QString& savedFile) {
+    if (path.isEmpty()) return;
+    QString reason;
+    if (savedFile.isEmpty() || !platform::LinkFileAtomically(savedFile, path, &reason)) {
+        if (!savedFile.isEmpty())
+            qCInfo(lcDocuments) << "revert copy" << path << "written, not linked:" << reason;
+        try {
+            WriteDetached(path);
+        } catch (const std::exception& e) {
+            // The save goes on without a fresh revert copy.
+            qCWarning(lcDocuments) << "revert copy" << path << "not written:" << e.what();
+            return;
+        }
     }
-    if (chosen != backupFile_) Release(backupFile_, backupStamp_, true);
-    Claim(backupFile_, backupStamp_, chosen);
-    backupStamp_ = StampOf(chosen);
+    if (path != backupFile_) Release(backupFile_, backupStamp_, true);
+    Claim(backupFile_, backupStamp_, path);
+    backupStamp_ = StampOf(path);
 }
 
 void eSyntaxMemo::Revert() {

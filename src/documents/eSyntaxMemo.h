@@ -92,6 +92,8 @@ private:
     // file and reason.
     QStringList WriteStores();
     void WriteDetached(const QString& path);
+    QString RevertCopyPath(const QString& fileName) const;
+    void StoreRevertCopy(const QString& path, const QString& savedFile);
 
     IMainWindow* owner_ = nullptr;
     QString backupFile_;

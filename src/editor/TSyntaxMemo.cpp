@@ -2,6 +2,7 @@
 
 #include "editor/CustomizeDialog.h"
 #include "editor/FindDialog.h"
+#include "editor/MemoAccessible.h"
 #include "editor/SyntaxMemoParser.h"
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
@@ -12,6 +13,7 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciprinter.h>
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 // Scintilla's public interface for filling a document away from the view
@@ -64,6 +67,7 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     : QsciScintilla(parent),
       codeTemplates_(std::make_shared<TCodeStore>()),
       autoReplace_(std::make_shared<TCodeStore>()) {
+    TMemoAccessible::Install();
     options_ = smoWordWrap | smoShowGutter | smoSyntaxHighlight;
     // Columns (the right margin, "Pos:") mean something only in a fixed-pitch font.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -87,10 +91,27 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     connect(this, &QsciScintilla::marginClicked, this,
             [this](int, int line, Qt::KeyboardModifiers) { emit GutterClicked(line + 1); });
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &TSyntaxMemo::OnCharAdded);
-    connect(this, &QsciScintilla::textChanged, this, &TSyntaxMemo::NotifyState);
+    // The library answers every insertion and deletion notification by counting the
+    // characters from the start of the text (for its accessibility support), so that a
+    // key typed at the end of a big file took a walk over the whole file. The view
+    // reports only the moment before a change; the state follows once the change is
+    // complete, and TMemoAccessible serves assistive technology in the library's place.
+    Send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_CHANGEFOLD);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                OnTextChanging(position, type, length);
+            });
+    // Leaving and reaching the unmodified text come at once, in the middle of the change.
+    connect(this, &QsciScintilla::modificationChanged, this, &TSyntaxMemo::NotifyState);
     // These two come with the next paint; the moves made here notify at once.
-    connect(this, &QsciScintilla::cursorPositionChanged, this, &TSyntaxMemo::NotifyState);
-    connect(this, &QsciScintilla::selectionChanged, this, &TSyntaxMemo::NotifyState);
+    connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
+        NotifyState();
+        AnnounceCaret();
+    });
+    connect(this, &QsciScintilla::selectionChanged, this, [this] {
+        NotifyState();
+        AnnounceCaret();
+    });
     connect(this, &QsciScintilla::userListActivated, this, [this](int id, const QString& name) {
         if (id != kTemplateListId) return;
         if (const TCodeEntry* entry = codeTemplates_->Find(name, Qt::CaseSensitive))
@@ -105,6 +126,58 @@ void TSyntaxMemo::NotifyState() {
         emit ModifiedChanged(modified);
     }
     emit StateChanged();
+}
+
+// Called before each insertion and deletion; the state is sent once the text has changed,
+// at the end of the key or click that changed it, else from the event loop.
+void TSyntaxMemo::OnTextChanging(int position, int type, int length) {
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
+    emit TextChanging();
+    if (QAccessible::isActive()) {
+        TAccessibleChange change;
+        change.inserted = type & SC_MOD_BEFOREINSERT;
+        change.position = position;
+        change.length = length;
+        change.offset = TextOffset(position);
+        if (!change.inserted) change.removed = TextRange(position, position + length);
+        accessibleChanges_.push_back(std::move(change));
+    }
+    if (changePending_) return;
+    changePending_ = true;
+    QMetaObject::invokeMethod(this, &TSyntaxMemo::ReportTextChange, Qt::QueuedConnection);
+}
+
+void TSyntaxMemo::ReportTextChange() {
+    if (!changePending_) return;
+    FlushTextChange();
+    NotifyState();
+}
+
+// Tells assistive technology of the changes made since the last report.
+void TSyntaxMemo::FlushTextChange() {
+    if (!changePending_) return;
+    changePending_ = false;
+    const std::vector<TAccessibleChange> changes = std::exchange(accessibleChanges_, {});
+    if (QAccessible::isActive()) {
+        for (const TAccessibleChange& change : changes) {
+            if (change.inserted) {
+                const long end = qMin(change.position + change.length, Send(SCI_GETLENGTH));
+                QAccessibleTextInsertEvent event(this, change.offset,
+                                                 TextRange(change.position, end));
+                QAccessible::updateAccessibility(&event);
+            } else {
+                QAccessibleTextRemoveEvent event(this, change.offset, change.removed);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        AnnounceCaret();
+    }
+}
+
+void TSyntaxMemo::AnnounceCaret() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleTextCursorEvent event(this, TextOffset(CaretPosition()));
+    QAccessible::updateAccessibility(&event);
 }
 
 TSyntaxMemo::~TSyntaxMemo() {
@@ -269,11 +342,13 @@ bool TSyntaxMemo::CanUndo() const { return Send(SCI_CANUNDO) != 0; }
 bool TSyntaxMemo::CanRedo() const { return Send(SCI_CANREDO) != 0; }
 void TSyntaxMemo::Undo() {
     Send(SCI_UNDO);
+    FlushTextChange();
     NotifyState();
 }
 
 void TSyntaxMemo::Redo() {
     Send(SCI_REDO);
+    FlushTextChange();
     NotifyState();
 }
 
@@ -382,6 +457,38 @@ int TSyntaxMemo::CaretColumn() const {
 }
 
 int TSyntaxMemo::LineCount() const { return int(Send(SCI_GETLINECOUNT)); }
+
+int TSyntaxMemo::TextOffset(long position) const {
+    if (!IsUtf8()) return int(position);
+    // Scintilla keeps the index per document, from the first request on.
+    if (!(Send(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16))
+        Send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
+    const long line = Send(SCI_LINEFROMPOSITION, position);
+    return int(Send(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16) +
+               Send(SCI_COUNTCODEUNITS, Send(SCI_POSITIONFROMLINE, line), position));
+}
+
+long TSyntaxMemo::PositionAtOffset(int offset) const {
+    const long length = Send(SCI_GETLENGTH);
+    if (offset <= 0) return 0;
+    if (!IsUtf8()) return qMin<long>(offset, length);
+    if (offset >= TextOffset(length)) return length;  // also allocates the index
+    const long line = Send(SCI_LINEFROMINDEXPOSITION, offset, SC_LINECHARACTERINDEX_UTF16);
+    const long lineStart = Send(SCI_POSITIONFROMLINE, line);
+    long within = offset - Send(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16);
+    // Scintilla answers 0 for an offset inside a surrogate pair: that is its character.
+    for (; within > 0; --within) {
+        const long position = Send(SCI_POSITIONRELATIVECODEUNITS, lineStart, within);
+        if (position > 0) return position;
+    }
+    return lineStart;
+}
+
+QString TSyntaxMemo::TextRange(long start, long end) const {
+    QByteArray bytes(qMax(0l, end - start), Qt::Uninitialized);
+    if (!bytes.isEmpty()) SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
+    return Decode(bytes);
+}
 
 // ---- bookmarks --------------------------------------------------------------
 
@@ -520,13 +627,7 @@ void TSyntaxMemo::SelectRange(int start, int length) {
     NotifyState();
 }
 
-QString TSyntaxMemo::SelectedText() const {
-    const long start = SelectionStart();
-    const long end = SelectionEnd();
-    QByteArray bytes(end - start, Qt::Uninitialized);
-    if (!bytes.isEmpty()) SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
-    return Decode(bytes);
-}
+QString TSyntaxMemo::SelectedText() const { return TextRange(SelectionStart(), SelectionEnd()); }
 
 void TSyntaxMemo::ReplaceSelection(const QString& text) {
     const QByteArray bytes = Encode(text);
@@ -665,15 +766,23 @@ bool TSyntaxMemo::event(QEvent* event) {
 void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
     if (IsCodeTemplateKey(*event)) {
         ExpandCodeTemplate();
+        FlushTextChange();
         event->accept();
         return;
     }
     QsciScintilla::keyPressEvent(event);
+    FlushTextChange();
     NotifyState();  // Insert switches the mode without a notification of its own
+}
+
+void TSyntaxMemo::inputMethodEvent(QInputMethodEvent* event) {
+    QsciScintilla::inputMethodEvent(event);
+    ReportTextChange();
 }
 
 void TSyntaxMemo::mouseReleaseEvent(QMouseEvent* event) {
     QsciScintilla::mouseReleaseEvent(event);
+    FlushTextChange();
     NotifyState();
 }
 
@@ -699,6 +808,7 @@ void TSyntaxMemo::dropEvent(QDropEvent* event) {
     const QStringList files = localFiles(event->mimeData());
     if (files.isEmpty()) {
         QsciScintilla::dropEvent(event);
+        ReportTextChange();
         return;
     }
     event->acceptProposedAction();

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QsciLexer;
 class QsciPrinter;
@@ -159,11 +160,20 @@ public:
     // Prints the whole document; returns false when nothing could be printed.
     bool Print(QsciPrinter& printer);
 
+    // Character offsets (UTF-16 code units, as Qt counts them) of byte positions and
+    // back, through the document's line character index, so that no conversion walks
+    // the text from its start.
+    int TextOffset(long position) const;
+    long PositionAtOffset(int offset) const;
+    QString TextRange(long start, long end) const;  // byte positions
+
 signals:
     // The caret, the selection, the text, the insert mode or the options changed: what a
     // status bar or a command's enabled state follows. Sent at once, not at the next paint.
     void StateChanged();
     void ModifiedChanged(bool modified);
+    // Just before each insertion or deletion, whoever makes it: for caches of the text.
+    void TextChanging();
     void SearchFailed();
     void GutterClicked(int line);  // 1-based
     void FilesDropped(const QStringList& fileNames);
@@ -171,13 +181,27 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A change reported to assistive technology once it is complete.
+    struct TAccessibleChange {
+        bool inserted = false;
+        long position = 0;
+        long length = 0;
+        int offset = 0;
+        QString removed;
+    };
+
     void NotifyState();
+    void OnTextChanging(int position, int type, int length);
+    void ReportTextChange();
+    void FlushTextChange();
+    void AnnounceCaret();
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
     void ApplyOptions();
     void ApplyDocumentSettings();
@@ -209,6 +233,8 @@ private:
     QKeySequence templateKeys_[2] = {QKeySequence(Qt::CTRL | Qt::Key_J), QKeySequence()};
     QPointer<TFindDialog> findDialog_;
     bool replacing_ = false;
+    bool changePending_ = false;
+    std::vector<TAccessibleChange> accessibleChanges_;
 };
 
 }  // namespace editor

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -65,8 +65,7 @@ QString resolveTarget(const QString& path) {
     return info.absoluteFilePath();
 }
 
-bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& pieces,
-                  int* err) {
+bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& pieces, int* err) {
     const int fd = ::open(native.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         *err = errno;
@@ -93,7 +92,7 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         return false;
     };
 
-    struct stat st{};
+    struct stat st {};
     const bool exists = ::stat(native.constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
@@ -116,7 +115,8 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
     mode_t mode = 0666;
     if (exists) {
         mode = st.st_mode & 07777;
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keep our ownership */ }
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keep our ownership */
+        }
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -144,6 +144,34 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         ::close(dirFd);
     }
     return true;
+}
+
+bool LinkFileAtomically(const QString& existing, const QString& path, QString* reason) {
+    const QByteArray from = QFile::encodeName(resolveTarget(existing));
+    const QByteArray to = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    auto fail = [&](int e) {
+        if (reason) *reason = systemReason(e);
+        return false;
+    };
+    struct stat st {};
+    if (::stat(from.constData(), &st) != 0) return fail(errno);
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+    const qsizetype slash = to.lastIndexOf('/');
+    const QByteArray stem = to.left(slash + 1) + '.' + to.mid(slash + 1) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temp = stem + QByteArray::number(quint64(::getpid()) * 1000 + attempt);
+        if (::link(from.constData(), temp.constData()) != 0) {
+            if (errno == EEXIST) continue;
+            return fail(errno);
+        }
+        if (::rename(temp.constData(), to.constData()) != 0) {
+            const int err = errno;
+            ::unlink(temp.constData());
+            return fail(err);
+        }
+        return true;
+    }
+    return fail(EEXIST);
 }
 
 }  // namespace platform

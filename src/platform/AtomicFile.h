@@ -23,4 +23,9 @@ inline bool WriteFileAtomically(const QString& path, QByteArrayView data,
     return WriteFileAtomically(path, std::vector<QByteArrayView>{data}, reason, notCreated);
 }
 
+// Gives the regular file at existing a second name, replacing whatever stood there, in one
+// step (a link made under a temporary name, then renamed). Returns false with the
+// system's reason where the file system has no links, or the file is not a regular one.
+bool LinkFileAtomically(const QString& existing, const QString& path, QString* reason = nullptr);
+
 }  // namespace platform

@@ -1,11 +1,13 @@
 #include "common/TestSupport.h"
 #include "editor/FindDialog.h"
+#include "editor/MemoAccessible.h"
 #include "editor/TSyntaxMemo.h"
 #include "platform/Error.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciprinter.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -20,7 +22,6 @@ using editor::TSyntaxMemo;
 using namespace testsupport;
 
 namespace {
-
 
 void pressKey(TSyntaxMemo& memo, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, mods);
@@ -138,6 +139,80 @@ TEST(TSyntaxMemo, ModifiedFollowsTheUndoHistory) {
     EXPECT_FALSE(memo.Modified());
 }
 
+// The library hears of no insertion or deletion (it would count the characters from the
+// start of the text for each one); the modified state still follows at once and the rest
+// of the state once the change is complete.
+TEST(TSyntaxMemo, StateFollowsChangesTheLibraryIsNotToldOf) {
+    TSyntaxMemo memo;
+    memo.LoadFromFile(writeFile(home() + "a.txt", "abc\n"));
+    const long mask = memo.SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
+    EXPECT_EQ(mask & (QsciScintilla::SC_MOD_INSERTTEXT | QsciScintilla::SC_MOD_DELETETEXT |
+                      QsciScintilla::SC_PERFORMED_USER | QsciScintilla::SC_PERFORMED_UNDO |
+                      QsciScintilla::SC_PERFORMED_REDO),
+              0);
+    std::vector<bool> modified;
+    int states = 0;
+    QObject::connect(&memo, &TSyntaxMemo::ModifiedChanged, [&](bool m) { modified.push_back(m); });
+    QObject::connect(&memo, &TSyntaxMemo::StateChanged, [&] { ++states; });
+
+    memo.SendScintilla(QsciScintilla::SCI_APPENDTEXT, 2ul, "x\n");
+    EXPECT_EQ(modified, std::vector<bool>{true}) << "at once";
+    states = 0;
+    memo.SendScintilla(QsciScintilla::SCI_APPENDTEXT, 2ul, "y\n");
+    memo.SendScintilla(QsciScintilla::SCI_APPENDTEXT, 2ul, "z\n");
+    EXPECT_EQ(states, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(states, 1) << "one report for the changes of one turn";
+    EXPECT_EQ(memo.LineCount(), 5);
+
+    memo.Undo();
+    memo.Undo();
+    memo.Undo();
+    EXPECT_EQ(modified, (std::vector<bool>{true, false}));
+    EXPECT_EQ(memo.Bytes(), "abc\n");
+    pressKey(memo, Qt::Key_Backspace);
+    EXPECT_EQ(modified, (std::vector<bool>{true, false, true}));
+}
+
+// Screen readers get the text in characters, through our interface, with multi-byte
+// characters, surrogate pairs and NUL where they are.
+TEST(TSyntaxMemo, AssistiveTechnologySeesCharacters) {
+    TSyntaxMemo memo;
+    const QByteArray bytes = raw("ab\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x98\x80z\n\0end");
+    memo.LoadFromFile(writeFile(home() + "u.txt", bytes));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&memo);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NE(dynamic_cast<editor::TMemoAccessible*>(face), nullptr) << "not the library's";
+    QAccessibleTextInterface* text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString all = QString::fromUtf8(bytes);
+    EXPECT_EQ(text->characterCount(), all.size());
+    EXPECT_EQ(text->text(0, all.size()), all);
+    EXPECT_EQ(text->text(4, 7), all.mid(4, 3)) << "the euro sign and the surrogate pair";
+
+    int start = 0, end = 0;
+    EXPECT_EQ(text->textAtOffset(6, QAccessible::LineBoundary, &start, &end), all.mid(4, 5));
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 9);
+    EXPECT_EQ(text->textAfterOffset(6, QAccessible::LineBoundary, &start, &end), all.mid(9));
+    EXPECT_EQ(text->textBeforeOffset(6, QAccessible::LineBoundary, &start, &end), all.left(4));
+
+    text->setCursorPosition(7);
+    EXPECT_EQ(memo.CaretPosition(), 12) << "after the four bytes of the emoji";
+    EXPECT_EQ(text->cursorPosition(), 7);
+    text->setSelection(0, 2, 5);
+    EXPECT_EQ(memo.SelectedText(), all.mid(2, 3));
+    face->editableTextInterface()->replaceText(2, 3, QStringLiteral("e"));
+    EXPECT_EQ(memo.Bytes(), raw("abe\n\xE2\x82\xAC\xF0\x9F\x98\x80z\n\0end"));
+
+    TSyntaxMemo eightBit;
+    eightBit.LoadFromFile(writeFile(home() + "l.txt", raw("caf\xE9\n")));
+    QAccessibleTextInterface* latin =
+        QAccessible::queryAccessibleInterface(&eightBit)->textInterface();
+    EXPECT_EQ(latin->characterCount(), 5);
+    EXPECT_EQ(latin->text(3, 4), QString(QChar(0xE9)));
+}
+
 TEST(TSyntaxMemo, OptionsAtConstructionAndTheirEffects) {
     TSyntaxMemo memo;
     EXPECT_TRUE(memo.Options() & editor::smoWordWrap);
@@ -168,7 +243,9 @@ TEST(TSyntaxMemo, OptionsAtConstructionAndTheirEffects) {
 
 TEST(TSyntaxMemo, CaretLineColumnAndLineCount) {
     TSyntaxMemo memo;
-    memo.LoadFromFile(writeFile(home() + "a.txt", "first\r\nsecond line\r\n\xC3\xBC" "ber"));
+    memo.LoadFromFile(writeFile(home() + "a.txt",
+                                "first\r\nsecond line\r\n\xC3\xBC"
+                                "ber"));
     memo.SendScintilla(QsciScintilla::SCI_GOTOPOS, 22ul);  // after the two bytes of the u-umlaut
     EXPECT_EQ(memo.CaretLine(), 3);
     EXPECT_EQ(memo.CaretColumn(), 2) << "columns count characters, not bytes";
@@ -212,9 +289,9 @@ TEST(TSyntaxMemo, TextStaysFixedPitchWithoutColouring) {
     memo.SetOption(editor::smoSyntaxHighlight, false);
     // The text keeps the style numbers the colouring gave it; each of them, and the
     // default, must now draw in the fixed-pitch font (printing shows it).
-    for (long style : {long(QsciScintilla::STYLE_DEFAULT),
-                       memo.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0),
-                       memo.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 8)}) {
+    for (long style :
+         {long(QsciScintilla::STYLE_DEFAULT), memo.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0),
+          memo.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 8)}) {
         const QByteArray family(256, '\0');
         memo.SendScintilla(QsciScintilla::SCI_STYLEGETFONT, style,
                            const_cast<char*>(family.constData()));

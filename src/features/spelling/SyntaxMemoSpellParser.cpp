@@ -38,7 +38,7 @@ TSyntaxMemoSpellParser::TSyntaxMemoSpellParser(documents::eSyntaxMemo* editor)
     if (utf8_)
         Send(QsciScintillaBase::SCI_ALLOCATELINECHARACTERINDEX,
              QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
-    textChanged_ = QObject::connect(editor, &QsciScintilla::textChanged, editor, [this] {
+    textChanged_ = QObject::connect(editor, &editor::TSyntaxMemo::TextChanging, editor, [this] {
         cachedLine_ = -1;
         lineCount_ = -1;
     });

@@ -1,0 +1,181 @@
+// Editing at the end of a big document in the whole window (status bar, action enabling
+// and every follower of the open documents), as a ratio to the same action at the top of
+// the same document in the same run: a 100 MiB plain-text file and a 10 MiB C++ file
+// coloured through its association. Times are the CPU time of the process, so that other
+// work on the machine does not count.
+#include "app/Session.h"
+#include "app/TForm1.h"
+#include "documents/eSyntaxMemo.h"
+#include "editor/TSyntaxMemo.h"
+#include "filetypes/Associations.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "WidgetBenchmarkMain.h"
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kKeys = 60;   // keys typed, and undone, at each place
+constexpr int kPages = 40;  // Page Up presses at each place
+constexpr int kJumps = 7;   // Ctrl+End and Ctrl+Home pairs
+
+struct TBenchFile {
+    const char* name;
+    qint64 size;
+    QByteArray line;
+};
+
+const TBenchFile kFiles[] = {
+    {"scrivlet-bench-100MiB-plain.txt", 100ll << 20,
+     "    for (int index = 0; index < count; ++index) total += values[index]; // sum\n"},
+    {"scrivlet-bench-edit-10MiB.cpp", 10ll << 20,
+     "// Sums the values of one row.\n"
+     "static int rowTotal(const std::vector<int>& values, int count) {\n"
+     "    int total = 0;  /* running sum */\n"
+     "    for (int index = 0; index < count; ++index) total += values[index];\n"
+     "    if (total > 0x7fff) std::puts(\"large total\\n\");\n"
+     "    return total;\n"
+     "}\n\n"},
+};
+
+QString benchFile(const TBenchFile& spec) {
+    const QString path = QDir::tempPath() + '/' + spec.name;
+    if (QFileInfo(path).size() == spec.size) return path;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray block;
+    while (block.size() < (1 << 20)) block += spec.line;
+    for (qint64 left = spec.size; left > 0; left -= block.size())
+        f.write(block.constData(), std::min<qint64>(left, block.size()));
+    return path;
+}
+
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void press(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+           const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(&w, &event);
+}
+
+// CPU time of one action with the events and the paint it causes.
+double timed(const std::function<void()>& action) {
+    const double start = cpuSeconds();
+    action();
+    QApplication::processEvents();
+    return cpuSeconds() - start;
+}
+
+void gotoLine(editor::TSyntaxMemo& memo, long line) {
+    memo.SendScintilla(QsciScintilla::SCI_GOTOLINE, line);
+    QApplication::processEvents();
+}
+
+struct TFigures {
+    double type = 0, undo = 0, pageUp = 0;
+};
+
+// Typing (each key its own undo step), undoing it, and paging up from a line.
+TFigures editAt(editor::TSyntaxMemo& memo, long line) {
+    TFigures f;
+    gotoLine(memo, line);
+    std::vector<double> keys, undos, pages;
+    for (int i = 0; i < kKeys; ++i) {
+        keys.push_back(timed([&] { press(memo, Qt::Key_X, Qt::NoModifier, "x"); }));
+        press(memo, Qt::Key_Left);  // the next key is not merged into this undo step
+    }
+    for (int i = 0; i < kKeys; ++i) undos.push_back(timed([&] { memo.Undo(); }));
+    gotoLine(memo, line);
+    for (int i = 0; i < kPages; ++i) pages.push_back(timed([&] { press(memo, Qt::Key_PageUp); }));
+    f.type = median(keys);
+    f.undo = median(undos);
+    f.pageUp = median(pages);
+    return f;
+}
+
+void BM_EditAtTheEnd(benchmark::State& state) {
+    const TBenchFile& spec = kFiles[state.range(0)];
+    QTemporaryDir home;
+    qputenv("SCRIVLET_HOME", home.path().toUtf8());
+    const QString file = benchFile(spec);
+    {
+        // C++ files are coloured through the user's association list.
+        filetypes::eTAssociations list;
+        list.Add({".cpp  (C++)", ".cpp", "C++ source"});
+        list.SaveAssociations();
+    }
+
+    app::TSession session;
+    app::TForm1 form(session);
+    form.resize(1000, 700);
+    form.FormCreate({file});
+    form.show();
+    QApplication::processEvents();
+    editor::TSyntaxMemo& memo = *form.CurrentMemo();
+    if (spec.size < editor::TSyntaxMemo::LargeFileThreshold && !memo.lexer())
+        state.SkipWithError("the C++ file is not coloured");
+    const long lastLine = memo.LineCount() - 1;
+
+    TFigures top, end;
+    double firstEnd = 0;
+    std::vector<double> ends, homes;
+    for (auto _ : state) {
+        gotoLine(memo, 0);
+        // The first jump colours the whole file.
+        firstEnd = timed([&] { press(memo, Qt::Key_End, Qt::ControlModifier); });
+        if (memo.CaretLine() != lastLine + 1) state.SkipWithError("Ctrl+End did not reach the end");
+        if (memo.lexer() && memo.SendScintilla(QsciScintilla::SCI_GETENDSTYLED) <
+                                memo.SendScintilla(QsciScintilla::SCI_GETLENGTH))
+            state.SkipWithError("not coloured to the last line");
+        for (int i = 0; i < kJumps; ++i) {
+            homes.push_back(timed([&] { press(memo, Qt::Key_Home, Qt::ControlModifier); }));
+            ends.push_back(timed([&] { press(memo, Qt::Key_End, Qt::ControlModifier); }));
+        }
+        top = editAt(memo, 2000);
+        end = editAt(memo, lastLine);
+        state.SetIterationTime(end.type);
+    }
+    state.counters["type_us"] = end.type * 1e6;
+    state.counters["type_x_top"] = end.type / top.type;
+    state.counters["undo_us"] = end.undo * 1e6;
+    state.counters["undo_x_top"] = end.undo / top.undo;
+    state.counters["pgup_us"] = end.pageUp * 1e6;
+    state.counters["pgup_x_top"] = end.pageUp / top.pageUp;
+    state.counters["ctrlend_ms"] = median(ends) * 1e3;
+    state.counters["ctrlend_x_home"] = median(ends) / median(homes);
+    state.counters["first_ctrlend_ms"] = firstEnd * 1e3;
+    memo.SetModified(false);  // no save prompt at the end
+    qunsetenv("SCRIVLET_HOME");
+}
+BENCHMARK(BM_EditAtTheEnd)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("cpp10MiB")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+SCRIVLET_WIDGET_BENCHMARK_MAIN()
