@@ -2,6 +2,8 @@
 
 #include "features/edit/EditCommands.h"
 #include "features/file/FileCommands.h"
+#include "features/help/HelpCommands.h"
+#include "features/options/OptionsCommands.h"
 #include "features/output/OutputCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
@@ -14,6 +16,8 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new view::TViewCommands(context, owner);
     new output::TOutputCommands(context, owner);
     new todo::TTodoPane(context, owner);
+    new options::TOptionsCommands(context, owner);
+    new help::THelpCommands(context, owner);
 }
 
 }  // namespace app
