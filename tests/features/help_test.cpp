@@ -1,3 +1,4 @@
+#include "ui/Help.h"
 #include "common/FakeMainWindow.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
@@ -8,7 +9,6 @@
 #include "platform/Shell.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
-#include "ui/Help.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +27,9 @@ namespace {
 
 // The help commands of a bare window.
 struct Help {
-    Help() : tabs(&fake, &settings), commands(documents::TFeatureContext{registry, tabs, fake,
-                                                                         settings},
-                                              &window) {}
+    Help()
+        : tabs(&fake, &settings),
+          commands(documents::TFeatureContext{registry, tabs, fake, settings}, &window) {}
     QWidget window;
     FakeMainWindow fake;
     settings::TSettings settings;

@@ -102,9 +102,9 @@ void tick(TFormOptions& form, const QString& ext, bool on) {
 }
 
 QString mimeApps() {
-    return QString::fromUtf8(readFile(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        "/mimeapps.list"));
+    return QString::fromUtf8(
+        readFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                 "/mimeapps.list"));
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ TEST(OptionsDialog, CopiesTheSettingsInAndBackOnOk) {
         QString stored;
     };
     const Case cases[] = {
-        {20000, 1, ".js", "", ""},  // 0.33 rounds to 0, kept at 1; ".js" is no entry
+        {20000, 1, ".js", "", ""},                 // 0.33 rounds to 0, kept at 1; ".js" is no entry
         {90000, 2, ".h", ".htm  (HTML)", ".htm"},  // a half goes to the even neighbour
         {150000, 2, ".pas", ".pas (PASCAL)", ".pas"},
         {600000, 10, ".cpp", ".cpp  (C++)", ".cpp"},
@@ -150,11 +150,13 @@ TEST(OptionsDialog, CopiesTheSettingsInAndBackOnOk) {
 
 TEST(OptionsDialog, CancelCopiesNothingBack) {
     Options o;
-    o.Show([](TFormOptions& form) {
-        form.cbAutoSave->setChecked(true);
-        form.SpinEdit1->setValue(5);
-        form.defaultFolder->setText("/elsewhere");
-    }, false);
+    o.Show(
+        [](TFormOptions& form) {
+            form.cbAutoSave->setChecked(true);
+            form.SpinEdit1->setValue(5);
+            form.defaultFolder->setText("/elsewhere");
+        },
+        false);
     EXPECT_FALSE(o.settings.AutoSaveOn);
     EXPECT_EQ(o.settings.pBackUpInterval, 20000);
     EXPECT_EQ(o.settings.pDefaultFolder(), platform::Paths::ProgramFolder());
@@ -166,7 +168,7 @@ TEST(OptionsDialog, WorkspaceListsFollowTheirTicksAndTheNamesThereAre) {
         o.commands.GetWorkSpaceNames = [] { return QStringList(); };
         o.Show([](TFormOptions& form) {
             for (QWidget* w : std::initializer_list<QWidget*>{form.cbSaveWorkSpace, form.cbOpenWS,
-                                                             form.cbExitWSNameList, form.cbWSList})
+                                                              form.cbExitWSNameList, form.cbWSList})
                 EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         });
     }
@@ -228,22 +230,24 @@ TEST(OptionsDialog, RestoreDefaultsThenCancelKeepsTheRestoredSettings) {
     Options o;
     o.settings.pDefaultFileExt = ".cpp";
     o.settings.AutoSaveOn = true;
-    o.Show([&](TFormOptions& form) {
-        expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::No);
-        form.bRestoreDefaults->click();
-        EXPECT_TRUE(form.bRestoreDefaults->isEnabled());
-        EXPECT_EQ(o.settings.pDefaultFileExt, ".cpp");
+    o.Show(
+        [&](TFormOptions& form) {
+            expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::No);
+            form.bRestoreDefaults->click();
+            EXPECT_TRUE(form.bRestoreDefaults->isEnabled());
+            EXPECT_EQ(o.settings.pDefaultFileExt, ".cpp");
 
-        expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::Yes);
-        form.bRestoreDefaults->click();
-        EXPECT_FALSE(form.bRestoreDefaults->isEnabled());
-        EXPECT_EQ(o.settings.pDefaultFileExt, ".txt") << "reset in the main window at once";
-        EXPECT_FALSE(o.settings.AutoSaveOn);
-        EXPECT_EQ(form.cbDefFileType->currentText(), ".txt  (Text)");
-        EXPECT_FALSE(form.cbAutoSave->isChecked());
-        EXPECT_EQ(form.defaultFolder->text() + "/", platform::Paths::ProgramFolder());
-        form.cbAutoSave->setChecked(true);  // discarded by Cancel
-    }, false);
+            expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::Yes);
+            form.bRestoreDefaults->click();
+            EXPECT_FALSE(form.bRestoreDefaults->isEnabled());
+            EXPECT_EQ(o.settings.pDefaultFileExt, ".txt") << "reset in the main window at once";
+            EXPECT_FALSE(o.settings.AutoSaveOn);
+            EXPECT_EQ(form.cbDefFileType->currentText(), ".txt  (Text)");
+            EXPECT_FALSE(form.cbAutoSave->isChecked());
+            EXPECT_EQ(form.defaultFolder->text() + "/", platform::Paths::ProgramFolder());
+            form.cbAutoSave->setChecked(true);  // discarded by Cancel
+        },
+        false);
     EXPECT_FALSE(o.settings.AutoSaveOn);
     EXPECT_EQ(RegistryHive::CurrentUser()
                   .Value("Software\\Tavrix\\Scrivlet", "defaultFileExt")
@@ -257,16 +261,18 @@ TEST(OptionsDialog, ClearHistoryEmptiesTheRecentListsOnceConfirmed) {
     Options o;
     o.tabs.RecentFiles()->Add("/a.txt");
     o.tabs.RecentFolders()->Add("/b/");
-    o.Show([&](TFormOptions& form) {
-        expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::No);
-        form.bClearHistory->click();
-        EXPECT_EQ(o.tabs.RecentFiles()->Items().size(), 1);
-        expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::Yes);
-        form.bClearHistory->click();
-        EXPECT_TRUE(o.tabs.RecentFiles()->Items().isEmpty());
-        EXPECT_TRUE(o.tabs.RecentFolders()->Items().isEmpty());
-        EXPECT_FALSE(form.bClearHistory->isEnabled());
-    }, false);
+    o.Show(
+        [&](TFormOptions& form) {
+            expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::No);
+            form.bClearHistory->click();
+            EXPECT_EQ(o.tabs.RecentFiles()->Items().size(), 1);
+            expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::Yes);
+            form.bClearHistory->click();
+            EXPECT_TRUE(o.tabs.RecentFiles()->Items().isEmpty());
+            EXPECT_TRUE(o.tabs.RecentFolders()->Items().isEmpty());
+            EXPECT_FALSE(form.bClearHistory->isEnabled());
+        },
+        false);
 }
 
 TEST(OptionsDialog, CreateShortcutWritesLaunchersWhereAsked) {
@@ -274,22 +280,26 @@ TEST(OptionsDialog, CreateShortcutWritesLaunchersWhereAsked) {
     const QString menu = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     QDir().mkpath(desktop);
     Options o;
-    o.Show([&](TFormOptions& form) {
-        expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
-        form.bCreateShortcut->click();
-        EXPECT_FALSE(form.bCreateShortcut->isEnabled());
-    }, false);
+    o.Show(
+        [&](TFormOptions& form) {
+            expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
+            form.bCreateShortcut->click();
+            EXPECT_FALSE(form.bCreateShortcut->isEnabled());
+        },
+        false);
     const QString launcher = QString::fromUtf8(readFile(desktop + "/Scrivlet.desktop"));
-    EXPECT_TRUE(launcher.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\"\n"))
+    EXPECT_TRUE(launcher.contains("Exec=" + QCoreApplication::applicationFilePath() + "\n"))
         << launcher.toStdString();
     EXPECT_TRUE(QFileInfo(desktop + "/Scrivlet.desktop").isExecutable());
     EXPECT_FALSE(QFile::exists(menu + "/Scrivlet.desktop")) << "only the desktop";
 
-    o.Show([&](TFormOptions& form) {
-        form.cbAddToStartMenu->setChecked(true);
-        expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
-        form.bCreateShortcut->click();
-    }, false);
+    o.Show(
+        [&](TFormOptions& form) {
+            form.cbAddToStartMenu->setChecked(true);
+            expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
+            form.bCreateShortcut->click();
+        },
+        false);
     EXPECT_TRUE(QFile::exists(menu + "/Scrivlet.desktop"));
 }
 
@@ -297,12 +307,14 @@ TEST(OptionsDialog, HelpAsksForTheTopicOfTheActivePage) {
     QList<int> topics;
     const ui::HelpHook previous = ui::SetHelpHook([&](int topic) { topics << topic; });
     Options o;
-    o.Show([](TFormOptions& form) {
-        for (int page = 0; page < 3; ++page) {
-            form.pcOptions->setCurrentIndex(page);
-            form.buttonHelp->click();
-        }
-    }, false);
+    o.Show(
+        [](TFormOptions& form) {
+            for (int page = 0; page < 3; ++page) {
+                form.pcOptions->setCurrentIndex(page);
+                form.buttonHelp->click();
+            }
+        },
+        false);
     ui::SetHelpHook(previous);
     EXPECT_EQ(topics, QList<int>({591, 592, 593}));
 }
@@ -404,22 +416,26 @@ TEST(ShellRegistration, DeleteGivesTheTypeBackAtOnceEvenWhenCancelled) {
     setFileType(".txt", "txtfile");
     Options o;
     o.Show([](TFormOptions& form) { add(form, ".txt", "Text"); });
-    o.Show([](TFormOptions& form) {
-        form.lbFileAssocList->setCurrentRow(0);
-        form.lbFileAssocListClick();
-        EXPECT_EQ(form.Edit1->text(), ".txt");
-        EXPECT_EQ(form.ComboBox1->currentText(), ".txt  (Text)");
-        EXPECT_TRUE(form.DeleteAssociationAction->isEnabled());
-        form.DeleteAssociationAction->trigger();
-        EXPECT_EQ(form.lbFileAssocList->count(), 0);
-        EXPECT_TRUE(form.Edit1->text().isEmpty());
-    }, false);
+    o.Show(
+        [](TFormOptions& form) {
+            form.lbFileAssocList->setCurrentRow(0);
+            form.lbFileAssocListClick();
+            EXPECT_EQ(form.Edit1->text(), ".txt");
+            EXPECT_EQ(form.ComboBox1->currentText(), ".txt  (Text)");
+            EXPECT_TRUE(form.DeleteAssociationAction->isEnabled());
+            form.DeleteAssociationAction->trigger();
+            EXPECT_EQ(form.lbFileAssocList->count(), 0);
+            EXPECT_TRUE(form.Edit1->text().isEmpty());
+        },
+        false);
     EXPECT_EQ(machineValue(".txt"), "txtfile");
     EXPECT_FALSE(mimeApps().contains("scrivlet.desktop"));
-    o.Show([](TFormOptions& form) {
-        ASSERT_NE(item(form, ".txt"), nullptr) << "the list was not saved";
-        EXPECT_EQ(item(form, ".txt")->checkState(), Qt::Unchecked);
-    }, false);
+    o.Show(
+        [](TFormOptions& form) {
+            ASSERT_NE(item(form, ".txt"), nullptr) << "the list was not saved";
+            EXPECT_EQ(item(form, ".txt")->checkState(), Qt::Unchecked);
+        },
+        false);
 }
 
 TEST(ShellRegistration, AddReplacesOnlyTheExactSameExtension) {
@@ -441,17 +457,19 @@ TEST(ShellRegistration, AddReplacesOnlyTheExactSameExtension) {
 TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
     Options o;
     QWidget host;
-    o.Show([&](TFormOptions& form) {
-        EXPECT_FALSE(form.AddAssociationAction->isEnabled());
-        form.Edit2->setText("desc");
-        EXPECT_FALSE(form.AddAssociationAction->isEnabled()) << "no extension yet";
-        form.Edit1->setText(".abc");
-        form.ComboBox1->setEditText(".c  (C)");
-        EXPECT_TRUE(form.AddAssociationAction->isEnabled());
-        form.AddAssociationAction->trigger();
-        EXPECT_FALSE(form.AddAssociationAction->isEnabled());
-        EXPECT_FALSE(form.DeleteAssociationAction->isEnabled()) << "nothing selected";
-    }, false);
+    o.Show(
+        [&](TFormOptions& form) {
+            EXPECT_FALSE(form.AddAssociationAction->isEnabled());
+            form.Edit2->setText("desc");
+            EXPECT_FALSE(form.AddAssociationAction->isEnabled()) << "no extension yet";
+            form.Edit1->setText(".abc");
+            form.ComboBox1->setEditText(".c  (C)");
+            EXPECT_TRUE(form.AddAssociationAction->isEnabled());
+            form.AddAssociationAction->trigger();
+            EXPECT_FALSE(form.AddAssociationAction->isEnabled());
+            EXPECT_FALSE(form.DeleteAssociationAction->isEnabled()) << "nothing selected";
+        },
+        false);
 }
 
 TEST(ShellRegistration, BrowseListsKnownTypesAndFillsTheBoxes) {
@@ -480,10 +498,21 @@ TEST(ShellRegistration, TheDocumentTypeAndTheDesktopEntryAreWrittenAtStart) {
     EXPECT_EQ(machineValue("Scrivlet.Document\\DefaultIcon"), program + ",0");
     EXPECT_EQ(RegistryHive::LocalMachine().ValueNames(kClasses + "Scrivlet.Document").size(), 0)
         << "no display name";
-    const QString entry = QString::fromUtf8(readFile(
-        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
-        "/scrivlet.desktop"));
-    EXPECT_TRUE(entry.contains("Exec=\"" + program + "\" %F\n")) << entry.toStdString();
+    const QString entry = QString::fromUtf8(
+        readFile(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                 "/scrivlet.desktop"));
+    EXPECT_TRUE(entry.contains("Exec=" + program + " %F\n")) << entry.toStdString();
+}
+
+TEST(ShellRegistration, TheExecLineQuotesOnlyWhatNeedsIt) {
+    const std::pair<QString, QString> cases[] = {
+        {"/usr/bin/scrivlet", "/usr/bin/scrivlet"},
+        {"/opt/my apps/scrivlet", "\"/opt/my apps/scrivlet\""},
+        {"/opt/a$b\"c/s", "\"/opt/a\\\\$b\\\\\"c/s\""},
+        {"/opt/100%/s", "/opt/100%%/s"},
+    };
+    for (const auto& [path, word] : cases)
+        EXPECT_EQ(options::ExecWord(path), word) << path.toStdString();
 }
 
 TEST(ShellRegistration, MimeAppsListEditsKeepOtherLines) {

@@ -20,9 +20,9 @@ namespace {
 
 QLabel* Link(const QString& text, QWidget* parent, void (TFormAbout::*handler)(),
              TFormAbout* form) {
-    auto* label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:#0000ff\">%1</a>")
-                                 .arg(text.toHtmlEscaped()),
-                             parent);
+    auto* label = new QLabel(
+        QStringLiteral("<a href=\"#\" style=\"color:#0000ff\">%1</a>").arg(text.toHtmlEscaped()),
+        parent);
     label->setCursor(Qt::PointingHandCursor);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QObject::connect(label, &QLabel::linkActivated, form, [form, handler] { (form->*handler)(); });

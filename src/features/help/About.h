@@ -12,7 +12,7 @@ namespace help {
 
 // The maker's addresses shown and opened by the about box and the Help menu.
 inline const QString kMakerName = QStringLiteral("Tavrix");
-inline const QString kMakerWeb = QStringLiteral("https://www.tavrix.example/scrivlet/");
+inline const QString kMakerWeb = QStringLiteral("https://www.tavrix.example/");
 inline const QString kMakerEmail = QStringLiteral("scrivlet@tavrix.example");
 
 // The about box's form: the picture on the left, the product, the years and the maker's

@@ -99,7 +99,8 @@ bool THelpCommands::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched == parent() && !windowShown_) {
         windowShown_ = true;
         if (settings_.ShowTipsAtStart)
-            QMetaObject::invokeMethod(this, [this] { tips_->Execute(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { tips_->Execute(); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

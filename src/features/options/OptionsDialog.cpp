@@ -37,16 +37,18 @@ using settings::eRegistry;
 namespace {
 
 const QStringList kDefFileTypes = {
-    QStringLiteral(".asp  (ASP)"),   QStringLiteral(".c  (C)"),       QStringLiteral(".cpp  (C++)"),
-    QStringLiteral(".htm  (HTML)"),  QStringLiteral(".ini  (Config)"), QStringLiteral(".java  (Java)"),
-    QStringLiteral(".pas (PASCAL)"), QStringLiteral(".sql  (SQL)"),   QStringLiteral(".txt  (Text)"),
+    QStringLiteral(".asp  (ASP)"),    QStringLiteral(".c  (C)"),
+    QStringLiteral(".cpp  (C++)"),    QStringLiteral(".htm  (HTML)"),
+    QStringLiteral(".ini  (Config)"), QStringLiteral(".java  (Java)"),
+    QStringLiteral(".pas (PASCAL)"),  QStringLiteral(".sql  (SQL)"),
+    QStringLiteral(".txt  (Text)"),
 };
 const QStringList kEditAs = {
-    QStringLiteral(".asp  (ASP)"),       QStringLiteral(".c  (C)"),
-    QStringLiteral(".cpp  (C++)"),       QStringLiteral(".htm  (HTML)"),
-    QStringLiteral(".ini  (Config)"),    QStringLiteral(".java  (Java)"),
-    QStringLiteral(".js (JavaScript)"),  QStringLiteral(".pas (PASCAL)"),
-    QStringLiteral(".sql  (SQL)"),       QStringLiteral(".txt  (Text)"),
+    QStringLiteral(".asp  (ASP)"),      QStringLiteral(".c  (C)"),
+    QStringLiteral(".cpp  (C++)"),      QStringLiteral(".htm  (HTML)"),
+    QStringLiteral(".ini  (Config)"),   QStringLiteral(".java  (Java)"),
+    QStringLiteral(".js (JavaScript)"), QStringLiteral(".pas (PASCAL)"),
+    QStringLiteral(".sql  (SQL)"),      QStringLiteral(".txt  (Text)"),
 };
 const QString kClasses = QStringLiteral("Software\\Classes\\");
 const QString kOldAssociation = QStringLiteral("oldassociation");
@@ -300,12 +302,10 @@ QWidget* TFormOptions::CreateAssociations() {
     bind(buttonAddFileType, AddAssociationAction);
     bind(buttonDelete, DeleteAssociationAction);
 
-    connect(AddAssociationAction, &QAction::triggered, this,
-            &TFormOptions::buttonAddFileTypeClick);
+    connect(AddAssociationAction, &QAction::triggered, this, &TFormOptions::buttonAddFileTypeClick);
     connect(DeleteAssociationAction, &QAction::triggered, this,
             &TFormOptions::DeleteAssociationActionExecute);
-    connect(lbFileAssocList, &QListWidget::itemClicked, this,
-            &TFormOptions::lbFileAssocListClick);
+    connect(lbFileAssocList, &QListWidget::itemClicked, this, &TFormOptions::lbFileAssocListClick);
     connect(lbFileAssocList, &QListWidget::currentRowChanged, this,
             &TFormOptions::DeleteAssociationActionUpdate);
     connect(Edit1, &QLineEdit::textChanged, this, &TFormOptions::Edit1Change);
@@ -313,8 +313,7 @@ QWidget* TFormOptions::CreateAssociations() {
     connect(ComboBox1, &QComboBox::editTextChanged, this, &TFormOptions::ComboBox1Change);
     connect(buttonBrowseFileTypes, &QPushButton::clicked, this,
             &TFormOptions::buttonBrowseFileTypesClick);
-    connect(qApp, &QApplication::focusChanged, this,
-            &TFormOptions::DeleteAssociationActionUpdate);
+    connect(qApp, &QApplication::focusChanged, this, &TFormOptions::DeleteAssociationActionUpdate);
     return page;
 }
 
@@ -358,8 +357,7 @@ QWidget* TFormOptions::CreateAdvanced() {
     grid->setVerticalSpacing(16);
 
     connect(bCreateShortcut, &QPushButton::clicked, this, &TFormOptions::bCreateShortcutClick);
-    connect(bRestoreDefaults, &QPushButton::clicked, this,
-            &TFormOptions::bRestoreDefaultsClick);
+    connect(bRestoreDefaults, &QPushButton::clicked, this, &TFormOptions::bRestoreDefaultsClick);
     connect(bClearHistory, &QPushButton::clicked, this, &TFormOptions::bClearHistoryClick);
     return page;
 }
@@ -554,8 +552,7 @@ void TFormOptions::CreateShortcuts(bool addToStartMenu) {
         qCWarning(lcFeatures) << "no desktop folder for the shortcut:" << desktop;
     if (addToStartMenu)
         desktop::WriteLauncher(
-            QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + u'/' +
-            name);
+            QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + u'/' + name);
     QApplication::beep();
 }
 
@@ -791,9 +788,7 @@ void TFormOptions::Edit1Change() {
 
 void TFormOptions::Edit2Change() { AddAssociationAction->setEnabled(!Edit1->text().isEmpty()); }
 
-void TFormOptions::ComboBox1Change() {
-    AddAssociationAction->setEnabled(!Edit1->text().isEmpty());
-}
+void TFormOptions::ComboBox1Change() { AddAssociationAction->setEnabled(!Edit1->text().isEmpty()); }
 
 void TFormOptions::buttonBrowseFileTypesClick() {
     std::unique_ptr<TBrowseFileTypeDlg> dialog;

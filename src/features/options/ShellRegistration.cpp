@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace options {
 
@@ -37,19 +40,27 @@ QString MimeAppsPath() {
            QStringLiteral("/mimeapps.list");
 }
 
-// The program as the first word of a desktop entry's Exec line: quoted, with the
-// characters the quoting reserves escaped, "%" doubled, and the backslashes of both
-// escapings doubled once more for the key file.
-QString ExecProgram() {
-    QString quoted;
-    for (const QChar c : ProgramPath()) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-        quoted += c;
+// Quoted only where it holds
+// a character the Exec rules reserve (tools that read the line simply take its first word):
+// then with the characters the quoting reserves escaped. "%" is doubled, and the
+// backslashes of both escapings doubled once more for the key file.
+}  // namespace
+
+QString ExecWord(const QString& path) {
+    static const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`");
+    const bool quote =
+        std::any_of(path.begin(), path.end(), [](QChar c) { return reserved.contains(c); });
+    QString word;
+    for (const QChar c : path) {
+        if (quote && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) word += u'\\';
+        word += c;
     }
-    quoted.replace(u'%', QStringLiteral("%%"));
-    quoted.replace(u'\\', QStringLiteral("\\\\"));
-    return u'"' + quoted + u'"';
+    word.replace(u'%', QStringLiteral("%%"));
+    word.replace(u'\\', QStringLiteral("\\\\"));
+    return quote ? u'"' + word + u'"' : word;
 }
+
+namespace {
 
 // Writes a file only when its content differs; false with the reason on failure.
 bool WriteIfChanged(const QString& path, const QByteArray& content, QString* reason) {
@@ -64,17 +75,18 @@ bool WriteIfChanged(const QString& path, const QByteArray& content, QString* rea
 }
 
 QByteArray DesktopEntry(bool noDisplay, bool takesFiles) {
-    QString text = QStringLiteral(
-                       "[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Name=Scrivlet\n"
-                       "GenericName=Text Editor\n"
-                       "Comment=Edit text and source files on tabs\n"
-                       "Exec=%1%2\n"
-                       "Icon=scrivlet\n"
-                       "Terminal=false\n"
-                       "Categories=Utility;TextEditor;\n")
-                       .arg(ExecProgram(), takesFiles ? QStringLiteral(" %F") : QString());
+    QString text =
+        QStringLiteral(
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Scrivlet\n"
+            "GenericName=Text Editor\n"
+            "Comment=Edit text and source files on tabs\n"
+            "Exec=%1%2\n"
+            "Icon=scrivlet\n"
+            "Terminal=false\n"
+            "Categories=Utility;TextEditor;\n")
+            .arg(ExecWord(ProgramPath()), takesFiles ? QStringLiteral(" %F") : QString());
     if (noDisplay) text += QStringLiteral("NoDisplay=true\n");
     return text.toUtf8();
 }
@@ -178,8 +190,8 @@ bool IsHtmlType(const QString& ext) { return ext.contains(QStringLiteral(".htm")
 QString MimeTypeOfExtension(const QString& ext) {
     if (!ext.startsWith(u'.') || ext.size() < 2) return {};
     static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(QStringLiteral("x") + ext,
-                                              QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        db.mimeTypeForFile(QStringLiteral("x") + ext, QMimeDatabase::MatchExtension);
     return type.isValid() && !type.isDefault() ? type.name() : QString();
 }
 
@@ -217,10 +229,12 @@ QList<KnownType> KnownFileTypes() {
     const QMimeDatabase db;
     for (const QMimeType& mime : db.allMimeTypes()) {
         for (const QString& suffix : mime.suffixes()) {
+            // Patterns such as "[1-9]" name no one extension.
+            if (suffix.contains(QRegularExpression(QStringLiteral("[][*?]")))) continue;
             const QString ext = u'.' + suffix;
             if (seen.contains(ext)) continue;
             seen.insert(ext);
-            known.append({ext, MimeTypeOfExtension(ext)});
+            known.append({ext, mime.name()});
         }
     }
     return known;
@@ -259,8 +273,8 @@ void AddOpenWith(const QString& mimeType) {
         if (!pinned.isEmpty() && list.Applications(kDefaultGroup, mimeType).isEmpty())
             list.SetApplications(kDefaultGroup, mimeType, {pinned});
         QStringList added = list.Applications(kAddedGroup, mimeType);
-        if (!added.contains(kDesktopId)) list.SetApplications(kAddedGroup, mimeType,
-                                                              added << kDesktopId);
+        if (!added.contains(kDesktopId))
+            list.SetApplications(kAddedGroup, mimeType, added << kDesktopId);
         list.SetApplications(kRemovedGroup, mimeType,
                              Without(list.Applications(kRemovedGroup, mimeType), kDesktopId));
     });

@@ -15,6 +15,9 @@ inline const QString kDesktopId = QStringLiteral("scrivlet.desktop");
 // The program's full path in double quotes, a blank and "%1" in double quotes.
 QString OpenCommand();
 
+// A program as the first word of a desktop entry's Exec line.
+QString ExecWord(const QString& path);
+
 // Writes "Scrivlet.Document" with its open command and icon into the classes root, and
 // the desktop entry into $XDG_DATA_HOME/applications. What cannot be written is skipped
 // and logged.
