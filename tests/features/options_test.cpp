@@ -504,6 +504,30 @@ TEST(ShellRegistration, TheDocumentTypeAndTheDesktopEntryAreWrittenAtStart) {
     EXPECT_TRUE(entry.contains("Exec=" + program + " %F\n")) << entry.toStdString();
 }
 
+TEST(ShellRegistration, AnInstalledEntryForThisProgramTakesThePlaceOfTheRunTimeOne) {
+    const QString installed = testsupport::home() + "system/";
+    const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", installed.toUtf8());
+    const QString mine = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                         "/scrivlet.desktop";
+    options::RegisterDocumentType();
+    EXPECT_TRUE(readFile(mine).contains("NoDisplay=true")) << "alone: out of the menu";
+
+    writeFile(installed + "applications/scrivlet.desktop", "[Desktop Entry]\nExec=/bin/true %F\n");
+    options::RegisterDocumentType();
+    EXPECT_FALSE(readFile(mine).contains("NoDisplay")) << "another copy's entry stays shown";
+
+    writeFile(
+        installed + "applications/scrivlet.desktop",
+        "[Desktop Entry]\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + " %F\n");
+    options::RegisterDocumentType();
+    EXPECT_FALSE(QFile::exists(mine)) << "ours gave way to the installed one";
+    writeFile(mine, "[Desktop Entry]\nExec=mine\n");
+    options::RegisterDocumentType();
+    EXPECT_TRUE(QFile::exists(mine)) << "a file the user wrote is left alone";
+    qputenv("XDG_DATA_DIRS", saved);
+}
+
 TEST(ShellRegistration, TheExecLineQuotesOnlyWhatNeedsIt) {
     const std::pair<QString, QString> cases[] = {
         {"/usr/bin/scrivlet", "/usr/bin/scrivlet"},

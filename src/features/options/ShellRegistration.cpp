@@ -74,6 +74,9 @@ bool WriteIfChanged(const QString& path, const QByteArray& content, QString* rea
     return platform::WriteFileAtomically(path, content, reason);
 }
 
+// Marks the entries this program writes at run time, so that it removes only its own.
+const QString kRunTimeKey = QStringLiteral("X-Scrivlet-Run-Time=true");
+
 QByteArray DesktopEntry(bool noDisplay, bool takesFiles) {
     QString text =
         QStringLiteral(
@@ -81,36 +84,60 @@ QByteArray DesktopEntry(bool noDisplay, bool takesFiles) {
             "Type=Application\n"
             "Name=Scrivlet\n"
             "GenericName=Text Editor\n"
-            "Comment=Edit text and source files on tabs\n"
+            "Comment=Edit text files and source code, many at once in tabs\n"
             "Exec=%1%2\n"
             "Icon=scrivlet\n"
             "Terminal=false\n"
-            "Categories=Utility;TextEditor;\n")
+            "Categories=Utility;TextEditor;\n"
+            "StartupNotify=true\n"
+            "StartupWMClass=Scrivlet\n")
             .arg(ExecWord(ProgramPath()), takesFiles ? QStringLiteral(" %F") : QString());
     if (noDisplay) text += QStringLiteral("NoDisplay=true\n");
-    return text.toUtf8();
+    return (text + kRunTimeKey + u'\n').toUtf8();
 }
 
-// An entry of the same name installed with the program must stay in the menu: ours,
-// which hides it otherwise, then shows in its place.
-bool InstalledEntryExists() {
-    const QString own = QFileInfo(ApplicationsFolder() + kDesktopId).absoluteFilePath();
-    const QStringList found =
-        QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, kDesktopId);
-    for (const QString& path : found)
-        if (QFileInfo(path).absoluteFilePath() != own) return true;
-    return false;
+// The program an installed entry starts: its Exec line's first word, found on the PATH.
+QString InstalledProgram(const QString& entryPath) {
+    QFile file(entryPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("Exec=")) continue;
+        const QString word = QString::fromUtf8(line.mid(5)).section(u' ', 0, 0);
+        const QString found = QStandardPaths::findExecutable(word);
+        return found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
+    }
+    return {};
 }
 
+// The program's own installed entry registers it already: the run-time one is then only
+// in the way. Otherwise ours is written; it stays out of the menu unless an installed
+// entry of the same name (for another copy of the program) would be hidden by it.
 void RegisterDesktopEntry() {
+    const QString path = ApplicationsFolder() + kDesktopId;
+    const QString own = QFileInfo(path).absoluteFilePath();
+    const QString program = QFileInfo(ProgramPath()).canonicalFilePath();
+    bool installedElsewhere = false;
+    for (const QString& found :
+         QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, kDesktopId)) {
+        if (QFileInfo(found).absoluteFilePath() == own) continue;
+        if (InstalledProgram(found) == program) {
+            QFile mine(path);
+            if (mine.open(QIODevice::ReadOnly) && mine.readAll().contains(kRunTimeKey.toUtf8())) {
+                mine.close();
+                if (!QFile::remove(path))
+                    qCWarning(lcFeatures) << "stale desktop entry" << path << "not removed";
+            }
+            return;
+        }
+        installedElsewhere = true;
+    }
     if (ProgramPath().contains(u'\n')) {
         qCWarning(lcFeatures) << "desktop entry not written: the program's path holds a "
                                  "line break";
         return;
     }
     QString reason;
-    const QString path = ApplicationsFolder() + kDesktopId;
-    if (!WriteIfChanged(path, DesktopEntry(!InstalledEntryExists(), true), &reason))
+    if (!WriteIfChanged(path, DesktopEntry(!installedElsewhere, true), &reason))
         qCWarning(lcFeatures) << "desktop entry" << path << "not written:" << reason;
 }
 
