@@ -8,7 +8,8 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool
-  xdg-utils desktop-file-utils shared-mime-info
+  desktop-file-utils appstream groff-base
+  xdg-utils shared-mime-info
 )
 
 missing=()
