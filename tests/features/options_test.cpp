@@ -456,7 +456,6 @@ TEST(ShellRegistration, AddReplacesOnlyTheExactSameExtension) {
 
 TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
     Options o;
-    QWidget host;
     o.Show(
         [&](TFormOptions& form) {
             EXPECT_FALSE(form.AddAssociationAction->isEnabled());

@@ -13,6 +13,7 @@
 #include "ui/Pictures.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +81,7 @@ THelpCommands::THelpCommands(const documents::TFeatureContext& context, QObject*
     connect(About1, &QAction::triggered, this, &THelpCommands::About1Click);
 
     tips_->TipsPicture = ui::ActionPicture(QStringLiteral("Tipsmnu"));
+    tips_->Owner = qobject_cast<QWidget*>(parent);
     tips_->OnShowAgainCheckBoxClick = [this](bool checked) {
         Tips1ShowAgainCheckBoxClick(checked);
     };
@@ -96,11 +98,18 @@ QString THelpCommands::DefaultHelpFile() {
 
 // Tips at start come up once the main window has appeared, as a posted request.
 bool THelpCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && watched == parent() && !windowShown_) {
+    if (watched != parent()) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show && !windowShown_) {
         windowShown_ = true;
         if (settings_.ShowTipsAtStart)
             QMetaObject::invokeMethod(
                 this, [this] { tips_->Execute(); }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Hide) {
+        // A window that closed (a request to end, say) takes its tips with it, so that
+        // the program can end.
+        if (auto* tips =
+                parent()->findChild<QDialog*>(QStringLiteral("Tips1"), Qt::FindDirectChildrenOnly))
+            tips->reject();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -65,7 +65,7 @@ void TTips::Execute() {
                               : int(QRandomGenerator::global()->bounded(TipsToShow.size()));
     FirstTip = -1;
 
-    QDialog dialog;
+    QDialog dialog(Owner);
     dialog.setObjectName(QStringLiteral("Tips1"));
     dialog.setWindowTitle(QStringLiteral("Tip of the Day"));
     dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);

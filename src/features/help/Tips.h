@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace help {
 
 // The tip-of-the-day component: its settings and the dialog it shows. The dialog shows
@@ -26,6 +28,8 @@ public:
     QIcon TipsPicture;
     QStringList TipsToShow;
     std::function<void(bool checked)> OnShowAgainCheckBoxClick;
+    // The window the dialog belongs to; it goes when that window closes.
+    QWidget* Owner = nullptr;
 
     // Runs the dialog through the dialog seam.
     void Execute();
