@@ -3,8 +3,10 @@
 #include "features/edit/EditCommands.h"
 #include "features/file/FileCommands.h"
 #include "features/help/HelpCommands.h"
+#include "features/insert/InsertCommands.h"
 #include "features/options/OptionsCommands.h"
 #include "features/output/OutputCommands.h"
+#include "features/spelling/SpellingCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
 
@@ -18,6 +20,8 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new todo::TTodoPane(context, owner);
     new options::TOptionsCommands(context, owner);
     new help::THelpCommands(context, owner);
+    new insert::TInsertCommands(context, owner);
+    new spelling::TSpellingCommands(context, owner);
 }
 
 }  // namespace app
