@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth imagemagick xdotool
   xdg-utils
   desktop-file-utils appstream groff-base
+  xdg-utils shared-mime-info
 )
 
 missing=()

@@ -4,7 +4,9 @@
 #include "features/edit/EditCommands.h"
 #include "features/explorer/ExplorerPage.h"
 #include "features/file/FileCommands.h"
+#include "features/help/HelpCommands.h"
 #include "features/insert/InsertCommands.h"
+#include "features/options/OptionsCommands.h"
 #include "features/organizer/OrganizerPane.h"
 #include "features/output/OutputCommands.h"
 #include "features/spelling/SpellingCommands.h"
@@ -20,6 +22,8 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new view::TViewCommands(context, owner);
     new output::TOutputCommands(context, owner);
     new todo::TTodoPane(context, owner);
+    new options::TOptionsCommands(context, owner);
+    new help::THelpCommands(context, owner);
     new insert::TInsertCommands(context, owner);
     new spelling::TSpellingCommands(context, owner);
     new organizer::TOrganizerPane(context, owner);

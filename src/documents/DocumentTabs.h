@@ -112,6 +112,7 @@ public:
 
     // Where documents get their schemes; none leaves them plain.
     void SetFileTypes(filetypes::FileTypeAssociations* fileTypes) { fileTypes_ = fileTypes; }
+    filetypes::FileTypeAssociations* FileTypes() const { return fileTypes_; }
 
     TMRUFileList* RecentFiles() const { return mru1_; }
     TMRUFileList* RecentFolders() const { return mru2_; }
@@ -133,6 +134,12 @@ signals:
     void Renamed(documents::eSyntaxMemo* memo);
     // The current document's caret, selection, text, insert mode or options changed.
     void CurrentStateChanged();
+    // The options dialog changed the default folder (given with its trailing "/"): the
+    // documents' recovery copies move there. The backups subsystem answers it.
+    void DefaultFolderChanged(const QString& folder);
+    // The options dialog changed the auto-save switch or interval: the backup timer is
+    // armed anew from the settings. The backups subsystem answers it.
+    void AutoSaveSettingsChanged();
 
 private:
     IMainWindow& Window() const;

@@ -8,7 +8,11 @@
 
 // The session and the window of one test, started as the program starts them.
 struct TestApp {
-    explicit TestApp(const QStringList& files = {}) : form(session) { form.FormCreate(files); }
+    // The tips would come up when the window first appears; tests that want them ask.
+    explicit TestApp(const QStringList& files = {}, bool tipsAtStart = false) : form(session) {
+        form.FormCreate(files);
+        session.Settings().ShowTipsAtStart = tipsAtStart;
+    }
 
     app::TSession session;
     app::TForm1 form;

@@ -235,7 +235,8 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     for (QAction* action : form.DocPopup->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
-                                  "&Customize...", "-", "&Spelling...", "&Thesaurus..."}));
+                                  "&Customize...", "Options...", "-", "&Spelling...",
+                                  "&Thesaurus..."}));
     EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));

@@ -25,13 +25,19 @@ State& state() {
     return s;
 }
 
-// Gives each test its own SCRIVLET_HOME, scripted dialogs and recording shell, and
+// Gives each test its own SCRIVLET_HOME, HOME and XDG folders, scripted dialogs and recording shell, and
 // fails a test that left an expected dialog unanswered.
 class IsolationListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         auto& s = state();
         s.home = std::make_unique<QTemporaryDir>();
         qputenv("SCRIVLET_HOME", s.home->path().toUtf8());
+        // The desktop's files too: nothing a test does reaches the real user's desktop.
+        const QString desk = s.home->path() + QStringLiteral("/desktop-home");
+        QDir().mkpath(desk);
+        qputenv("HOME", desk.toUtf8());
+        qputenv("XDG_DATA_HOME", (desk + QStringLiteral("/.local/share")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (desk + QStringLiteral("/.config")).toUtf8());
         auto scripted = std::make_unique<ui::ScriptedDialogs>();
         scripted->onUnexpected = [](const QString& what) {
             ADD_FAILURE() << "unexpected " << what.toStdString();

@@ -50,7 +50,7 @@ TInsertCommands::TInsertCommands(const documents::TFeatureContext& context, QObj
     InsertDocAction->setObjectName("InsertDocAction");
     PasteNewAction = make("PasteNewAction", tr("Paste New"), tr("Paste New"));
 
-    InsertMenuItem = new QMenu(tr("&Insert"));
+    InsertMenuItem = new QMenu(tr("&Insert"), qobject_cast<QWidget*>(parent));
     InsertMenuItem->setObjectName("InsertMenuItem");
     for (QAction* a : {InsertTimeDateAction, InsertFileName, InsertHTMLColorAction, CharMapAction,
                        InsertWebCharAction}) {

@@ -1,0 +1,411 @@
+#include "features/options/ShellRegistration.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "settings/eRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace options {
+
+using settings::eRegistry;
+
+namespace {
+
+const QString kClasses = QStringLiteral("Software\\Classes\\");
+const QString kDefaultGroup = QStringLiteral("Default Applications");
+const QString kAddedGroup = QStringLiteral("Added Associations");
+const QString kRemovedGroup = QStringLiteral("Removed Associations");
+
+QString ProgramPath() { return QCoreApplication::applicationFilePath(); }
+
+QString ApplicationsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/applications/");
+}
+
+QString MimeAppsPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/mimeapps.list");
+}
+
+// Quoted only where it holds
+// a character the Exec rules reserve (tools that read the line simply take its first word):
+// then with the characters the quoting reserves escaped. "%" is doubled, and the
+// backslashes of both escapings doubled once more for the key file.
+}  // namespace
+
+QString ExecWord(const QString& path) {
+    static const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`");
+    const bool quote =
+        std::any_of(path.begin(), path.end(), [](QChar c) { return reserved.contains(c); });
+    QString word;
+    for (const QChar c : path) {
+        if (quote && (c == u'"' || c == u'`' || c == u'$' || c == u'\\')) word += u'\\';
+        word += c;
+    }
+    word.replace(u'%', QStringLiteral("%%"));
+    word.replace(u'\\', QStringLiteral("\\\\"));
+    return quote ? u'"' + word + u'"' : word;
+}
+
+namespace {
+
+// Writes a file only when its content differs; false with the reason on failure.
+bool WriteIfChanged(const QString& path, const QByteArray& content, QString* reason) {
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return true;
+    existing.close();
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        *reason = QStringLiteral("cannot create the folder");
+        return false;
+    }
+    return platform::WriteFileAtomically(path, content, reason);
+}
+
+// Marks the entries this program writes at run time, so that it removes only its own.
+const QString kRunTimeKey = QStringLiteral("X-Scrivlet-Run-Time=true");
+
+QByteArray DesktopEntry(bool noDisplay, bool takesFiles) {
+    QString text =
+        QStringLiteral(
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Scrivlet\n"
+            "GenericName=Text Editor\n"
+            "Comment=Edit text files and source code, many at once in tabs\n"
+            "Exec=%1%2\n"
+            "Icon=scrivlet\n"
+            "Terminal=false\n"
+            "Categories=Utility;TextEditor;\n"
+            "StartupNotify=true\n"
+            "StartupWMClass=Scrivlet\n")
+            .arg(ExecWord(ProgramPath()), takesFiles ? QStringLiteral(" %F") : QString());
+    if (noDisplay) text += QStringLiteral("NoDisplay=true\n");
+    return (text + kRunTimeKey + u'\n').toUtf8();
+}
+
+// The program an installed entry starts: its Exec line's first word, found on the PATH.
+QString InstalledProgram(const QString& entryPath) {
+    QFile file(entryPath);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("Exec=")) continue;
+        const QString word = QString::fromUtf8(line.mid(5)).section(u' ', 0, 0);
+        const QString found = QStandardPaths::findExecutable(word);
+        return found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
+    }
+    return {};
+}
+
+// The program's own installed entry registers it already: the run-time one is then only
+// in the way. Otherwise ours is written; it stays out of the menu unless an installed
+// entry of the same name (for another copy of the program) would be hidden by it.
+void RegisterDesktopEntry() {
+    const QString path = ApplicationsFolder() + kDesktopId;
+    const QString own = QFileInfo(path).absoluteFilePath();
+    const QString program = QFileInfo(ProgramPath()).canonicalFilePath();
+    bool installedElsewhere = false;
+    for (const QString& found :
+         QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, kDesktopId)) {
+        if (QFileInfo(found).absoluteFilePath() == own) continue;
+        if (InstalledProgram(found) == program) {
+            QFile mine(path);
+            if (mine.open(QIODevice::ReadOnly) && mine.readAll().contains(kRunTimeKey.toUtf8())) {
+                mine.close();
+                if (!QFile::remove(path))
+                    qCWarning(lcFeatures) << "stale desktop entry" << path << "not removed";
+            }
+            return;
+        }
+        installedElsewhere = true;
+    }
+    if (ProgramPath().contains(u'\n')) {
+        qCWarning(lcFeatures) << "desktop entry not written: the program's path holds a "
+                                 "line break";
+        return;
+    }
+    QString reason;
+    if (!WriteIfChanged(path, DesktopEntry(!installedElsewhere, true), &reason))
+        qCWarning(lcFeatures) << "desktop entry" << path << "not written:" << reason;
+}
+
+void WriteHiveDefault(eRegistry& reg, const QString& key, const QString& value) {
+    if (!reg.OpenKey(key, true)) {
+        qCWarning(lcFeatures) << "shell registration: cannot open" << key;
+        return;
+    }
+    reg.WriteString(QString(), value);
+    reg.CloseKey();
+}
+
+// Reads, changes and writes back the desktop's mimeapps.list.
+template <typename Change>
+void EditMimeApps(const char* what, const QString& mimeType, Change change) {
+    if (mimeType.isEmpty()) return;
+    const QString path = MimeAppsPath();
+    QByteArray before;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcFeatures) << what << mimeType << ": cannot read" << path << ":"
+                                  << file.errorString();
+            return;
+        }
+        before = file.readAll();
+    }
+    MimeAppsList list(before);
+    change(list);
+    QString reason;
+    if (list.Content() != before && !WriteIfChanged(path, list.Content(), &reason))
+        qCWarning(lcFeatures) << what << mimeType << ": cannot write" << path << ":" << reason;
+}
+
+QStringList Without(QStringList list, const QString& id) {
+    list.removeAll(id);
+    return list;
+}
+
+// What the desktop now opens files of this type with, asked of its own tool.
+QString CurrentDefault(const QString& mimeType) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty()) return {};
+    QProcess query;
+    query.start(tool, {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        qCWarning(lcFeatures) << "xdg-mime gave no default for" << mimeType;
+        return {};
+    }
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+QString OpenCommand() {
+    return u'"' + QDir::toNativeSeparators(ProgramPath()) + QStringLiteral("\" \"%1\"");
+}
+
+void RegisterDocumentType() {
+    try {
+        eRegistry reg;
+        reg.SetRootKey(platform::RootKey::ClassesRoot);
+        WriteHiveDefault(reg, kDocumentType + QStringLiteral("\\Shell\\open\\command"),
+                         OpenCommand());
+        WriteHiveDefault(reg, kDocumentType + QStringLiteral("\\DefaultIcon"),
+                         ProgramPath() + QStringLiteral(",0"));
+    } catch (const platform::Error& e) {
+        qCWarning(lcFeatures) << "shell registration not stored:" << e.message();
+    }
+    RegisterDesktopEntry();
+}
+
+bool IsHtmlType(const QString& ext) { return ext.contains(QStringLiteral(".htm")); }
+
+QString MimeTypeOfExtension(const QString& ext) {
+    if (!ext.startsWith(u'.') || ext.size() < 2) return {};
+    static const QMimeDatabase db;
+    const QMimeType type =
+        db.mimeTypeForFile(QStringLiteral("x") + ext, QMimeDatabase::MatchExtension);
+    return type.isValid() && !type.isDefault() ? type.name() : QString();
+}
+
+QString FileTypeOf(const QString& ext) {
+    QString type;
+    {
+        eRegistry reg;
+        reg.SetRootKey(platform::RootKey::LocalMachine);
+        if (reg.OpenKeyReadOnly(kClasses + ext)) type = reg.ReadString(QString());
+    }
+    return type.isEmpty() ? MimeTypeOfExtension(ext) : type;
+}
+
+QList<KnownType> KnownFileTypes() {
+    QList<KnownType> known;
+    QSet<QString> seen;
+    eRegistry reg;
+    reg.SetRootKey(platform::RootKey::LocalMachine);
+    QStringList names;
+    if (reg.OpenKeyReadOnly(QStringLiteral("Software\\Classes"))) {
+        reg.GetKeyNames(names);
+        reg.CloseKey();
+    }
+    for (const QString& name : names) {
+        if (!name.startsWith(u'.')) continue;
+        QString type;
+        if (reg.OpenKeyReadOnly(kClasses + name)) {
+            type = reg.ReadString(QString());
+            reg.CloseKey();
+        }
+        if (type.isEmpty()) type = MimeTypeOfExtension(name);
+        known.append({name, type});
+        seen.insert(name);
+    }
+    const QMimeDatabase db;
+    for (const QMimeType& mime : db.allMimeTypes()) {
+        for (const QString& suffix : mime.suffixes()) {
+            // Patterns such as "[1-9]" name no one extension.
+            if (suffix.contains(QRegularExpression(QStringLiteral("[][*?]")))) continue;
+            const QString ext = u'.' + suffix;
+            if (seen.contains(ext)) continue;
+            seen.insert(ext);
+            known.append({ext, mime.name()});
+        }
+    }
+    return known;
+}
+
+namespace desktop {
+
+void TakeDefault(const QString& mimeType) {
+    EditMimeApps("default application for", mimeType, [&](MimeAppsList& list) {
+        QStringList apps = Without(list.Applications(kDefaultGroup, mimeType), kDesktopId);
+        apps.prepend(kDesktopId);
+        list.SetApplications(kDefaultGroup, mimeType, apps);
+    });
+}
+
+void ReleaseDefault(const QString& mimeType) {
+    EditMimeApps("default application for", mimeType, [&](MimeAppsList& list) {
+        list.SetApplications(kDefaultGroup, mimeType,
+                             Without(list.Applications(kDefaultGroup, mimeType), kDesktopId));
+    });
+}
+
+void AddOpenWith(const QString& mimeType) {
+    // An added application may become the default where none is named: name the one in
+    // use now, so that the browser stays the default.
+    QString pinned;
+    {
+        MimeAppsList current;
+        QFile file(MimeAppsPath());
+        if (file.open(QIODevice::ReadOnly)) current = MimeAppsList(file.readAll());
+        if (current.Applications(kDefaultGroup, mimeType).isEmpty())
+            pinned = CurrentDefault(mimeType);
+        if (pinned == kDesktopId) pinned.clear();
+    }
+    EditMimeApps("open-with entry for", mimeType, [&](MimeAppsList& list) {
+        if (!pinned.isEmpty() && list.Applications(kDefaultGroup, mimeType).isEmpty())
+            list.SetApplications(kDefaultGroup, mimeType, {pinned});
+        QStringList added = list.Applications(kAddedGroup, mimeType);
+        if (!added.contains(kDesktopId))
+            list.SetApplications(kAddedGroup, mimeType, added << kDesktopId);
+        list.SetApplications(kRemovedGroup, mimeType,
+                             Without(list.Applications(kRemovedGroup, mimeType), kDesktopId));
+    });
+}
+
+void RemoveOpenWith(const QString& mimeType) {
+    EditMimeApps("open-with entry for", mimeType, [&](MimeAppsList& list) {
+        list.SetApplications(kAddedGroup, mimeType,
+                             Without(list.Applications(kAddedGroup, mimeType), kDesktopId));
+    });
+}
+
+void NotifyAssociationsChanged() {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty()) return;
+    if (!QProcess::startDetached(tool, {ApplicationsFolder()}))
+        qCWarning(lcFeatures) << "update-desktop-database could not be started";
+}
+
+bool WriteLauncher(const QString& path) {
+    QString reason;
+    if (ProgramPath().contains(u'\n')) {
+        reason = QStringLiteral("the program's path holds a line break");
+    } else if (WriteIfChanged(path, DesktopEntry(false, false), &reason)) {
+        // Desktops start only launchers marked executable.
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner |
+                                        QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        return true;
+    }
+    qCWarning(lcFeatures) << "shortcut" << path << "not written:" << reason;
+    return false;
+}
+
+}  // namespace desktop
+
+// ---- mimeapps.list ---------------------------------------------------------------------
+
+MimeAppsList::MimeAppsList(const QByteArray& content) {
+    if (content.isEmpty()) return;
+    lines_ = content.split('\n');
+    finalNewline_ = content.endsWith('\n');
+    if (finalNewline_) lines_.removeLast();
+}
+
+int MimeAppsList::GroupLine(const QString& group) const {
+    const QByteArray header = '[' + group.toUtf8() + ']';
+    for (int i = 0; i < lines_.size(); ++i)
+        if (lines_[i].trimmed() == header) return i;
+    return -1;
+}
+
+int MimeAppsList::EntryLine(int groupLine, const QString& mimeType) const {
+    if (groupLine < 0) return -1;
+    const QByteArray key = mimeType.toUtf8();
+    for (int i = groupLine + 1; i < lines_.size(); ++i) {
+        const QByteArray line = lines_[i].trimmed();
+        if (line.startsWith('[')) break;
+        const int eq = line.indexOf('=');
+        if (eq > 0 && line.left(eq).trimmed() == key) return i;
+    }
+    return -1;
+}
+
+QStringList MimeAppsList::Applications(const QString& group, const QString& mimeType) const {
+    const int line = EntryLine(GroupLine(group), mimeType);
+    if (line < 0) return {};
+    const QByteArray& text = lines_[line];
+    QStringList apps;
+    for (const QByteArray& app : text.mid(text.indexOf('=') + 1).split(';'))
+        if (!app.trimmed().isEmpty()) apps << QString::fromUtf8(app.trimmed());
+    return apps;
+}
+
+void MimeAppsList::SetApplications(const QString& group, const QString& mimeType,
+                                   const QStringList& applications) {
+    int groupLine = GroupLine(group);
+    const int line = EntryLine(groupLine, mimeType);
+    if (applications.isEmpty()) {
+        if (line >= 0) lines_.removeAt(line);
+        return;
+    }
+    const QByteArray entry = mimeType.toUtf8() + '=' + applications.join(u';').toUtf8() + ';';
+    if (line >= 0) {
+        lines_[line] = entry;
+        return;
+    }
+    if (groupLine < 0) {
+        if (!lines_.isEmpty() && !lines_.last().trimmed().isEmpty()) lines_.append(QByteArray());
+        lines_.append('[' + group.toUtf8() + ']');
+        lines_.append(entry);
+        return;
+    }
+    // After the group's last entry, before the blank lines that end it.
+    int end = groupLine + 1;
+    while (end < lines_.size() && !lines_[end].trimmed().startsWith('[')) ++end;
+    while (end > groupLine + 1 && lines_[end - 1].trimmed().isEmpty()) --end;
+    lines_.insert(end, entry);
+}
+
+QByteArray MimeAppsList::Content() const {
+    if (lines_.isEmpty()) return {};
+    QByteArray out = lines_.join('\n');
+    if (finalNewline_) out += '\n';
+    return out;
+}
+
+}  // namespace options

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace options {
+
+// The shell's name of Scrivlet's document type and the caption of its extra verb.
+inline const QString kDocumentType = QStringLiteral("Scrivlet.Document");
+inline const QString kVerbCaption = QStringLiteral("Edit with Scrivlet");
+// The desktop entry that registers Scrivlet with the desktop at every start.
+inline const QString kDesktopId = QStringLiteral("scrivlet.desktop");
+
+// The program's full path in double quotes, a blank and "%1" in double quotes.
+QString OpenCommand();
+
+// A program as the first word of a desktop entry's Exec line.
+QString ExecWord(const QString& path);
+
+// Writes "Scrivlet.Document" with its open command and icon into the classes root, and
+// the desktop entry into $XDG_DATA_HOME/applications. What cannot be written is skipped
+// and logged.
+void RegisterDocumentType();
+
+// An extension whose text holds ".htm" (case-sensitive): it keeps the browser and gets
+// the extra verb instead.
+bool IsHtmlType(const QString& ext);
+
+// The MIME type the system's MIME database gives files with this extension; empty when
+// it knows none.
+QString MimeTypeOfExtension(const QString& ext);
+
+// The extension's file type: the default value of its key under the machine hive's
+// "Software\Classes" when there is one, else its MIME type.
+QString FileTypeOf(const QString& ext);
+
+// The extensions the machine hive and the MIME database know, each with its file type.
+struct KnownType {
+    QString extension;  // with its dot
+    QString fileType;
+};
+QList<KnownType> KnownFileTypes();
+
+// The desktop's list of preferred applications ($XDG_CONFIG_HOME/mimeapps.list). Each
+// change is written at once, atomically, with every other line kept as it was. A failure
+// is logged: the hive holds the registration, the desktop side follows it.
+namespace desktop {
+// Scrivlet becomes the default application for the type; the previous defaults stay
+// listed after it, so that withdrawing it restores them.
+void TakeDefault(const QString& mimeType);
+void ReleaseDefault(const QString& mimeType);
+// Scrivlet is offered under "Open With" for the type; the default application stays.
+void AddOpenWith(const QString& mimeType);
+void RemoveOpenWith(const QString& mimeType);
+// Refreshes the desktop's database of applications when its tool is installed.
+void NotifyAssociationsChanged();
+// A launcher that starts Scrivlet without a file; false when it cannot be written.
+bool WriteLauncher(const QString& path);
+}  // namespace desktop
+
+// One edit of a desktop "mimeapps.list": its lines, a group's list of applications
+// for a type read and replaced, the rest kept byte for byte.
+class MimeAppsList {
+public:
+    explicit MimeAppsList(const QByteArray& content = {});
+    QStringList Applications(const QString& group, const QString& mimeType) const;
+    // An empty list removes the type's line.
+    void SetApplications(const QString& group, const QString& mimeType,
+                         const QStringList& applications);
+    QByteArray Content() const;
+
+private:
+    int GroupLine(const QString& group) const;
+    int EntryLine(int groupLine, const QString& mimeType) const;
+    QList<QByteArray> lines_;
+    bool finalNewline_ = true;
+};
+
+}  // namespace options

@@ -1,0 +1,550 @@
+#include "common/FakeMainWindow.h"
+#include "common/TestSupport.h"
+#include "documents/DocumentTabs.h"
+#include "documents/FeatureContext.h"
+#include "documents/MRUFileList.h"
+#include "features/options/BrowseFileTypeDlg.h"
+#include "features/options/OptionsCommands.h"
+#include "features/options/OptionsDialog.h"
+#include "features/options/ShellRegistration.h"
+#include "filetypes/Associations.h"
+#include "platform/Paths.h"
+#include "platform/RegistryHive.h"
+#include "settings/Settings.h"
+#include "ui/ActionRegistry.h"
+#include "ui/Help.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using options::TFormOptions;
+using platform::RegistryHive;
+using testsupport::dialogs;
+using testsupport::expectMessage;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+const QString kClasses = "Software\\Classes\\";
+
+// The options command of a bare window, with the open documents and the settings.
+struct Options {
+    Options() : tabs(&fake, &settings), commands(context(), &window) {}
+    documents::TFeatureContext context() {
+        return documents::TFeatureContext{registry, tabs, fake, settings};
+    }
+
+    // Opens the dialog, lets the test work in it, then presses OK (or Cancel).
+    void Show(const std::function<void(TFormOptions&)>& work, bool ok = true) {
+        dialogs().expect([=](QDialog& d) {
+            auto& form = dynamic_cast<TFormOptions&>(d);
+            if (work) work(form);
+            if (!ok) return int(QDialog::Rejected);
+            form.OKClick();
+            return form.result();
+        });
+        commands.DoShowOptions();
+    }
+
+    QWidget window;
+    FakeMainWindow fake;
+    settings::TSettings settings;
+    ui::TActionRegistry registry;
+    documents::TDocumentTabs tabs;
+    options::TOptionsCommands commands;
+};
+
+std::optional<QString> machineValue(const QString& key, const QString& name = {}) {
+    auto value = RegistryHive::LocalMachine().Value(kClasses + key, name);
+    if (!value) return std::nullopt;
+    return value->ToString();
+}
+
+void setFileType(const QString& ext, const QString& type) {
+    RegistryHive::LocalMachine().SetValue(kClasses + ext, platform::RegValue::String({}, type));
+}
+
+QListWidgetItem* item(TFormOptions& form, const QString& ext) {
+    for (int i = 0; i < form.lbFileAssocList->count(); ++i)
+        if (options::ItemExtension(form.lbFileAssocList->item(i)->text()) == ext)
+            return form.lbFileAssocList->item(i);
+    return nullptr;
+}
+
+void add(TFormOptions& form, const QString& ext, const QString& description,
+         const QString& editAs = ".txt  (Text)") {
+    form.Edit1->setText(ext);
+    form.Edit2->setText(description);
+    form.ComboBox1->setEditText(editAs);
+    form.buttonAddFileTypeClick();
+}
+
+void tick(TFormOptions& form, const QString& ext, bool on) {
+    QListWidgetItem* it = item(form, ext);
+    ASSERT_NE(it, nullptr) << ext.toStdString();
+    it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+QString mimeApps() {
+    return QString::fromUtf8(
+        readFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                 "/mimeapps.list"));
+}
+
+}  // namespace
+
+// ---- the settings in and out -------------------------------------------------------------
+
+TEST(OptionsDialog, CopiesTheSettingsInAndBackOnOk) {
+    struct Case {
+        int interval;
+        int minutes;
+        QString ext;
+        QString shown;
+        QString stored;
+    };
+    const Case cases[] = {
+        {20000, 1, ".js", "", ""},                 // 0.33 rounds to 0, kept at 1; ".js" is no entry
+        {90000, 2, ".h", ".htm  (HTML)", ".htm"},  // a half goes to the even neighbour
+        {150000, 2, ".pas", ".pas (PASCAL)", ".pas"},
+        {600000, 10, ".cpp", ".cpp  (C++)", ".cpp"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.settings.pBackUpInterval = c.interval;
+        o.settings.pDefaultFileExt = c.ext;
+        o.settings.AutoSaveOn = true;
+        o.settings.BackupMax = 12;
+        o.settings.pStartOption = 0x6;
+        o.Show([&](TFormOptions& form) {
+            EXPECT_EQ(form.SpinEdit1->value(), c.minutes) << c.interval;
+            EXPECT_TRUE(form.SpinEdit1->isEnabled());
+            EXPECT_EQ(form.cbDefFileType->currentText(), c.shown) << c.ext.toStdString();
+            EXPECT_EQ(form.BackupCount->value(), 9) << "kept within 1 to 9";
+            EXPECT_TRUE(form.cbNewDoc->isChecked());
+            EXPECT_TRUE(form.cbOpenWS->isChecked());
+            form.cbNewDoc->setChecked(false);
+        });
+        EXPECT_EQ(o.settings.pBackUpInterval, c.minutes * 60000);
+        EXPECT_EQ(o.settings.pDefaultFileExt, c.stored);
+        EXPECT_EQ(o.settings.BackupMax, 9);
+        EXPECT_EQ(o.settings.pStartOption, 0x4u);
+    }
+}
+
+TEST(OptionsDialog, CancelCopiesNothingBack) {
+    Options o;
+    o.Show(
+        [](TFormOptions& form) {
+            form.cbAutoSave->setChecked(true);
+            form.SpinEdit1->setValue(5);
+            form.defaultFolder->setText("/elsewhere");
+        },
+        false);
+    EXPECT_FALSE(o.settings.AutoSaveOn);
+    EXPECT_EQ(o.settings.pBackUpInterval, 20000);
+    EXPECT_EQ(o.settings.pDefaultFolder(), platform::Paths::ProgramFolder());
+}
+
+TEST(OptionsDialog, WorkspaceListsFollowTheirTicksAndTheNamesThereAre) {
+    {
+        Options o;
+        o.commands.GetWorkSpaceNames = [] { return QStringList(); };
+        o.Show([](TFormOptions& form) {
+            for (QWidget* w : std::initializer_list<QWidget*>{form.cbSaveWorkSpace, form.cbOpenWS,
+                                                              form.cbExitWSNameList, form.cbWSList})
+                EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        });
+    }
+    {
+        Options o;
+        o.settings.pSaveWorkSpace = true;
+        o.commands.GetWorkSpaceNames = [] { return QStringList(); };
+        o.Show([](TFormOptions& form) {
+            EXPECT_TRUE(form.cbExitWSNameList->isEnabled()) << "ticked: its empty list is enabled";
+            EXPECT_FALSE(form.cbSaveWorkSpace->isEnabled());
+            EXPECT_FALSE(form.cbWSList->isEnabled());
+        });
+    }
+    {
+        Options o;
+        o.settings.ExitWorkspace = "beta";
+        o.settings.AutoOpenWorkspace = "";
+        o.settings.pStartOption = 0x4;
+        writeFile(platform::Paths::ProgramFolder() + "workspaces.ini",
+                  "[Alpha]\nfile0=/a\n[Beta]\nfile0=/b\n");
+        o.Show([](TFormOptions& form) {
+            EXPECT_EQ(form.cbExitWSNameList->currentText(), "Beta") << "found without case";
+            EXPECT_FALSE(form.cbExitWSNameList->isEnabled()) << "not ticked";
+            EXPECT_TRUE(form.cbSaveWorkSpace->isEnabled());
+            EXPECT_EQ(form.cbWSList->currentText(), "Alpha") << "no name: the first";
+            EXPECT_TRUE(form.cbWSList->isEnabled());
+            form.cbSaveWorkSpace->setChecked(true);
+            EXPECT_TRUE(form.cbExitWSNameList->isEnabled());
+            form.cbWSList->setCurrentIndex(1);
+        });
+        EXPECT_TRUE(o.settings.pSaveWorkSpace);
+        EXPECT_EQ(o.settings.ExitWorkspace, "Beta");
+        EXPECT_EQ(o.settings.AutoOpenWorkspace, "Beta");
+    }
+}
+
+TEST(OptionsDialog, OnlyAChangedDefaultFolderMovesTheRecoveryCopies) {
+    Options o;
+    QStringList moved;
+    int rearmed = 0;
+    QObject::connect(&o.tabs, &documents::TDocumentTabs::DefaultFolderChanged,
+                     [&](const QString& folder) { moved << folder; });
+    QObject::connect(&o.tabs, &documents::TDocumentTabs::AutoSaveSettingsChanged,
+                     [&] { ++rearmed; });
+    o.Show({});
+    EXPECT_TRUE(moved.isEmpty());
+    EXPECT_EQ(rearmed, 1);
+
+    const QString folder = testsupport::home() + "docs";
+    QDir().mkpath(folder);
+    o.Show([&](TFormOptions& form) { form.defaultFolder->setText(folder); });
+    EXPECT_EQ(moved, QStringList{folder + "/"});
+    EXPECT_EQ(o.settings.pDefaultFolder(), folder + "/");
+}
+
+// ---- the one-shot tools ------------------------------------------------------------------
+
+TEST(OptionsDialog, RestoreDefaultsThenCancelKeepsTheRestoredSettings) {
+    Options o;
+    o.settings.pDefaultFileExt = ".cpp";
+    o.settings.AutoSaveOn = true;
+    o.Show(
+        [&](TFormOptions& form) {
+            expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::No);
+            form.bRestoreDefaults->click();
+            EXPECT_TRUE(form.bRestoreDefaults->isEnabled());
+            EXPECT_EQ(o.settings.pDefaultFileExt, ".cpp");
+
+            expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::Yes);
+            form.bRestoreDefaults->click();
+            EXPECT_FALSE(form.bRestoreDefaults->isEnabled());
+            EXPECT_EQ(o.settings.pDefaultFileExt, ".txt") << "reset in the main window at once";
+            EXPECT_FALSE(o.settings.AutoSaveOn);
+            EXPECT_EQ(form.cbDefFileType->currentText(), ".txt  (Text)");
+            EXPECT_FALSE(form.cbAutoSave->isChecked());
+            EXPECT_EQ(form.defaultFolder->text() + "/", platform::Paths::ProgramFolder());
+            form.cbAutoSave->setChecked(true);  // discarded by Cancel
+        },
+        false);
+    EXPECT_FALSE(o.settings.AutoSaveOn);
+    EXPECT_EQ(RegistryHive::CurrentUser()
+                  .Value("Software\\Tavrix\\Scrivlet", "defaultFileExt")
+                  .value_or(platform::RegValue{})
+                  .ToString(),
+              ".txt")
+        << "and in the hive";
+}
+
+TEST(OptionsDialog, ClearHistoryEmptiesTheRecentListsOnceConfirmed) {
+    Options o;
+    o.tabs.RecentFiles()->Add("/a.txt");
+    o.tabs.RecentFolders()->Add("/b/");
+    o.Show(
+        [&](TFormOptions& form) {
+            expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::No);
+            form.bClearHistory->click();
+            EXPECT_EQ(o.tabs.RecentFiles()->Items().size(), 1);
+            expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::Yes);
+            form.bClearHistory->click();
+            EXPECT_TRUE(o.tabs.RecentFiles()->Items().isEmpty());
+            EXPECT_TRUE(o.tabs.RecentFolders()->Items().isEmpty());
+            EXPECT_FALSE(form.bClearHistory->isEnabled());
+        },
+        false);
+}
+
+TEST(OptionsDialog, CreateShortcutWritesLaunchersWhereAsked) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString menu = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    QDir().mkpath(desktop);
+    Options o;
+    o.Show(
+        [&](TFormOptions& form) {
+            expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
+            form.bCreateShortcut->click();
+            EXPECT_FALSE(form.bCreateShortcut->isEnabled());
+        },
+        false);
+    const QString launcher = QString::fromUtf8(readFile(desktop + "/Scrivlet.desktop"));
+    EXPECT_TRUE(launcher.contains("Exec=" + QCoreApplication::applicationFilePath() + "\n"))
+        << launcher.toStdString();
+    EXPECT_TRUE(QFileInfo(desktop + "/Scrivlet.desktop").isExecutable());
+    EXPECT_FALSE(QFile::exists(menu + "/Scrivlet.desktop")) << "only the desktop";
+
+    o.Show(
+        [&](TFormOptions& form) {
+            form.cbAddToStartMenu->setChecked(true);
+            expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
+            form.bCreateShortcut->click();
+        },
+        false);
+    EXPECT_TRUE(QFile::exists(menu + "/Scrivlet.desktop"));
+}
+
+TEST(OptionsDialog, HelpAsksForTheTopicOfTheActivePage) {
+    QList<int> topics;
+    const ui::HelpHook previous = ui::SetHelpHook([&](int topic) { topics << topic; });
+    Options o;
+    o.Show(
+        [](TFormOptions& form) {
+            for (int page = 0; page < 3; ++page) {
+                form.pcOptions->setCurrentIndex(page);
+                form.buttonHelp->click();
+            }
+        },
+        false);
+    ui::SetHelpHook(previous);
+    EXPECT_EQ(topics, QList<int>({591, 592, 593}));
+}
+
+// ---- the association page and the shell registration ------------------------------------
+
+TEST(ShellRegistration, AnOrdinaryExtensionIsTakenOverAndGivenBack) {
+    setFileType(".txt", "txtfile");
+    Options o;
+    o.Show([](TFormOptions& form) { add(form, ".txt", "Text file"); });
+    EXPECT_EQ(machineValue(".txt"), "Scrivlet.Document");
+    EXPECT_EQ(machineValue(".txt", "oldassociation"), "txtfile");
+    EXPECT_TRUE(mimeApps().contains("[Default Applications]\ntext/plain=scrivlet.desktop;"))
+        << mimeApps().toStdString();
+    filetypes::eTAssociations stored;
+    stored.LoadAssociations();
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Items(0).EditAs, ".txt  (Text)");
+
+    o.Show([](TFormOptions& form) {
+        EXPECT_EQ(item(form, ".txt")->checkState(), Qt::Checked) << "shown ticked";
+        tick(form, ".txt", false);
+    });
+    EXPECT_EQ(machineValue(".txt"), "txtfile");
+    EXPECT_EQ(machineValue(".txt", "oldassociation"), std::nullopt);
+    EXPECT_FALSE(mimeApps().contains("scrivlet.desktop"));
+
+    // A type without a key is created with an empty old type and left empty.
+    o.Show([](TFormOptions& form) { add(form, ".zzq", "Odd"); });
+    EXPECT_EQ(machineValue(".zzq"), "Scrivlet.Document");
+    EXPECT_EQ(machineValue(".zzq", "oldassociation"), "");
+    o.Show([](TFormOptions& form) { tick(form, ".zzq", false); });
+    EXPECT_EQ(machineValue(".zzq"), "");
+}
+
+TEST(ShellRegistration, TheDesktopsListKeepsEverythingElse) {
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
+    writeFile(path,
+              "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n"
+              "image/png=eog.desktop;\n\n[Added Associations]\ntext/x-c=kate.desktop;\n");
+    Options o;
+    o.Show([](TFormOptions& form) { add(form, ".txt", "Text"); });
+    EXPECT_EQ(mimeApps(),
+              "# mine\n[Default Applications]\ntext/plain=scrivlet.desktop;gedit.desktop;\n"
+              "image/png=eog.desktop;\n\n[Added Associations]\ntext/x-c=kate.desktop;\n");
+    o.Show([](TFormOptions& form) { tick(form, ".txt", false); });
+    EXPECT_EQ(readFile(path),
+              "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n"
+              "image/png=eog.desktop;\n\n[Added Associations]\ntext/x-c=kate.desktop;\n")
+        << "the previous default is back, byte for byte";
+}
+
+TEST(ShellRegistration, WebPagesGetTheVerbAndKeepTheirType) {
+    setFileType(".htm", "htmlfile");
+    setFileType(".html", "htmlfile");
+    const QString verb = "htmlfile\\Shell\\EditScrivlet\\";
+    Options o;
+    o.Show([](TFormOptions& form) { add(form, ".htm", "Web page", ".htm  (HTML)"); });
+    EXPECT_EQ(machineValue(".htm"), "htmlfile");
+    EXPECT_EQ(machineValue(verb), "Edit with Scrivlet");
+    EXPECT_EQ(machineValue(verb + "command"), options::OpenCommand());
+    EXPECT_EQ(machineValue(verb, ".htm"), "");
+    EXPECT_TRUE(mimeApps().contains("[Added Associations]\ntext/html=scrivlet.desktop;"))
+        << mimeApps().toStdString();
+    EXPECT_FALSE(mimeApps().contains("text/html=scrivlet.desktop;\n[")) << "not the default";
+
+    o.Show([](TFormOptions& form) {
+        EXPECT_EQ(item(form, ".htm")->checkState(), Qt::Checked);
+        add(form, ".html", "Web page", ".htm  (HTML)");
+    });
+    EXPECT_EQ(machineValue(verb, ".html"), "");
+    o.Show([](TFormOptions& form) { tick(form, ".htm", false); });
+    EXPECT_EQ(machineValue(verb, ".htm"), std::nullopt);
+    EXPECT_EQ(machineValue(verb, ".html"), "") << "only its own value goes";
+    EXPECT_TRUE(mimeApps().contains("text/html=scrivlet.desktop;")) << ".html still uses it";
+    o.Show([](TFormOptions& form) { tick(form, ".html", false); });
+    EXPECT_FALSE(RegistryHive::LocalMachine().KeyExists(kClasses + verb));
+    EXPECT_FALSE(mimeApps().contains("scrivlet.desktop"));
+}
+
+TEST(ShellRegistration, AWebPageTypeWithoutAFileTypeFollowsItsTick) {
+    Options o;
+    o.Show([](TFormOptions& form) {
+        add(form, ".htmq", "Odd page");
+        tick(form, ".htmq", false);
+    });
+    EXPECT_EQ(machineValue(".htmq").value_or(""), "") << "not taken over while unticked";
+    o.Show([](TFormOptions& form) { tick(form, ".htmq", true); });
+    EXPECT_EQ(machineValue(".htmq"), "Scrivlet.Document");
+    o.Show([](TFormOptions& form) {
+        EXPECT_EQ(item(form, ".htmq")->checkState(), Qt::Checked);
+        tick(form, ".htmq", false);
+    });
+    EXPECT_EQ(machineValue(".htmq"), "") << "given back";
+}
+
+TEST(ShellRegistration, DeleteGivesTheTypeBackAtOnceEvenWhenCancelled) {
+    setFileType(".txt", "txtfile");
+    Options o;
+    o.Show([](TFormOptions& form) { add(form, ".txt", "Text"); });
+    o.Show(
+        [](TFormOptions& form) {
+            form.lbFileAssocList->setCurrentRow(0);
+            form.lbFileAssocListClick();
+            EXPECT_EQ(form.Edit1->text(), ".txt");
+            EXPECT_EQ(form.ComboBox1->currentText(), ".txt  (Text)");
+            EXPECT_TRUE(form.DeleteAssociationAction->isEnabled());
+            form.DeleteAssociationAction->trigger();
+            EXPECT_EQ(form.lbFileAssocList->count(), 0);
+            EXPECT_TRUE(form.Edit1->text().isEmpty());
+        },
+        false);
+    EXPECT_EQ(machineValue(".txt"), "txtfile");
+    EXPECT_FALSE(mimeApps().contains("scrivlet.desktop"));
+    o.Show(
+        [](TFormOptions& form) {
+            ASSERT_NE(item(form, ".txt"), nullptr) << "the list was not saved";
+            EXPECT_EQ(item(form, ".txt")->checkState(), Qt::Unchecked);
+        },
+        false);
+}
+
+TEST(ShellRegistration, AddReplacesOnlyTheExactSameExtension) {
+    Options o;
+    o.Show([](TFormOptions& form) {
+        add(form, ".h", "Header");
+        add(form, ".H", "Other header");
+        add(form, ".h", "C header", ".c  (C)");
+        EXPECT_EQ(form.lbFileAssocList->count(), 2);
+        EXPECT_EQ(form.Associations().Count(), 2);
+        EXPECT_FALSE(form.AddAssociationAction->isEnabled());
+    });
+    filetypes::eTAssociations stored;
+    stored.LoadAssociations();
+    EXPECT_EQ(stored.EditAsFor(".h"), ".c  (C)");
+    EXPECT_EQ(stored.EditAsFor(".H"), ".txt  (Text)");
+}
+
+TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
+    Options o;
+    o.Show(
+        [&](TFormOptions& form) {
+            EXPECT_FALSE(form.AddAssociationAction->isEnabled());
+            form.Edit2->setText("desc");
+            EXPECT_FALSE(form.AddAssociationAction->isEnabled()) << "no extension yet";
+            form.Edit1->setText(".abc");
+            form.ComboBox1->setEditText(".c  (C)");
+            EXPECT_TRUE(form.AddAssociationAction->isEnabled());
+            form.AddAssociationAction->trigger();
+            EXPECT_FALSE(form.AddAssociationAction->isEnabled());
+            EXPECT_FALSE(form.DeleteAssociationAction->isEnabled()) << "nothing selected";
+        },
+        false);
+}
+
+TEST(ShellRegistration, BrowseListsKnownTypesAndFillsTheBoxes) {
+    setFileType(".foo", "foofile");
+    options::TBrowseFileTypeDlg browse;
+    QStringList items;
+    for (int i = 0; i < browse.ListBox1->count(); ++i) items << browse.ListBox1->item(i)->text();
+    EXPECT_TRUE(items.contains(".foo\t(foofile)"));
+    EXPECT_TRUE(items.contains(".txt\t(text/plain)"));
+    EXPECT_FALSE(browse.OKBtn->isEnabled());
+
+    TFormOptions form;
+    form.FillFromBrowse({});
+    EXPECT_TRUE(form.Edit1->text().isEmpty());
+    form.FillFromBrowse(".foo\t(foofile)");
+    EXPECT_EQ(form.Edit1->text(), ".foo");
+    EXPECT_EQ(form.Edit2->text(), "foofile");
+    EXPECT_EQ(form.ComboBox1->currentText(), ".txt  (Text)");
+}
+
+TEST(ShellRegistration, TheDocumentTypeAndTheDesktopEntryAreWrittenAtStart) {
+    options::RegisterDocumentType();
+    const QString program = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(machineValue("Scrivlet.Document\\Shell\\open\\command"),
+              "\"" + program + "\" \"%1\"");
+    EXPECT_EQ(machineValue("Scrivlet.Document\\DefaultIcon"), program + ",0");
+    EXPECT_EQ(RegistryHive::LocalMachine().ValueNames(kClasses + "Scrivlet.Document").size(), 0)
+        << "no display name";
+    const QString entry = QString::fromUtf8(
+        readFile(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                 "/scrivlet.desktop"));
+    EXPECT_TRUE(entry.contains("Exec=" + program + " %F\n")) << entry.toStdString();
+}
+
+TEST(ShellRegistration, AnInstalledEntryForThisProgramTakesThePlaceOfTheRunTimeOne) {
+    const QString installed = testsupport::home() + "system/";
+    const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", installed.toUtf8());
+    const QString mine = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                         "/scrivlet.desktop";
+    options::RegisterDocumentType();
+    EXPECT_TRUE(readFile(mine).contains("NoDisplay=true")) << "alone: out of the menu";
+
+    writeFile(installed + "applications/scrivlet.desktop", "[Desktop Entry]\nExec=/bin/true %F\n");
+    options::RegisterDocumentType();
+    EXPECT_FALSE(readFile(mine).contains("NoDisplay")) << "another copy's entry stays shown";
+
+    writeFile(
+        installed + "applications/scrivlet.desktop",
+        "[Desktop Entry]\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + " %F\n");
+    options::RegisterDocumentType();
+    EXPECT_FALSE(QFile::exists(mine)) << "ours gave way to the installed one";
+    writeFile(mine, "[Desktop Entry]\nExec=mine\n");
+    options::RegisterDocumentType();
+    EXPECT_TRUE(QFile::exists(mine)) << "a file the user wrote is left alone";
+    qputenv("XDG_DATA_DIRS", saved);
+}
+
+TEST(ShellRegistration, TheExecLineQuotesOnlyWhatNeedsIt) {
+    const std::pair<QString, QString> cases[] = {
+        {"/usr/bin/scrivlet", "/usr/bin/scrivlet"},
+        {"/opt/my apps/scrivlet", "\"/opt/my apps/scrivlet\""},
+        {"/opt/a$b\"c/s", "\"/opt/a\\\\$b\\\\\"c/s\""},
+        {"/opt/100%/s", "/opt/100%%/s"},
+    };
+    for (const auto& [path, word] : cases)
+        EXPECT_EQ(options::ExecWord(path), word) << path.toStdString();
+}
+
+TEST(ShellRegistration, MimeAppsListEditsKeepOtherLines) {
+    options::MimeAppsList list("[Default Applications]\r\na/b=x.desktop;\n#c\n\n[Other]\nk=v");
+    EXPECT_EQ(list.Applications("Default Applications", "a/b"), QStringList{"x.desktop"});
+    list.SetApplications("Default Applications", "c/d", {"s.desktop", "t.desktop"});
+    list.SetApplications("Added Associations", "a/b", {"s.desktop"});
+    list.SetApplications("Default Applications", "a/b", {});
+    EXPECT_EQ(list.Content(),
+              "[Default Applications]\r\n#c\nc/d=s.desktop;t.desktop;\n\n[Other]\nk=v\n\n"
+              "[Added Associations]\na/b=s.desktop;");
+}
