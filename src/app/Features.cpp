@@ -1,7 +1,9 @@
 #include "app/Features.h"
 
+#include "features/bookmarks/BookmarkCommands.h"
 #include "features/edit/EditCommands.h"
 #include "features/file/FileCommands.h"
+#include "features/find/FindCommands.h"
 #include "features/output/OutputCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
@@ -14,6 +16,8 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new view::TViewCommands(context, owner);
     new output::TOutputCommands(context, owner);
     new todo::TTodoPane(context, owner);
+    new find::TFindCommands(context, owner);
+    new bookmarks::TBookmarkCommands(context, owner);
 }
 
 }  // namespace app

@@ -434,20 +434,71 @@ void TSyntaxMemo::ClearLineMarks(int line) {
 
 // ---- search and caret -------------------------------------------------------
 
+void TSyntaxMemo::SetSearchFlags(bool matchCase, bool wholeWord) {
+    Send(SCI_SETSEARCHFLAGS,
+         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
+}
+
 bool TSyntaxMemo::SearchSilent(const QString& text, bool matchCase, bool wholeWord,
                                int* matchStart) {
+    return SearchRange(text, matchCase, wholeWord, SelectionStart(), int(Send(SCI_GETLENGTH)),
+                       matchStart, nullptr);
+}
+
+bool TSyntaxMemo::SearchRange(const QString& text, bool matchCase, bool wholeWord, int from,
+                              int to, int* matchStart, int* matchEnd) {
     lastSearchText_ = text;
     if (text.isEmpty()) return false;
     const QByteArray needle = Encode(text);
-    Send(SCI_SETSEARCHFLAGS,
-         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
-    Send(SCI_SETTARGETSTART, SelectionStart());
-    Send(SCI_SETTARGETEND, Send(SCI_GETLENGTH));
+    SetSearchFlags(matchCase, wholeWord);
+    Send(SCI_SETTARGETRANGE, from, to);
     const long pos =
         SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
     if (pos < 0) return false;
     if (matchStart) *matchStart = int(pos);
+    if (matchEnd) *matchEnd = int(Send(SCI_GETTARGETEND));
     return true;
+}
+
+int TSyntaxMemo::ReplaceAll(const QString& text, const QString& replacement, bool matchCase,
+                            bool wholeWord, int from, bool backwards) {
+    lastSearchText_ = text;
+    if (text.isEmpty()) return 0;
+    const QByteArray needle = Encode(text);
+    const QByteArray with = Encode(replacement);
+    SetSearchFlags(matchCase, wholeWord);
+    // Nobody hears of the single changes (a million of them would each refresh the status
+    // bar and the commands); everyone hears of the whole once, at the end.
+    const long eventMask = Send(SCI_GETMODEVENTMASK);
+    Send(SCI_SETMODEVENTMASK, 0);
+    Send(SCI_BEGINUNDOACTION);
+    int count = 0;
+    long caret = CaretPosition();
+    long pos = from;
+    for (;;) {
+        Send(SCI_SETTARGETRANGE, pos, backwards ? 0 : Send(SCI_GETLENGTH));
+        const long at =
+            SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
+        if (at < 0) break;
+        const long matchEnd = Send(SCI_GETTARGETEND);
+        SendScintilla(SCI_REPLACETARGET, uintptr_t(with.size()), with.constData());
+        const long end = Send(SCI_GETTARGETEND);
+        // The caret stays with its text: behind a replacement it moves by the difference.
+        if (caret >= matchEnd)
+            caret += end - matchEnd;
+        else if (caret > at)
+            caret = end;
+        pos = backwards ? at : end;
+        ++count;
+    }
+    Send(SCI_ENDUNDOACTION);
+    Send(SCI_SETMODEVENTMASK, eventMask);
+    Send(SCI_SETEMPTYSELECTION, caret);
+    if (count > 0)
+        emit textChanged();  // which notifies the state too
+    else
+        NotifyState();
+    return count;
 }
 
 void TSyntaxMemo::ShowFindDialog(const QString& text) {
@@ -455,21 +506,18 @@ void TSyntaxMemo::ShowFindDialog(const QString& text) {
         findDialog_ = new TFindDialog(this);
         connect(findDialog_, &TFindDialog::FindNext, this,
                 [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
-                    lastSearchText_ = what;
-                    const QByteArray needle = Encode(what);
-                    Send(SCI_SETSEARCHFLAGS,
-                         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
-                    Send(SCI_SETTARGETSTART, down ? SelectionEnd() : SelectionStart());
-                    Send(SCI_SETTARGETEND, down ? Send(SCI_GETLENGTH) : 0);
-                    const long pos = needle.isEmpty() ? -1
-                                                      : SendScintilla(SCI_SEARCHINTARGET,
-                                                                      uintptr_t(needle.size()),
-                                                                      needle.constData());
-                    if (pos < 0) {
+                    int start = 0;
+                    int end = 0;
+                    const bool found =
+                        down ? SearchRange(what, matchCase, wholeWord, SelectionEnd(),
+                                           int(Send(SCI_GETLENGTH)), &start, &end)
+                             : SearchRange(what, matchCase, wholeWord, SelectionStart(), 0,
+                                           &start, &end);
+                    if (!found) {
                         emit SearchFailed();
                         return;
                     }
-                    SelectRange(int(pos), int(needle.size()));
+                    SelectRange(start, end - start);
                 });
     }
     findDialog_->SetFindText(text);
@@ -503,6 +551,11 @@ void TSyntaxMemo::CaretWordLeft() {
 
 void TSyntaxMemo::CaretDocumentStart() {
     Send(SCI_DOCUMENTSTART);
+    NotifyState();
+}
+
+void TSyntaxMemo::CaretToLine(int line) {
+    Send(SCI_GOTOLINE, qBound(1, line, LineCount()) - 1);
     NotifyState();
 }
 
