@@ -53,7 +53,7 @@ protected:
         QComboBox* box = commands.cbFindText();
         box->setEditText(text);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(box->lineEdit(), &enter);
+        QApplication::sendEvent(box, &enter);
     }
     find::TReplaceDialog& dialog(const QString& find, const QString& replace = {},
                                  bool matchCase = false, bool wholeWord = false,

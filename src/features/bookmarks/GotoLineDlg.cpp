@@ -55,13 +55,20 @@ bool TGotoLineNoDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// Read before the field loses the focus, which puts back its last valid number.
+void TGotoLineNoDlg::done(int result) {
+    typed_ = spinEdit_->text();
+    QDialog::done(result);
+}
+
 int TGotoLineNoDlg::ShowModal() {
     spinEdit_->setRange(0, qMax(0, Limit));
     spinEdit_->setValue(LineNo);
     spinEdit_->selectAll();
     spinEdit_->setFocus();
+    typed_ = QString();
     const int result = ui::Dialogs::instance().exec(*this);
-    const QString text = spinEdit_->text().trimmed();
+    const QString text = (typed_.isNull() ? spinEdit_->text() : typed_).trimmed();
     bool ok = false;
     const int number = text.toInt(&ok);
     if (ok)

@@ -78,7 +78,8 @@ TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject*
     // The list is the history of this run, one entry per Enter, duplicates and all.
     cbFindText_->setInsertPolicy(QComboBox::NoInsert);
     cbFindText_->setDuplicatesEnabled(true);
-    cbFindText_->lineEdit()->installEventFilter(this);
+    // The box hands its keys to its line edit itself, past any filter there.
+    cbFindText_->installEventFilter(this);
     auto* searchBox = new QWidgetAction(this);
     searchBox->setDefaultWidget(cbFindText_);
     // A button of its own, with no command behind it.
@@ -194,7 +195,7 @@ void TFindCommands::DoFindNextButtonClick() {
 }
 
 bool TFindCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cbFindText_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == cbFindText_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) cbFindTextKeyDown();
     }
