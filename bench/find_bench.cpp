@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "app/TForm1.h"
 #include "documents/eSyntaxMemo.h"
+#include "editor/TSyntaxMemo.h"
 #include "features/find/ReplaceDialog.h"
 #include "ui/Dialogs.h"
 
@@ -28,7 +29,10 @@
 
 namespace {
 
-constexpr int kLines = 1'000'000;  // one occurrence each: 21 MB in all
+// One occurrence a line: 21 MB in all (SCRIVLET_BENCH_LINES for a smaller trial).
+const int kLines = qEnvironmentVariableIntValue("SCRIVLET_BENCH_LINES")
+                       ? qEnvironmentVariableIntValue("SCRIVLET_BENCH_LINES")
+                       : 1'000'000;
 
 QString writeFile(const QString& folder) {
     const QString path = folder + "/big.txt";
@@ -136,6 +140,31 @@ void BM_FindNextAtTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNextAtTheEnd)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+void BM_ProbeSearchOnly(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("SCRIVLET_HOME", home.path().toUtf8());
+    editor::TSyntaxMemo memo;
+    memo.LoadFromFile(writeFile(home.path()));
+    for (auto _ : state) {
+        int n = 0, s = 0, e = 0;
+        while (memo.SearchRange("alpha", state.range(0), false, e, memo.length(), &s, &e)) ++n;
+        state.counters["n"] = n;
+    }
+}
+BENCHMARK(BM_ProbeSearchOnly)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_ProbeNoUndo(benchmark::State& state) {
+    QTemporaryDir home;
+    editor::TSyntaxMemo memo;
+    memo.LoadFromFile(writeFile(home.path()));
+    for (auto _ : state) {
+        if (state.range(0)) memo.SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0ul);
+        state.counters["n"] = memo.ReplaceAll("alpha", "omega", true, false, 0, false);
+    }
+}
+BENCHMARK(BM_ProbeNoUndo)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 SCRIVLET_WIDGET_BENCHMARK_MAIN()

@@ -467,38 +467,73 @@ int TSyntaxMemo::ReplaceAll(const QString& text, const QString& replacement, boo
     const QByteArray needle = Encode(text);
     const QByteArray with = Encode(replacement);
     SetSearchFlags(matchCase, wholeWord);
-    // Nobody hears of the single changes (a million of them would each refresh the status
-    // bar and the commands); everyone hears of the whole once, at the end.
-    const long eventMask = Send(SCI_GETMODEVENTMASK);
-    Send(SCI_SETMODEVENTMASK, 0);
-    Send(SCI_BEGINUNDOACTION);
-    int count = 0;
-    long caret = CaretPosition();
+    // The control finds the matches; the new text between the first and the last is built
+    // here in one pass and put in as one change. A change per match costs the control time
+    // in proportion to the whole text, each time.
+    std::vector<std::pair<long, long>> matches;
     long pos = from;
     for (;;) {
         Send(SCI_SETTARGETRANGE, pos, backwards ? 0 : Send(SCI_GETLENGTH));
         const long at =
             SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
         if (at < 0) break;
-        const long matchEnd = Send(SCI_GETTARGETEND);
-        SendScintilla(SCI_REPLACETARGET, uintptr_t(with.size()), with.constData());
         const long end = Send(SCI_GETTARGETEND);
-        // The caret stays with its text: behind a replacement it moves by the difference.
-        if (caret >= matchEnd)
-            caret += end - matchEnd;
-        else if (caret > at)
-            caret = end;
+        if (end <= at) break;
+        matches.emplace_back(at, end);
         pos = backwards ? at : end;
-        ++count;
     }
-    Send(SCI_ENDUNDOACTION);
-    Send(SCI_SETMODEVENTMASK, eventMask);
-    Send(SCI_SETEMPTYSELECTION, caret);
-    if (count > 0)
-        emit textChanged();  // which notifies the state too
-    else
+    if (matches.empty()) {
+        Send(SCI_SETEMPTYSELECTION, CaretPosition());
         NotifyState();
-    return count;
+        return 0;
+    }
+    if (backwards) std::reverse(matches.begin(), matches.end());
+    const long first = matches.front().first;
+    const long last = matches.back().second;
+    const char* old =
+        static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) + first;
+    QByteArray replaced;
+    qsizetype matched = 0;
+    for (const auto& [at, end] : matches) matched += end - at;
+    replaced.reserve((last - first) - matched + qsizetype(matches.size()) * with.size());
+    long copied = first;
+    for (const auto& [at, end] : matches) {
+        replaced.append(old + (copied - first), at - copied).append(with);
+        copied = end;
+    }
+    // Where a place in the old text stands afterwards; inside a match, after its
+    // replacement.
+    auto moved = [&](long p) {
+        const auto after = std::upper_bound(
+            matches.begin(), matches.end(), p,
+            [](long q, const std::pair<long, long>& m) { return q < m.second; });
+        const long count = long(after - matches.begin());
+        long shifted = p;
+        for (auto m = matches.begin(); m != after; ++m) shifted -= m->second - m->first;
+        shifted += count * with.size();
+        if (after != matches.end() && p > after->first)
+            shifted = after->first + (shifted - p) + with.size();
+        return shifted;
+    };
+    const long caret = moved(CaretPosition());
+    // The change would gather the bookmarks in its range on its first line.
+    long bookmarkAt[kBookmarkCount];
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        const long line = Send(SCI_MARKERNEXT, 0, 1 << n);
+        bookmarkAt[n] = line < 0 ? -1 : Send(SCI_POSITIONFROMLINE, line);
+    }
+    Send(SCI_BEGINUNDOACTION);
+    Send(SCI_SETTARGETRANGE, first, last);
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(replaced.size()), replaced.constData());
+    Send(SCI_ENDUNDOACTION);
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        if (bookmarkAt[n] < 0) continue;
+        Send(SCI_MARKERDELETEALL, n);
+        Send(SCI_MARKERADD, Send(SCI_LINEFROMPOSITION, moved(bookmarkAt[n])), n);
+    }
+    Send(SCI_SETEMPTYSELECTION, caret);
+    NotifyState();
+    return int(matches.size());
 }
 
 void TSyntaxMemo::ShowFindDialog(const QString& text) {

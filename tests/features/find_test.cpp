@@ -294,3 +294,14 @@ TEST_F(Find, ReplaceAllAfterFindNextLeavesTheSelectedMatch) {
     EXPECT_EQ(memo()->text(), "a b b");
     EXPECT_TRUE(memo()->Modified());
 }
+
+TEST_F(Find, ReplaceAllKeepsBookmarksOnTheirLines) {
+    open("a\na\na\nz");
+    memo()->SetBookmark(2, 3, 1);
+    memo()->SetBookmark(5, 4, 1);
+    expectMessage("Scrivlet", kEnd);
+    dialog("a", "b\nb").ReplaceAllButton()->click();
+    EXPECT_EQ(memo()->text(), "b\nb\nb\nb\nb\nb\nz");
+    EXPECT_EQ(memo()->BookmarkLine(2), 5);
+    EXPECT_EQ(memo()->BookmarkLine(5), 7);
+}
