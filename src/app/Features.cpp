@@ -4,7 +4,9 @@
 #include "features/edit/EditCommands.h"
 #include "features/file/FileCommands.h"
 #include "features/find/FindCommands.h"
+#include "features/insert/InsertCommands.h"
 #include "features/output/OutputCommands.h"
+#include "features/spelling/SpellingCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
 
@@ -16,6 +18,8 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new view::TViewCommands(context, owner);
     new output::TOutputCommands(context, owner);
     new todo::TTodoPane(context, owner);
+    new insert::TInsertCommands(context, owner);
+    new spelling::TSpellingCommands(context, owner);
     new find::TFindCommands(context, owner);
     new bookmarks::TBookmarkCommands(context, owner);
 }
