@@ -4,7 +4,6 @@
 #include "app/Session.h"
 #include "app/TForm1.h"
 #include "documents/eSyntaxMemo.h"
-#include "editor/TSyntaxMemo.h"
 #include "features/find/ReplaceDialog.h"
 #include "ui/Dialogs.h"
 
@@ -140,31 +139,6 @@ void BM_FindNextAtTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNextAtTheEnd)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-namespace {
-void BM_ProbeSearchOnly(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("SCRIVLET_HOME", home.path().toUtf8());
-    editor::TSyntaxMemo memo;
-    memo.LoadFromFile(writeFile(home.path()));
-    for (auto _ : state) {
-        int n = 0, s = 0, e = 0;
-        while (memo.SearchRange("alpha", state.range(0), false, e, memo.length(), &s, &e)) ++n;
-        state.counters["n"] = n;
-    }
-}
-BENCHMARK(BM_ProbeSearchOnly)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-void BM_ProbeNoUndo(benchmark::State& state) {
-    QTemporaryDir home;
-    editor::TSyntaxMemo memo;
-    memo.LoadFromFile(writeFile(home.path()));
-    for (auto _ : state) {
-        if (state.range(0)) memo.SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0ul);
-        state.counters["n"] = memo.ReplaceAll("alpha", "omega", true, false, 0, false);
-    }
-}
-BENCHMARK(BM_ProbeNoUndo)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 SCRIVLET_WIDGET_BENCHMARK_MAIN()
