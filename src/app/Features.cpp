@@ -1,9 +1,11 @@
 #include "app/Features.h"
 
+#include "features/bookmarks/BookmarkCommands.h"
 #include "features/dnd/DragDrop.h"
 #include "features/edit/EditCommands.h"
 #include "features/explorer/ExplorerPage.h"
 #include "features/file/FileCommands.h"
+#include "features/find/FindCommands.h"
 #include "features/help/HelpCommands.h"
 #include "features/insert/InsertCommands.h"
 #include "features/options/OptionsCommands.h"
@@ -30,6 +32,8 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new explorer::TExplorerPage(context, owner);
     new workspaces::TWorkSpaceCommands(context, owner);
     new dnd::TDragDrop(context, owner);
+    new find::TFindCommands(context, owner);
+    new bookmarks::TBookmarkCommands(context, owner);
 }
 
 }  // namespace app

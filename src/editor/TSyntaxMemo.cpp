@@ -545,20 +545,106 @@ void TSyntaxMemo::ClearLineMarks(int line) {
 
 // ---- search and caret -------------------------------------------------------
 
+void TSyntaxMemo::SetSearchFlags(bool matchCase, bool wholeWord) {
+    Send(SCI_SETSEARCHFLAGS,
+         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
+}
+
 bool TSyntaxMemo::SearchSilent(const QString& text, bool matchCase, bool wholeWord,
                                int* matchStart) {
+    return SearchRange(text, matchCase, wholeWord, SelectionStart(), int(Send(SCI_GETLENGTH)),
+                       matchStart, nullptr);
+}
+
+bool TSyntaxMemo::SearchRange(const QString& text, bool matchCase, bool wholeWord, int from,
+                              int to, int* matchStart, int* matchEnd) {
     lastSearchText_ = text;
     if (text.isEmpty()) return false;
     const QByteArray needle = Encode(text);
-    Send(SCI_SETSEARCHFLAGS,
-         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
-    Send(SCI_SETTARGETSTART, SelectionStart());
-    Send(SCI_SETTARGETEND, Send(SCI_GETLENGTH));
+    SetSearchFlags(matchCase, wholeWord);
+    Send(SCI_SETTARGETRANGE, from, to);
     const long pos =
         SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
     if (pos < 0) return false;
     if (matchStart) *matchStart = int(pos);
+    if (matchEnd) *matchEnd = int(Send(SCI_GETTARGETEND));
     return true;
+}
+
+int TSyntaxMemo::ReplaceAll(const QString& text, const QString& replacement, bool matchCase,
+                            bool wholeWord, int from, bool backwards) {
+    lastSearchText_ = text;
+    if (text.isEmpty()) return 0;
+    const QByteArray needle = Encode(text);
+    const QByteArray with = Encode(replacement);
+    SetSearchFlags(matchCase, wholeWord);
+    // The control finds the matches; the new text between the first and the last is built
+    // here in one pass and put in as one change. A change per match costs the control time
+    // in proportion to the whole text, each time.
+    std::vector<std::pair<long, long>> matches;
+    long pos = from;
+    for (;;) {
+        Send(SCI_SETTARGETRANGE, pos, backwards ? 0 : Send(SCI_GETLENGTH));
+        const long at =
+            SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
+        if (at < 0) break;
+        const long end = Send(SCI_GETTARGETEND);
+        if (end <= at) break;
+        matches.emplace_back(at, end);
+        pos = backwards ? at : end;
+    }
+    if (matches.empty()) {
+        Send(SCI_SETEMPTYSELECTION, CaretPosition());
+        NotifyState();
+        return 0;
+    }
+    if (backwards) std::reverse(matches.begin(), matches.end());
+    const long first = matches.front().first;
+    const long last = matches.back().second;
+    const char* old =
+        static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) + first;
+    QByteArray replaced;
+    qsizetype matched = 0;
+    for (const auto& [at, end] : matches) matched += end - at;
+    replaced.reserve((last - first) - matched + qsizetype(matches.size()) * with.size());
+    long copied = first;
+    for (const auto& [at, end] : matches) {
+        replaced.append(old + (copied - first), at - copied).append(with);
+        copied = end;
+    }
+    // Where a place in the old text stands afterwards; inside a match, after its
+    // replacement.
+    auto moved = [&](long p) {
+        const auto after = std::upper_bound(
+            matches.begin(), matches.end(), p,
+            [](long q, const std::pair<long, long>& m) { return q < m.second; });
+        const long count = long(after - matches.begin());
+        long shifted = p;
+        for (auto m = matches.begin(); m != after; ++m) shifted -= m->second - m->first;
+        shifted += count * with.size();
+        if (after != matches.end() && p > after->first)
+            shifted = after->first + (shifted - p) + with.size();
+        return shifted;
+    };
+    const long caret = moved(CaretPosition());
+    // The change would gather the bookmarks in its range on its first line.
+    long bookmarkAt[kBookmarkCount];
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        const long line = Send(SCI_MARKERNEXT, 0, 1 << n);
+        bookmarkAt[n] = line < 0 ? -1 : Send(SCI_POSITIONFROMLINE, line);
+    }
+    Send(SCI_BEGINUNDOACTION);
+    Send(SCI_SETTARGETRANGE, first, last);
+    SendScintilla(SCI_REPLACETARGET, uintptr_t(replaced.size()), replaced.constData());
+    Send(SCI_ENDUNDOACTION);
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        if (bookmarkAt[n] < 0) continue;
+        Send(SCI_MARKERDELETEALL, n);
+        Send(SCI_MARKERADD, Send(SCI_LINEFROMPOSITION, moved(bookmarkAt[n])), n);
+    }
+    Send(SCI_SETEMPTYSELECTION, caret);
+    NotifyState();
+    return int(matches.size());
 }
 
 void TSyntaxMemo::ShowFindDialog(const QString& text) {
@@ -566,21 +652,18 @@ void TSyntaxMemo::ShowFindDialog(const QString& text) {
         findDialog_ = new TFindDialog(this);
         connect(findDialog_, &TFindDialog::FindNext, this,
                 [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
-                    lastSearchText_ = what;
-                    const QByteArray needle = Encode(what);
-                    Send(SCI_SETSEARCHFLAGS,
-                         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
-                    Send(SCI_SETTARGETSTART, down ? SelectionEnd() : SelectionStart());
-                    Send(SCI_SETTARGETEND, down ? Send(SCI_GETLENGTH) : 0);
-                    const long pos = needle.isEmpty() ? -1
-                                                      : SendScintilla(SCI_SEARCHINTARGET,
-                                                                      uintptr_t(needle.size()),
-                                                                      needle.constData());
-                    if (pos < 0) {
+                    int start = 0;
+                    int end = 0;
+                    const bool found =
+                        down ? SearchRange(what, matchCase, wholeWord, SelectionEnd(),
+                                           int(Send(SCI_GETLENGTH)), &start, &end)
+                             : SearchRange(what, matchCase, wholeWord, SelectionStart(), 0,
+                                           &start, &end);
+                    if (!found) {
                         emit SearchFailed();
                         return;
                     }
-                    SelectRange(int(pos), int(needle.size()));
+                    SelectRange(start, end - start);
                 });
     }
     findDialog_->SetFindText(text);
@@ -614,6 +697,11 @@ void TSyntaxMemo::CaretWordLeft() {
 
 void TSyntaxMemo::CaretDocumentStart() {
     Send(SCI_DOCUMENTSTART);
+    NotifyState();
+}
+
+void TSyntaxMemo::CaretToLine(int line) {
+    Send(SCI_GOTOLINE, qBound(1, line, LineCount()) - 1);
     NotifyState();
 }
 

@@ -114,6 +114,17 @@ public:
     // Forward search from the start of the selection; moves nothing. Stores the text
     // as LastSearchText and returns whether it matched and where (byte position).
     bool SearchSilent(const QString& text, bool matchCase, bool wholeWord, int* matchStart);
+    // Searches from `from` towards `to` (backwards when to < from: the match nearest to
+    // `from` that ends at or before it); moves nothing. Stores the text as LastSearchText
+    // and gives the match's byte range, which may differ in length from the text when case
+    // folds.
+    bool SearchRange(const QString& text, bool matchCase, bool wholeWord, int from, int to,
+                     int* matchStart, int* matchEnd);
+    // Replaces every match from `from` to the end (or back to the start), each search
+    // going on after the text put in, as one undo step. The caret keeps its place in the
+    // text and the selection is dropped. Returns how many were replaced.
+    int ReplaceAll(const QString& text, const QString& replacement, bool matchCase,
+                   bool wholeWord, int from, bool backwards);
     // Opens this document's own modeless Find dialog preset with the text.
     void ShowFindDialog(const QString& text);
     TFindDialog* FindDialog() const;
@@ -125,6 +136,8 @@ public:
     void CaretWordRight();
     void CaretWordLeft();
     void CaretDocumentStart();
+    // To the first column of a 1-based line; 0 and lines past the end go to the nearest.
+    void CaretToLine(int line);
     int CaretPosition() const;
     int SelectionStart() const;
     int SelectionEnd() const;
@@ -203,6 +216,7 @@ private:
     void FlushTextChange();
     void AnnounceCaret();
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
+    void SetSearchFlags(bool matchCase, bool wholeWord);
     void ApplyOptions();
     void ApplyDocumentSettings();
     void ConfigureBookmarkMargin();

@@ -122,11 +122,20 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
                                       "Ctrl+A", "Alt+F4"}));
     QList<QAction*> bar = form.ToolBar2->actions();
     bar.removeIf([](QAction* a) { return a->isSeparator(); });
+    // The search box and the two buttons that stand for no action of the window.
+    auto button = [&](const char* name) {
+        for (QAction* a : bar)
+            if (form.ToolBar2->widgetForAction(a)->objectName() == QLatin1String(name)) return a;
+        return static_cast<QAction*>(nullptr);
+    };
     EXPECT_EQ(bar,
               QList<QAction*>({action(form, "FileNewAction"), action(form, "FileOpenAction"),
                                action(form, "FileSaveAction"), action(form, "SendEMailAction"),
                                action(form, "FilePrintAction"), action(form, "CutAction"),
                                action(form, "CopyAction"), action(form, "PasteAction"),
+                               button("cbFindText"), button("buttonFindNext"),
+                               action(form, "FindAction"), action(form, "AddBookmarkAction"),
+                               button("buttonGotoBookMark"),
                                action(form, "LargeIconAction"), action(form, "SmallIconAction"),
                                action(form, "ListAction"), action(form, "ReportAction"),
                                action(form, "GutterAction"), action(form, "RMarginAction"),

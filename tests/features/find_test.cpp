@@ -1,0 +1,307 @@
+#include "common/FakeMainWindow.h"
+#include "common/TestSupport.h"
+#include "documents/DocumentTabs.h"
+#include "documents/FeatureContext.h"
+#include "documents/eSyntaxMemo.h"
+#include "editor/FindDialog.h"
+#include "features/find/FindCommands.h"
+#include "features/find/ReplaceDialog.h"
+#include "settings/Settings.h"
+#include "ui/ActionRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using testsupport::expectMessage;
+
+namespace {
+
+const QString kEndQuestion =
+    "Scrivlet has reached the end of the document.  Continue searching from the top?";
+const QString kStartQuestion =
+    "Scrivlet has reached the start of the document.  Continue searching from the bottom?";
+const QString kEnd = "Scrivlet has reached the end of the document.  ";
+const QString kStart = "Scrivlet has reached the start of the document.  ";
+
+class Find : public ::testing::Test {
+protected:
+    documents::eSyntaxMemo* open(const char* text) {
+        tabs.New1Click();
+        documents::eSyntaxMemo* memo = tabs.CurrentMemo();
+        memo->setText(QString::fromUtf8(text));
+        memo->SelectRange(0, 0);
+        return memo;
+    }
+    QAction* action(const char* name) const {
+        for (QAction* a : registry.Actions())
+            if (a->objectName() == QLatin1String(name)) return a;
+        ADD_FAILURE() << "no action " << name;
+        return nullptr;
+    }
+    documents::eSyntaxMemo* memo() const { return tabs.CurrentMemo(); }
+    QString selected() const { return memo()->SelectedText(); }
+    int at() const { return memo()->SelectionStart(); }
+    void enterInSearchBox(const QString& text) {
+        QComboBox* box = commands.cbFindText();
+        box->setEditText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    }
+    find::TReplaceDialog& dialog(const QString& find, const QString& replace = {},
+                                 bool matchCase = false, bool wholeWord = false,
+                                 bool down = true) {
+        find::TReplaceDialog& d = *commands.ReplaceDialog1();
+        d.FindEdit()->setText(find);
+        d.ReplaceEdit()->setText(replace);
+        d.MatchCaseBox()->setChecked(matchCase);
+        d.WholeWordBox()->setChecked(wholeWord);
+        (down ? d.DownButton() : d.UpButton())->setChecked(true);
+        return d;
+    }
+
+    FakeMainWindow window;
+    settings::TSettings settings;
+    ui::TActionRegistry registry;
+    documents::TDocumentTabs tabs{&window, &settings};
+    find::TFindCommands commands{documents::TFeatureContext{registry, tabs, window, settings},
+                                 nullptr};
+};
+
+}  // namespace
+
+// Find Next of the replace dialog, click after click, until the wrap prompt (answered No).
+TEST_F(Find, SearchStepsNeverPassOverAMatch) {
+    struct Case {
+        const char* name;
+        const char* text;
+        QString find;
+        bool matchCase;
+        bool wholeWord;
+        bool down;
+        int caret;
+        QList<int> matches;
+    };
+    const Case cases[] = {
+        {"adjacent", "abab", "ab", false, false, true, 0, {0, 2}},
+        {"overlapping", "aaaa", "aa", false, false, true, 0, {0, 2}},
+        {"right after the caret", "x ab ab", "ab", false, false, true, 2, {2, 5}},
+        {"upwards", "ab ab ab", "ab", false, false, false, 8, {6, 3, 0}},
+        {"whole word", "cat concat cat", "cat", false, true, true, 0, {0, 11}},
+        {"match case", "Cat cat CAT", "cat", true, false, true, 0, {4}},
+        {"case folded", "Cat cat CAT", "cat", false, false, true, 0, {0, 4, 8}},
+        {"no match", "one two", "three", false, false, true, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.text)->SelectRange(c.caret, 0);
+        find::TReplaceDialog& d = dialog(c.find, {}, c.matchCase, c.wholeWord, c.down);
+        d.show();
+        for (int match : c.matches) {
+            d.FindNextButton()->click();
+            EXPECT_EQ(at(), match);
+            EXPECT_EQ(selected().toLower(), c.find.toLower());
+        }
+        const int before = at();
+        expectMessage("Confirm", c.down ? kEndQuestion : kStartQuestion, QMessageBox::No);
+        d.FindNextButton()->click();
+        EXPECT_EQ(at(), before) << "No leaves the selection as it was";
+        EXPECT_FALSE(d.isVisible()) << "No closes the dialog";
+    }
+}
+
+TEST_F(Find, SearchBoxEnterAndF3GoThroughEveryMatchAndWrap) {
+    open("ab ab abab");
+    for (int i = 0; i < 2; ++i) enterInSearchBox("ab");
+    EXPECT_EQ(at(), 3) << "Enter again goes on after the first match";
+    EXPECT_EQ(memo()->LastSearchText(), "ab");
+    action("FindNextAction")->trigger();
+    EXPECT_EQ(at(), 6);
+    action("FindNextAction")->trigger();
+    EXPECT_EQ(at(), 8) << "the adjacent match";
+    expectMessage("Confirm", kEndQuestion, QMessageBox::Yes);
+    action("FindNextAction")->trigger();
+    EXPECT_EQ(at(), 0) << "a match at the very first character, after wrapping";
+    EXPECT_EQ(selected(), "ab");
+
+    QComboBox* box = commands.cbFindText();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(1), "ab") << "duplicates kept";
+
+    // After Yes, nothing anywhere: the text in quotes is reported.
+    expectMessage("Confirm", kEndQuestion, QMessageBox::Yes);
+    expectMessage("Information", "\"zz\" was not found");
+    enterInSearchBox("zz");
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(selected(), "ab") << "the selection stays";
+}
+
+TEST_F(Find, FindPreviousSearchesUpwardsAndWrapsFromTheBottom) {
+    open("ab ab ab");
+    memo()->SelectRange(6, 2);
+    memo()->SetLastSearchText("ab");
+    action("FindPreviousAction")->trigger();
+    EXPECT_EQ(at(), 3);
+    action("FindPreviousAction")->trigger();
+    EXPECT_EQ(at(), 0);
+    expectMessage("Confirm", kStartQuestion, QMessageBox::Yes);
+    action("FindPreviousAction")->trigger();
+    EXPECT_EQ(at(), 6);
+    EXPECT_EQ(selected(), "ab");
+}
+
+TEST_F(Find, ToolBarButtonTakesTheSearchBoxText) {
+    open("abab");
+    commands.cbFindText()->setEditText("ab");
+    QAction* button = nullptr;
+    for (const ui::PlacedItem& item : registry.ItemsOf(ui::Place::ToolBar))
+        if (item.buttonName == "buttonFindNext") button = item.action;
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    EXPECT_EQ(at(), 0) << "a match right at the caret is not jumped over";
+    button->trigger();
+    EXPECT_EQ(at(), 2);
+    EXPECT_EQ(commands.cbFindText()->count(), 0) << "only Enter adds to the history";
+}
+
+TEST_F(Find, EmptyTextAndNoDocument) {
+    enterInSearchBox("word");
+    EXPECT_EQ(commands.cbFindText()->count(), 1) << "without a document only the list grows";
+    action("FindPreviousAction")->trigger();  // does nothing, and asks nothing
+    for (const char* name : {"FindAction", "FindNextAction", "ReplaceAction"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_TRUE(action("FindPreviousAction")->isEnabled());
+
+    open("some text");
+    EXPECT_TRUE(action("FindNextAction")->isEnabled());
+    expectMessage("Information", "\"\" was not found");
+    enterInSearchBox("");
+    EXPECT_EQ(commands.cbFindText()->count(), 2);
+    EXPECT_EQ(memo()->CaretPosition(), 0);
+    EXPECT_FALSE(dialog("").FindNextButton()->isEnabled()) << "nothing to find";
+    EXPECT_FALSE(dialog("").ReplaceAllButton()->isEnabled());
+}
+
+TEST_F(Find, FindPresetsTheEditorsDialogAndMovesToTheStart) {
+    struct Case {
+        QString selection;
+        QString last;
+        QString box;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"two", "one", "box", "two"},
+        {"", "one", "box", "one"},
+        {"", "", "box", "box"},
+        {"", "", "", " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        documents::eSyntaxMemo* m = open("one two three");
+        if (!c.selection.isEmpty()) m->SelectRange(4, 3);
+        m->SetLastSearchText(c.last);
+        commands.cbFindText()->setEditText(c.box);
+        action("FindAction")->trigger();
+        ASSERT_NE(m->FindDialog(), nullptr);
+        EXPECT_EQ(m->FindDialog()->FindText(), c.expected);
+        EXPECT_EQ(m->CaretPosition(), 0);
+        EXPECT_EQ(m->SelectionEnd(), 0);
+        m->FindDialog()->hide();
+    }
+}
+
+TEST_F(Find, ReplaceChangesOnlyMatchesAndGoesOn) {
+    open("a x a");
+    memo()->SelectRange(1, 0);
+    find::TReplaceDialog& d = dialog("a", "bb");
+    d.ReplaceButton()->click();
+    EXPECT_EQ(memo()->text(), "a x a") << "nothing selected: nothing put in";
+    EXPECT_EQ(at(), 4);
+    memo()->SelectRange(2, 1);  // a selection that is no match stays
+    d.ReplaceButton()->click();
+    EXPECT_EQ(memo()->text(), "a x a");
+    EXPECT_EQ(at(), 4);
+    expectMessage("Confirm", kEndQuestion, QMessageBox::Yes);
+    d.ReplaceButton()->click();
+    EXPECT_EQ(memo()->text(), "a x bb");
+    EXPECT_EQ(at(), 0) << "wrapped to the first one";
+    expectMessage("Confirm", kEndQuestion, QMessageBox::Yes);
+    expectMessage("Information", kEnd);
+    d.ReplaceButton()->click();
+    EXPECT_EQ(memo()->text(), "bb x bb");
+
+    // Upwards, the text just put in is not searched again.
+    open("a a");
+    memo()->SelectRange(2, 1);
+    find::TReplaceDialog& up = dialog("a", "aa", false, false, false);
+    up.ReplaceButton()->click();
+    EXPECT_EQ(memo()->text(), "a aa");
+    EXPECT_EQ(at(), 0);
+}
+
+TEST_F(Find, ReplaceAllFromTheCaretAsOneUndoStep) {
+    struct Case {
+        const char* name;
+        const char* text;
+        QString find;
+        QString replace;
+        bool matchCase;
+        bool wholeWord;
+        bool down;
+        int caret;
+        const char* expected;
+        int caretAfter;
+    };
+    const Case cases[] = {
+        {"every one", "aaaa", "a", "b", false, false, true, 0, "bbbb", 0},
+        {"from the caret", "a a a a", "a", "b", false, false, true, 3, "a a b b", 3},
+        {"upwards", "a a a a", "a", "bc", false, false, false, 3, "bc bc a a", 5},
+        {"whole words", "a aa a", "a", "b", false, true, true, 0, "b aa b", 0},
+        {"match case", "Aa aA", "a", "x", true, false, true, 0, "Ax xA", 0},
+        {"replacement holds the text", "abab", "ab", "abab", false, false, true, 0,
+         "abababab", 0},
+        {"none", "xyz", "a", "b", false, false, true, 1, "xyz", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.text)->SelectRange(c.caret, 0);
+        find::TReplaceDialog& d = dialog(c.find, c.replace, c.matchCase, c.wholeWord, c.down);
+        expectMessage("Scrivlet", c.down ? kEnd : kStart);
+        d.ReplaceAllButton()->click();
+        EXPECT_EQ(memo()->text(), QString::fromUtf8(c.expected));
+        EXPECT_EQ(memo()->CaretPosition(), c.caretAfter) << "the caret keeps its place";
+        EXPECT_EQ(memo()->SelectionStart(), memo()->SelectionEnd());
+        memo()->Undo();
+        EXPECT_EQ(memo()->text(), QString::fromUtf8(c.text)) << "one undo step";
+    }
+    EXPECT_TRUE(window.errors.isEmpty());
+}
+
+TEST_F(Find, ReplaceAllAfterFindNextLeavesTheSelectedMatch) {
+    open("a a a");
+    find::TReplaceDialog& d = dialog("a", "b");
+    d.FindNextButton()->click();
+    EXPECT_EQ(at(), 0);
+    expectMessage("Scrivlet", kEnd);
+    d.ReplaceAllButton()->click();
+    EXPECT_EQ(memo()->text(), "a b b");
+    EXPECT_TRUE(memo()->Modified());
+}
+
+TEST_F(Find, ReplaceAllKeepsBookmarksOnTheirLines) {
+    open("a\na\na\nz");
+    memo()->SetBookmark(2, 3, 1);
+    memo()->SetBookmark(5, 4, 1);
+    expectMessage("Scrivlet", kEnd);
+    dialog("a", "b\nb").ReplaceAllButton()->click();
+    EXPECT_EQ(memo()->text(), "b\nb\nb\nb\nb\nb\nz");
+    EXPECT_EQ(memo()->BookmarkLine(2), 5);
+    EXPECT_EQ(memo()->BookmarkLine(5), 7);
+}
