@@ -133,11 +133,11 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
                                action(form, "FileSaveAction"), action(form, "SendEMailAction"),
                                action(form, "FilePrintAction"), action(form, "CutAction"),
                                action(form, "CopyAction"), action(form, "PasteAction"),
+                               action(form, "LargeIconAction"), action(form, "SmallIconAction"),
+                               action(form, "ListAction"), action(form, "ReportAction"),
                                button("cbFindText"), button("buttonFindNext"),
                                action(form, "FindAction"), action(form, "AddBookmarkAction"),
                                button("buttonGotoBookMark"),
-                               action(form, "LargeIconAction"), action(form, "SmallIconAction"),
-                               action(form, "ListAction"), action(form, "ReportAction"),
                                action(form, "GutterAction"), action(form, "RMarginAction"),
                                action(form, "WordWrapAction"), action(form, "buttonExplorerLeft"),
                                action(form, "buttonExplorerRight"), action(form, "PreviewAction")}));

@@ -69,8 +69,8 @@ TBookmarkCommands::TBookmarkCommands(const documents::TFeatureContext& context, 
 
     actions.Place(GotoLineAction, ui::Place::ViewMenu, 80, true);
     actions.PlaceMenu(submenu_.get(), ui::Place::ViewMenu, 85);
-    actions.Place(AddBookmarkAction, ui::Place::ToolBar, 95, true);
-    actions.Place(jumpButton, ui::Place::ToolBar, 96);
+    actions.Place(AddBookmarkAction, ui::Place::ToolBar, 97, true);
+    actions.Place(jumpButton, ui::Place::ToolBar, 98);
 
     connect(AddBookmarkAction, &QAction::triggered, this, &TBookmarkCommands::DoAddBookMark);
     connect(GotoLineAction, &QAction::triggered, this, &TBookmarkCommands::DoGotoLineNumber);

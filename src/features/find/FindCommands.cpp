@@ -89,10 +89,10 @@ TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject*
     actions.Place(FindAction, ui::Place::EditMenu, 80, true);
     actions.Place(FindNextAction, ui::Place::EditMenu, 81);
     actions.Place(ReplaceAction, ui::Place::EditMenu, 82);
-    actions.Place(searchBox, ui::Place::ToolBar, 90, true);
-    actions.Place(buttonFindNext, ui::Place::ToolBar, 91, false,
+    actions.Place(searchBox, ui::Place::ToolBar, 94, false);
+    actions.Place(buttonFindNext, ui::Place::ToolBar, 95, false,
                   QStringLiteral("buttonFindNext"));
-    actions.Place(FindAction, ui::Place::ToolBar, 92, false, QStringLiteral("buttonFind"));
+    actions.Place(FindAction, ui::Place::ToolBar, 96, false, QStringLiteral("buttonFind"));
 
     connect(FindAction, &QAction::triggered, this, &TFindCommands::DoFindAction);
     connect(FindNextAction, &QAction::triggered, this, &TFindCommands::DoFindNextAction);
