@@ -3,6 +3,7 @@
 #include "features/edit/EditCommands.h"
 #include "features/file/FileCommands.h"
 #include "features/output/OutputCommands.h"
+#include "features/scrapbook/ScrapbookCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
 
@@ -14,6 +15,7 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new view::TViewCommands(context, owner);
     new output::TOutputCommands(context, owner);
     new todo::TTodoPane(context, owner);
+    new scrapbook::TScrapbookCommands(context, owner);
 }
 
 }  // namespace app

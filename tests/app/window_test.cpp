@@ -227,7 +227,8 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     for (QAction* action : form.DocPopup->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
-                                  "&Customize..."}));
+                                  "Copy to Scrapbook", "Paste From Scrapbook", "-",
+                                  "&Customize...", "-", "View Todo List"}));
     EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
