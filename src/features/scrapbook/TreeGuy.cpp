@@ -59,6 +59,8 @@ QTreeWidgetItem* TTreeGuy::FindScrapbookNode(const QString& book) const {
 QTreeWidgetItem* TTreeGuy::AddScrapToBook(const QString& name, const QString& book) {
     QTreeWidgetItem* bookNode = FindScrapbookNode(book);
     if (!bookNode) bookNode = AddScrapbookNode(book);
+    // The scrap just stored or moved is in sight.
+    bookNode->setExpanded(true);
     return AddScrapNode(name, bookNode);
 }
 

@@ -15,12 +15,21 @@
 #include <QWidget>
 
 namespace todo {
+namespace {
+
+// A strip under the documents: it asks for a few lines, the documents keep the rest.
+class TodoPanel : public QWidget {
+public:
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), 78}; }
+};
+
+}  // namespace
 
 using documents::TDocumentTabs;
 
 TTodoPane::TTodoPane(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent), documents_(context.documents), settings_(context.settings) {
-    pnlTodoList = new QWidget;
+    pnlTodoList = new TodoPanel;
     pnlTodoList->setObjectName(QStringLiteral("pnlTodoList"));
     auto* layout = new QVBoxLayout(pnlTodoList);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -36,7 +45,6 @@ TTodoPane::TTodoPane(const documents::TFeatureContext& context, QObject* parent)
     ListTodoView1->setMinimumHeight(70);
     ListTodoView1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(ListTodoView1);
-    pnlTodoList->resize(pnlTodoList->width(), 70);
     pnlTodoList->hide();
     context.actions.PlaceWidget(pnlTodoList, ui::Place::BelowDocuments, 10);
 
