@@ -5,9 +5,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev
-  libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us
+  libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us hunspell
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool
+  desktop-file-utils appstream groff-base
 )
 
 missing=()

@@ -2,9 +2,11 @@
 
 #include "app/Session.h"
 #include "app/TForm1.h"
+#include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/Termination.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Pictures.h"
 
 #include <QApplication>
 
@@ -16,6 +18,7 @@ int RunProgram(const QStringList& arguments,
                const std::function<void(TSession&, TForm1&)>& beforeStart) {
     QApplication::setApplicationName(QStringLiteral("Scrivlet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Scrivlet"));
+    QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));
     ui::InstallNoticeBoxes();
 
     platform::SingleInstance instance;
@@ -29,6 +32,15 @@ int RunProgram(const QStringList& arguments,
             return 1;
         case platform::SingleInstance::Outcome::Primary:
             break;
+    }
+
+    // The installed desktop entry: Wayland takes it as the window's app id, and docks and
+    // task bars find the icon and the name through it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("scrivlet"));
+    QApplication::setWindowIcon(ui::ApplicationIcon());
+    if (QApplication::windowIcon().pixmap(32).isNull()) {
+        qCWarning(lcApp) << "Qt's SVG plug-in is missing (Debian package libqt6svg6): the "
+                            "window icon and the tool-bar pictures cannot be drawn";
     }
 
     TSession session;

@@ -118,4 +118,6 @@ QIcon ActionPicture(const QString& actionName) {
     return {};
 }
 
+QIcon ApplicationIcon() { return FromResource("scrivlet"); }
+
 }  // namespace ui

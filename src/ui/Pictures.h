@@ -11,5 +11,7 @@ QIcon Picture(int index);
 // The picture of an action (or tool button) by its object name; a null icon for names that
 // have none.
 QIcon ActionPicture(const QString& actionName);
+// The program's own icon, for its windows (the same picture the desktop installs).
+QIcon ApplicationIcon();
 
 }  // namespace ui

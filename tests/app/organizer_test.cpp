@@ -61,7 +61,7 @@ TEST(Organizer, MenusOfferTheScrapbookAndTodoCommands) {
     TestApp program;
     app::TForm1& form = program.form;
     const QStringList edit = captions(form.EditMenu->actions());
-    EXPECT_EQ(edit.mid(edit.indexOf("-")),
+    EXPECT_EQ(edit.mid(edit.indexOf("Se&lect All") + 1, 3),
               QStringList({"-", "Copy to Scrapbook", "Paste From Scrapbook"}));
     EXPECT_TRUE(captions(form.ViewMenu->actions()).contains("Todo List"));
     const QStringList popup = captions(form.DocPopup->actions());

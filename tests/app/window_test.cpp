@@ -228,7 +228,8 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
                                   "Copy to Scrapbook", "Paste From Scrapbook", "-",
-                                  "&Customize...", "-", "View Todo List"}));
+                                  "&Customize...", "-", "&Spelling...", "&Thesaurus...", "-",
+                                  "View Todo List"}));
     EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));

@@ -90,6 +90,11 @@ TEST(Pictures, EveryPicturedActionHasAPicture) {
     }
 }
 
+// The window and the task bar show it at every size a desktop asks for.
+TEST(Pictures, TheApplicationIconRenders) {
+    for (int size : {16, 32, 48, 128}) EXPECT_TRUE(Renders(ui::ApplicationIcon(), size)) << size;
+}
+
 TEST(Pictures, UnknownOnesAreNull) {
     for (int index : {-1, 0, 11, 34, 43, 99}) EXPECT_TRUE(ui::Picture(index).isNull()) << index;
     for (const char* name : {"", "NoSuchAction", "fileNewAction", "FileNewAction "}) {

@@ -56,7 +56,7 @@ TTodoPane::TTodoPane(const documents::TFeatureContext& context, QObject* parent)
     // The document's menu names it its own way; it is the same command.
     ViewTodoList1 = actions.Create("ViewTodoList1", tr("View Todo List"), {}, false);
     ViewTodoList1->setCheckable(true);
-    actions.Place(ViewTodoList1, ui::Place::DocPopup, 110, true);
+    actions.Place(ViewTodoList1, ui::Place::DocPopup, 900, true);
     connect(ViewTodoList1, &QAction::triggered, ToDoListAction, &QAction::trigger);
 
     // The pane's own commands work inside the list only.

@@ -1,0 +1,455 @@
+#include "features/spelling/AddictSpell.h"
+
+#include "features/spelling/Parser.h"
+#include "features/spelling/SpellDialog.h"
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "ui/Dialogs.h"
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <hunspell/hunspell.hxx>
+
+namespace spelling {
+
+namespace {
+
+bool inProgress = false;
+
+QByteArray ToDictionary(const Hunspell& dictionary, const QString& word) {
+    return dictionary.get_dict_encoding() == "UTF-8" ? word.toUtf8() : word.toLatin1();
+}
+
+QString FromDictionary(const Hunspell& dictionary, const std::string& word) {
+    return dictionary.get_dict_encoding() == "UTF-8" ? QString::fromStdString(word)
+                                                     : QString::fromLatin1(word);
+}
+
+}  // namespace
+
+bool SpellCheckInProgress() { return inProgress; }
+void SetSpellCheckInProgress(bool on) { inProgress = on; }
+
+// ---- the texts ------------------------------------------------------------------
+
+const QStringList& TAddictSpell::EnglishUS() {
+    static const QStringList texts = {
+        "Spell Check Complete",
+        "Words Checked: ",
+        "",
+        "Spell Check",
+        "&Change All",
+        "C&hange",
+        "&Ignore All",
+        "I&gnore",
+        "&Add",
+        "Au&to-Correct",
+        "S&uggest",
+        "Start",
+        "Undo &Last",
+        "&Options",
+        "&Delete",
+        "Hel&p",
+        "Cancel",
+        "Not Found:",
+        "Repeated Word:",
+        "Replace With:",
+        "Suggestions:",
+        "...",
+        "Spell Check Configuration",
+        "Dictionaries",
+        "Options",
+        "&OK",
+        "&Cancel",
+        " Main Dictionaries: ",
+        "&Add",
+        "&Remove",
+        " User Dictionaries: ",
+        "A&dd",
+        "R&emove",
+        "&New",
+        "Add Words &To;",
+        " Ignore: ",
+        " Suggestions: ",
+        " General: ",
+        "Reset Ignore &All",
+        "R&eset Change All",
+        "Words in &UPPERCASE",
+        "Words Containing &Numbers",
+        "&HTML Tags",
+        "UR&Ls and E-mail Addresses",
+        "Quoted Lines",
+        "&Generate Automatically",
+        "From &Primary Dictionary Only",
+        "Re-check Replaced Words",
+        "Prompt on Repeated Word",
+        "Prompt on &DUal CAps",
+        "User Option 1",
+        "User Option 2",
+        "User Option 3",
+        "User Option 4",
+        "Dictionary Files",
+        "Open Main Dictionary",
+        "User Dictionaries",
+        "Open User Dictionary",
+        "User Dictionary File",
+        "New User Dictionary",
+        "A main dictionary has yet to be\\set for this configuration.\\\\Edit configuration?",
+        "This dictionary file could not be\\located.  It needs to be moved\\to the "
+        "specified directory or\\this entry should be removed.",
+        "Unable to find dictionary file:",
+        "Exit without saving configuration?",
+        "@@@"};
+    return texts;
+}
+
+QString TAddictSpell::Text(TSpellText index) {
+    QString text = EnglishUS().value(index);
+    return text.replace(QLatin1Char('\\'), QLatin1Char('\n'));
+}
+
+// ---- configuration --------------------------------------------------------------
+
+TAddictSpell::TAddictSpell(QObject* parent) : QObject(parent) {}
+TAddictSpell::~TAddictSpell() = default;
+
+QString TAddictSpell::ConfigPath() const {
+    return platform::Paths::ProgramFolder() + ConfigFileName;
+}
+
+QString TAddictSpell::UserPath(const QString& name) const {
+    return QFileInfo(name).isAbsolute() ? name : platform::Paths::ProgramFolder() + name;
+}
+
+void TAddictSpell::LoadConfiguration() {
+    options_ = DefaultOptions;
+    main_ = {DefaultMain};
+    user_ = {DefaultUser};
+    addTo_ = DefaultUser;
+    if (QFile::exists(ConfigPath())) {
+        platform::IniFile ini(ConfigPath());
+        options_ = TSpellOptions(ini.ReadInteger(ConfigKey, "Options", int(DefaultOptions)));
+        auto list = [&](const QString& prefix) {
+            QStringList names;
+            for (int i = 1;; ++i) {
+                const QString name = ini.ReadString(ConfigKey, prefix + QString::number(i), {});
+                if (name.isEmpty()) return names;
+                names << name;
+            }
+        };
+        main_ = list("Main");
+        user_ = list("User");
+        addTo_ = ini.ReadString(ConfigKey, "AddTo", user_.value(0));
+    }
+    LoadDictionaries();
+}
+
+void TAddictSpell::SaveConfiguration() const {
+    platform::IniFile ini(ConfigPath());
+    platform::IniFile::Batch batch(ini);
+    ini.EraseSection(ConfigKey);
+    ini.WriteInteger(ConfigKey, "Options", int(options_));
+    for (int i = 0; i < main_.size(); ++i)
+        ini.WriteString(ConfigKey, "Main" + QString::number(i + 1), main_[i]);
+    for (int i = 0; i < user_.size(); ++i)
+        ini.WriteString(ConfigKey, "User" + QString::number(i + 1), user_[i]);
+    ini.WriteString(ConfigKey, "AddTo", addTo_);
+    batch.Commit();
+}
+
+void TAddictSpell::SetDictionaries(const QStringList& main, const QStringList& user,
+                                   const QString& addTo) {
+    main_ = main;
+    user_ = user;
+    addTo_ = user.contains(addTo) ? addTo : user.value(0);
+    LoadDictionaries();
+}
+
+void TAddictSpell::LoadDictionaries() {
+    dictionaries_.clear();
+    known_.clear();
+    userWords_.clear();
+    loadError_.clear();
+    for (const QString& name : main_) {
+        QString base;
+        if (name.compare(DefaultMain, Qt::CaseInsensitive) == 0) {
+            for (const QString& folder : DictionaryFolders)
+                if (QFile::exists(folder + "/en_US.dic")) {
+                    base = folder + "/en_US";
+                    break;
+                }
+        } else {
+            base = name;
+            base.remove(QRegularExpression("\\.(dic|aff)$"));
+        }
+        if (base.isEmpty() || !QFile::exists(base + ".dic") || !QFile::exists(base + ".aff")) {
+            loadError_ = Text(stCannotFind) + ' ' + name;
+            qCWarning(lcFeatures) << "spelling:" << loadError_;
+            continue;
+        }
+        dictionaries_.push_back(
+            std::make_unique<Hunspell>(QFile::encodeName(base + ".aff").constData(),
+                                       QFile::encodeName(base + ".dic").constData()));
+    }
+    for (const QString& name : user_) {
+        QFile file(UserPath(name));
+        if (!file.exists()) continue;
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcFeatures) << "spelling: cannot read" << file.fileName()
+                                  << file.errorString();
+            continue;
+        }
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QString word = QString::fromUtf8(line).trimmed();
+            if (word.isEmpty()) continue;
+            userWords_.insert(word);
+            for (auto& dictionary : dictionaries_)
+                dictionary->add(ToDictionary(*dictionary, word).toStdString());
+        }
+    }
+}
+
+// ---- words --------------------------------------------------------------------------
+
+QString TAddictSpell::LetterChars() {
+    QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ'");
+    for (int code = 0xC0; code <= 0xFF; ++code)
+        if (code != 0xD7 && code != 0xF7) chars += QChar(code);
+    return chars;
+}
+
+QString TAddictSpell::WordChars() const {
+    QString chars = LetterChars();
+    for (const auto& dictionary : dictionaries_) {
+        for (const w_char& c : dictionary->get_wordchars_utf16()) {
+            const QChar ch(char16_t((c.h << 8) | c.l));
+            if (!chars.contains(ch)) chars += ch;
+        }
+    }
+    return chars;
+}
+
+bool TAddictSpell::IsCorrect(const QString& word) {
+    if (const auto it = known_.constFind(word); it != known_.constEnd()) return *it;
+    bool correct = userWords_.contains(word);
+    for (const auto& dictionary : dictionaries_) {
+        if (correct) break;
+        correct = dictionary->spell(ToDictionary(*dictionary, word).toStdString());
+    }
+    known_.insert(word, correct);
+    return correct;
+}
+
+QStringList TAddictSpell::Suggest(const QString& word) {
+    QStringList list;
+    const bool primaryOnly = options_.testFlag(soPrimaryOnly);
+    for (const auto& dictionary : dictionaries_) {
+        for (const std::string& s :
+             dictionary->suggest(ToDictionary(*dictionary, word).toStdString())) {
+            const QString suggestion = FromDictionary(*dictionary, s);
+            if (!list.contains(suggestion)) list << suggestion;
+            if (list.size() >= MaxSuggestions) return list;
+        }
+        if (primaryOnly) break;
+    }
+    return list;
+}
+
+void TAddictSpell::AddWord(const QString& word) {
+    if (addTo_.isEmpty()) throw platform::Error(tr("No user dictionary to add words to."));
+    const QString path = UserPath(addTo_);
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.write(word.toUtf8() + '\n') < 0 || !file.flush())
+        throw platform::Error(tr("Unable to write to %1").arg(path) + ": " + file.errorString());
+    userWords_.insert(word);
+    known_.remove(word);
+    for (auto& dictionary : dictionaries_)
+        dictionary->add(ToDictionary(*dictionary, word).toStdString());
+}
+
+// ---- a check ---------------------------------------------------------------------
+
+bool TAddictSpell::CheckParser(std::unique_ptr<TParser> parser) {
+    auto* control = qobject_cast<QWidget*>(parser->Control);
+    QWidget* window = control ? control->window() : QApplication::activeWindow();
+    wordsChecked_ = 0;
+    if (!HasMainDictionary()) {
+        QMessageBox box(QMessageBox::Question, Text(stCaption), Text(stNoMainDictionary),
+                        QMessageBox::Yes | QMessageBox::No, window);
+        if (ui::Dialogs::instance().exec(box) != QMessageBox::Yes) return true;
+        TSpellConfigDialog config(*this, window);
+        if (ui::Dialogs::instance().exec(config) != QDialog::Accepted || !HasMainDictionary())
+            return true;
+    }
+    TSpellCheck check(*this, std::move(parser));
+    bool cancelled = false;
+    if (check.Next()) {
+        TSpellDialog dialog(check, *this, window);
+        cancelled = ui::Dialogs::instance().exec(dialog) != QDialog::Accepted;
+    }
+    wordsChecked_ = check.WordsChecked();
+    if (!cancelled) {
+        QMessageBox box(QMessageBox::Information, Text(stCaption), Text(stComplete),
+                        QMessageBox::Ok, window);
+        box.setInformativeText(Text(stWordsChecked) + QString::number(wordsChecked_));
+        ui::Dialogs::instance().exec(box);
+    }
+    return cancelled;
+}
+
+TSpellCheck::TSpellCheck(TAddictSpell& checker, std::unique_ptr<TParser> parser)
+    : checker_(checker), parser_(std::move(parser)) {
+    parser_->SetWordChars(checker_.WordChars());
+    parser_->MaxUndo = checker_.MaxUndo;
+    ApplyOptions();
+    parser_->BeginCheck();
+}
+
+TSpellCheck::~TSpellCheck() = default;
+
+void TSpellCheck::ApplyOptions() {
+    const TSpellOptions options = checker_.Options();
+    parser_->SetSkipHTML(options.testFlag(soHTML));
+    parser_->SkipInternet = options.testFlag(soInternet);
+    parser_->SkipQuoted = options.testFlag(soQuoted);
+    parser_->QuoteChars = checker_.QuoteCharacters;
+}
+
+bool TSpellCheck::Next() {
+    const TSpellOptions options = checker_.Options();
+    QString token;
+    for (;;) {
+        parser_->GetNextWord(token);
+        if (parser_->AtEnd || token.isEmpty()) return false;
+        if (parser_->AcceptToken) {
+            previous_.clear();
+            continue;
+        }
+        ++wordsChecked_;
+        shownPrevious_ = previous_;
+        shownPreviousLine_ = previousLine_;
+        shownPreviousEnd_ = previousEnd_;
+        const bool repeated = options.testFlag(soRepeated) && !parser_->NoRepeatCheck &&
+                              !previous_.isEmpty() &&
+                              token.compare(previous_, Qt::CaseInsensitive) == 0 &&
+                              parser_->BlankSince(previousLine_, previousEnd_);
+        previous_ = token;
+        previousLine_ = parser_->Line;
+        previousEnd_ = parser_->Col + parser_->WordLen;
+        prefix_.clear();
+        suffix_.clear();
+        if (repeated) {
+            kind_ = Repeated;
+            word_ = token;
+            break;
+        }
+        QString core = token;
+        if (!checker_.IgnorePrefix.isEmpty() && core.startsWith(checker_.IgnorePrefix)) {
+            prefix_ = checker_.IgnorePrefix;
+            core.remove(0, prefix_.size());
+        }
+        for (const QString& suffix : checker_.IgnoreSuffix.split(';', Qt::SkipEmptyParts)) {
+            if (core.size() > suffix.size() && core.endsWith(suffix) &&
+                suffix.size() > suffix_.size())
+                suffix_ = suffix;
+        }
+        core.chop(suffix_.size());
+        if (core.isEmpty()) continue;
+        bool letters = false;
+        bool digits = false;
+        for (QChar c : core) {
+            letters = letters || c.isLetter();
+            digits = digits || c.isDigit();
+        }
+        if (!letters) continue;
+        if (options.testFlag(soUpcase) && core == core.toUpper()) continue;
+        if (options.testFlag(soNumbers) && digits) continue;
+        if (const auto it = checker_.ChangeAll.constFind(core);
+            it != checker_.ChangeAll.constEnd()) {
+            // Not a step of its own for Undo Last: undoing the Change All takes it back
+            // from the list.
+            parser_->Replacing = true;
+            parser_->SelectWord();
+            parser_->ReplaceWord(prefix_ + *it + suffix_);
+            parser_->Replacing = false;
+            continue;
+        }
+        if (checker_.IgnoreAll.contains(core)) continue;
+        if (options.testFlag(soDUalCaps) && core.size() > 2 && core[0].isUpper() &&
+            core[1].isUpper() && core[2].isLower()) {
+            kind_ = DualCaps;
+            word_ = core;
+            break;
+        }
+        if (checker_.IsCorrect(core)) continue;
+        kind_ = NotFound;
+        word_ = core;
+        break;
+    }
+    parser_->PushUndo();
+    TUndoEntry& entry = *parser_->NewestUndo();
+    entry.Previous = shownPrevious_;
+    entry.PreviousLine = shownPreviousLine_;
+    entry.PreviousEnd = shownPreviousEnd_;
+    parser_->SelectWord();
+    parser_->ScrollToSelection();
+    return true;
+}
+
+void TSpellCheck::Replace(const QString& text) {
+    parser_->SelectWord();
+    parser_->ReplaceWord(prefix_ + text + suffix_);
+    if (checker_.Options().testFlag(soRecheck)) {
+        parser_->WordLen = 0;
+        previous_ = shownPrevious_;
+        previousLine_ = shownPreviousLine_;
+        previousEnd_ = shownPreviousEnd_;
+    }
+}
+
+void TSpellCheck::Change(const QString& text) { Replace(text); }
+
+void TSpellCheck::ChangeAllTo(const QString& text) {
+    checker_.ChangeAll.insert(word_, text);
+    if (TUndoEntry* entry = parser_->NewestUndo()) entry->ChangedAll = word_;
+    Replace(text);
+}
+
+void TSpellCheck::IgnoreAllOf() {
+    checker_.IgnoreAll.insert(word_);
+    if (TUndoEntry* entry = parser_->NewestUndo()) entry->IgnoredAll = word_;
+}
+
+void TSpellCheck::Add() { checker_.AddWord(word_); }
+
+void TSpellCheck::Delete() {
+    parser_->SelectWord();
+    parser_->ReplaceWord(QStringLiteral(" "));
+    parser_->DeleteSpaceAtWord();
+    parser_->SetLastUndoKind(parser_->DeleteSpaceAtWord() ? 105 : 5);
+    // The word kept stands right before the gap now.
+    previousLine_ = parser_->Line;
+    previousEnd_ = parser_->Col;
+}
+
+bool TSpellCheck::CanUndo() const { return parser_->CanUndo(); }
+
+void TSpellCheck::UndoLast() {
+    const TUndoEntry entry = parser_->PopUndo();
+    if (!entry.IgnoredAll.isEmpty()) checker_.IgnoreAll.remove(entry.IgnoredAll);
+    if (!entry.ChangedAll.isEmpty()) checker_.ChangeAll.remove(entry.ChangedAll);
+    previous_ = entry.Previous;
+    previousLine_ = entry.PreviousLine;
+    previousEnd_ = entry.PreviousEnd;
+}
+
+}  // namespace spelling

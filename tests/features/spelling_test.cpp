@@ -1,0 +1,456 @@
+#include "common/FakeMainWindow.h"
+#include "common/TestSupport.h"
+#include "documents/DocumentTabs.h"
+#include "documents/FeatureContext.h"
+#include "documents/eSyntaxMemo.h"
+#include "features/spelling/AddictSpell.h"
+#include "features/spelling/SpellDialog.h"
+#include "features/spelling/SpellingCommands.h"
+#include "features/spelling/SyntaxMemoSpellParser.h"
+#include "features/spelling/Thesaurus.h"
+#include "settings/Settings.h"
+#include "ui/ActionRegistry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using documents::eSyntaxMemo;
+using spelling::TAddictSpell;
+using spelling::TSpellCheck;
+using spelling::TSyntaxMemoSpellParser;
+using namespace testsupport;
+
+namespace {
+
+QString textOf(const eSyntaxMemo& memo) { return QString::fromUtf8(memo.Bytes()); }
+
+std::unique_ptr<eSyntaxMemo> memoWith(FakeMainWindow& owner, const QString& text) {
+    auto memo = std::make_unique<eSyntaxMemo>(&owner);
+    memo->setText(text);
+    return memo;
+}
+
+// The walk as tokens: "+" marks an accepted address, "^" a token without the repeat test.
+QStringList walk(TSyntaxMemoSpellParser& parser) {
+    QStringList tokens;
+    QString word;
+    for (int guard = 0; guard < 1000; ++guard) {
+        parser.GetNextWord(word);
+        if (parser.AtEnd) {
+            EXPECT_TRUE(word.isEmpty());
+            return tokens;
+        }
+        tokens << QString(parser.AcceptToken ? "+" : parser.NoRepeatCheck ? "^" : "") + word;
+    }
+    ADD_FAILURE() << "the walk does not end";
+    return tokens;
+}
+
+struct WalkCase {
+    const char* name;
+    QString text;
+    int selStart;  // -1: whole document
+    int selLength;
+    bool skipInternet;
+    bool skipHTML;
+    QStringList tokens;
+};
+
+class Walker : public testing::TestWithParam<WalkCase> {};
+
+}  // namespace
+
+TEST_P(Walker, FindsTheWordsOfItsRange) {
+    const WalkCase& c = GetParam();
+    FakeMainWindow owner;
+    auto memo = memoWith(owner, c.text);
+    memo->SelectRange(memo->text().size(), 0);  // the caret at the end
+    TSyntaxMemoSpellParser parser(memo.get());
+    parser.SetWordChars(TAddictSpell::LetterChars());  // as the checker does
+    parser.SkipInternet = c.skipInternet;
+    parser.SetSkipHTML(c.skipHTML);
+    if (c.selStart >= 0) {
+        memo->SelectRange(c.selStart, c.selLength);
+        parser.StartAtCaret();
+        parser.LimitToSelection();
+    }
+    EXPECT_EQ(walk(parser), c.tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Walker,
+    testing::Values(
+        WalkCase{"WholeDocumentWhateverTheCaret",
+                 "alpha beta\n\ngamma's",
+                 -1,
+                 0,
+                 true,
+                 false,
+                 {"alpha", "beta", "gamma's"}},
+        WalkCase{"SelectionFromMidWordToMidWord",
+                 "one hello world again",
+                 8,
+                 9,
+                 true,
+                 false,
+                 {"hello", "world", "again"}},
+        WalkCase{"SelectionAtALineStart", "first\nsecond third", 6, 3, true, false, {"second"}},
+        WalkCase{"AddressIsOneAcceptedToken",
+                 "mail ann@example.com, now",
+                 -1,
+                 0,
+                 true,
+                 false,
+                 {"mail", "+ann@example.com", "now"}},
+        WalkCase{"AddressWithoutSkipInternet",
+                 "mail ann@example.com now",
+                 -1,
+                 0,
+                 false,
+                 false,
+                 {"mail", "ann", "example", "com", "now"}},
+        WalkCase{"HttpWithColon",
+                 "see http://x.org/a?b=1 (now)",
+                 -1,
+                 0,
+                 true,
+                 false,
+                 {"see", "+http://x.org/a?b=1", "now"}},
+        WalkCase{"HttpWithoutColon",
+                 "the http protocol",
+                 -1,
+                 0,
+                 true,
+                 false,
+                 {"the", "http", "protocol"}},
+        WalkCase{"TagOverTwoLines", "<a\nhref=x>word more", -1, 0, true, true, {"^word", "more"}},
+        WalkCase{"TagsKeptWithoutSkipHTML", "<b>bold</b>", -1, 0, true, false, {"b", "bold", "b"}},
+        WalkCase{"UnclosedTagEndsTheWalk", "text <open\nmore", -1, 0, true, true, {"text"}},
+        WalkCase{"NoLinesAtAll", "", -1, 0, true, false, {}},
+        WalkCase{"NonAsciiLettersAndOffsets",
+                 "caf\u00e9 na\u00efve \u03bb\u03cc\u03b3\u03bf\u03c2 end",
+                 -1,
+                 0,
+                 true,
+                 false,
+                 {"caf\u00e9", "na\u00efve", "\u03bb\u03cc\u03b3\u03bf\u03c2", "end"}}),
+    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+
+TEST(Walker, QuotedLinesNeedQuoteCharacters) {
+    FakeMainWindow owner;
+    auto memo = memoWith(owner, "> quoted\nplain");
+    TSyntaxMemoSpellParser parser(memo.get());
+    parser.SkipQuoted = true;
+    parser.QuoteChars.clear();  // as configured: no quote characters
+    EXPECT_EQ(walk(parser), QStringList({"quoted", "plain"}));
+
+    TSyntaxMemoSpellParser quoting(memo.get());
+    quoting.SkipQuoted = true;
+    EXPECT_EQ(walk(quoting), QStringList({"plain"}));
+}
+
+TEST(Walker, SelectsAndReplacesTheWordInAUtf8Document) {
+    FakeMainWindow owner;
+    auto memo = memoWith(owner, "\u00e9t\u00e9 teh end");
+    TSyntaxMemoSpellParser parser(memo.get());
+    QString word;
+    parser.GetNextWord(word);
+    parser.GetNextWord(word);
+    ASSERT_EQ(word, "teh");
+    parser.SelectWord();
+    EXPECT_EQ(memo->SelectedText(), "teh");
+    parser.ReplaceWord("the");
+    EXPECT_EQ(textOf(*memo), "\u00e9t\u00e9 the end");
+    parser.GetNextWord(word);
+    EXPECT_EQ(word, "end");
+}
+
+// ---- the check and its undo rule ---------------------------------------------------
+
+namespace {
+
+class Check : public testing::Test {
+protected:
+    void SetUp() override {
+        checker.LoadConfiguration();
+        ASSERT_TRUE(checker.HasMainDictionary()) << checker.LoadError().toStdString();
+    }
+    TSpellCheck start(const QString& text) {
+        memo = memoWith(owner, text);
+        return TSpellCheck(checker, std::make_unique<TSyntaxMemoSpellParser>(memo.get()));
+    }
+    FakeMainWindow owner;
+    TAddictSpell checker;
+    std::unique_ptr<eSyntaxMemo> memo;
+};
+
+}  // namespace
+
+TEST_F(Check, StopsAtMisspellingsAndUndoesAChange) {
+    TSpellCheck check = start("Ths is teh text, 'tset's NASA.");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "Ths");
+    EXPECT_FALSE(check.CanUndo());
+    check.Change("This");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "teh");
+    EXPECT_TRUE(check.CanUndo());
+    check.UndoLast();
+    EXPECT_EQ(textOf(*memo), "Ths is teh text, 'tset's NASA.");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "Ths") << "the undone word is offered again";
+    check.Change("This");
+    ASSERT_TRUE(check.Next());
+    check.Change("the");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "tset") << "prefix and suffix are not the word's";
+    check.Change("test");
+    EXPECT_FALSE(check.Next());
+    EXPECT_EQ(textOf(*memo), "This is the text, 'test's NASA.");
+}
+
+TEST_F(Check, DeletesARepeatedWordAndUndoesTheDeletion) {
+    struct {
+        QString text;
+        QString deleted;
+        int kind;
+    } cases[] = {
+        {"So the the cat xqz", "So the cat xqz", 105},
+        {"So the The\nxqz", "So the \nxqz", 5},
+    };
+    for (const auto& c : cases) {
+        TSpellCheck check = start(c.text);
+        ASSERT_TRUE(check.Next());
+        EXPECT_EQ(check.Kind(), TSpellCheck::Repeated);
+        check.Delete();
+        EXPECT_EQ(textOf(*memo), c.deleted);
+        EXPECT_EQ(check.Parser().UndoList.last().Kind, c.kind);
+        ASSERT_TRUE(check.Next());
+        EXPECT_EQ(check.Word(), "xqz");
+        check.UndoLast();
+        EXPECT_EQ(textOf(*memo), c.text);
+        ASSERT_TRUE(check.Next());
+        EXPECT_EQ(check.Kind(), TSpellCheck::Repeated);
+    }
+}
+
+TEST_F(Check, DeletionsKeepTheLastWordInRange) {
+    TSpellCheck check = start("the the the the xqz");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(check.Next());
+        ASSERT_EQ(check.Kind(), TSpellCheck::Repeated);
+        check.Delete();
+    }
+    EXPECT_EQ(textOf(*memo), "the xqz");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "xqz");
+}
+
+TEST_F(Check, RepeatsOnlyAcrossBlanksAndNotAfterMarkup) {
+    checker.SetOptions(checker.Options() | spelling::soHTML);
+    TSpellCheck check = start("Say it, it is so\nso <b>good</b> good.");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Kind(), TSpellCheck::Repeated);
+    EXPECT_EQ(memo->SelectedText(), "so");
+    EXPECT_EQ(memo->SelectionStart(), 17) << "across the line break";
+    EXPECT_FALSE(check.Next()) << "not after a comma, not after a tag";
+}
+
+TEST_F(Check, IgnoreAllChangeAllAddAndTheirUndo) {
+    TSpellCheck check = start("qwv zork qwv zork qwv blarg");
+    ASSERT_TRUE(check.Next());
+    check.IgnoreAllOf();
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "zork");
+    check.ChangeAllTo("fork");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "blarg");
+    EXPECT_EQ(textOf(*memo), "qwv fork qwv fork qwv blarg");
+    check.UndoLast();
+    EXPECT_EQ(textOf(*memo), "qwv zork qwv fork qwv blarg");
+    EXPECT_FALSE(checker.ChangeAll.contains("zork"));
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "zork");
+    check.UndoLast();
+    EXPECT_FALSE(checker.IgnoreAll.contains("qwv"));
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "qwv");
+    check.Add();
+    EXPECT_EQ(readFile(home() + "default.udt"), "qwv\n");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "zork");
+
+    TAddictSpell later;
+    later.LoadConfiguration();
+    EXPECT_TRUE(later.IsCorrect("qwv")) << "the user dictionary is read back";
+    EXPECT_LE(later.Suggest("teh").size(), 50);
+    EXPECT_TRUE(later.Suggest("teh").contains("the"));
+}
+
+TEST_F(Check, UndoKeepsTwentySteps) {
+    QString text;
+    for (int i = 0; i < 25; ++i) text += "qwv ";
+    TSpellCheck check = start(text);
+    int undos = 0;
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(check.Next());
+        check.Ignore();
+    }
+    ASSERT_FALSE(check.Next());
+    // The 20 newest entries remain: 19 steps back from the last word.
+    while (check.CanUndo()) {
+        check.UndoLast();
+        ASSERT_TRUE(check.Next());
+        ++undos;
+    }
+    EXPECT_EQ(undos, 19);
+}
+
+TEST(SpellTexts, TheListStandsInOrderWithLineBreaks) {
+    const QStringList& texts = TAddictSpell::EnglishUS();
+    EXPECT_EQ(texts.size(), 65);
+    EXPECT_EQ(texts.first(), "Spell Check Complete");
+    EXPECT_EQ(texts.last(), "@@@");
+    EXPECT_EQ(
+        TAddictSpell::Text(spelling::stNoMainDictionary),
+        "A main dictionary has yet to be\nset for this configuration.\n\nEdit configuration?");
+    EXPECT_EQ(TAddictSpell::Text(spelling::stExitUnsaved), "Exit without saving configuration?");
+    EXPECT_EQ(TAddictSpell::Text(spelling::stOptDualCaps), "Prompt on &DUal CAps");
+}
+
+// ---- the commands --------------------------------------------------------------
+
+namespace {
+
+class Commands : public testing::Test {
+protected:
+    Commands() : tabs(&window, &settings) {}
+    void SetUp() override {
+        commands = std::make_unique<spelling::TSpellingCommands>(
+            documents::TFeatureContext{registry, tabs, window, settings}, nullptr);
+    }
+    QAction* action(const char* name) {
+        for (QAction* a : registry.Actions())
+            if (a->objectName() == name) return a;
+        return nullptr;
+    }
+    FakeMainWindow window;
+    settings::TSettings settings;
+    ui::TActionRegistry registry;
+    documents::TDocumentTabs tabs;
+    std::unique_ptr<spelling::TSpellingCommands> commands;
+};
+
+}  // namespace
+
+TEST_F(Commands, SpellingStopsAtTheMisspellingsOnly) {
+    {
+        TAddictSpell setup;
+        setup.LoadConfiguration();
+        setup.SetOptions(setup.Options() | spelling::soHTML);
+        setup.SaveConfiguration();
+    }
+    QAction* spell = action("SpellAction");
+    ASSERT_NE(spell, nullptr);
+    EXPECT_EQ(spell->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_FALSE(spell->isEnabled());
+    tabs.New1Click();
+    EXPECT_TRUE(spell->isEnabled());
+    eSyntaxMemo* memo = tabs.CurrentMemo();
+    memo->setText(
+        "Thiss note has a tset, see http://example.com/pagez or "
+        "mail ann@exampel.org, <div class=\"xyzzy\">fine</div>");
+    memo->SelectRange(20, 0);
+    QStringList seen;
+    dialogs().expect([&](QDialog& d) {
+        auto* dialog = qobject_cast<spelling::TSpellDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return int(QDialog::Rejected);
+        EXPECT_EQ(d.windowTitle(), "Spell Check");
+        EXPECT_EQ(dialog->ProblemLabel->text(), "Not Found:");
+        seen << dialog->WordEdit->text();
+        EXPECT_TRUE(dialog->SuggestionList->count() > 0);
+        dialog->ReplaceEdit->setText("This");
+        dialog->ChangeButton->click();
+        seen << dialog->WordEdit->text();
+        EXPECT_TRUE(spelling::SpellCheckInProgress());
+        dialog->IgnoreButton->click();
+        return dialog->result();
+    });
+    expectMessage("Spell Check", "Spell Check Complete");
+    spell->trigger();
+    EXPECT_EQ(seen, QStringList({"Thiss", "tset"}));
+    EXPECT_TRUE(textOf(*memo).startsWith("This note has a tset,"));
+    EXPECT_FALSE(spelling::SpellCheckInProgress());
+    EXPECT_EQ(dialogs().pendingCount(), 0u);
+}
+
+TEST_F(Commands, SpellingASelectionAndCancelling) {
+    tabs.New1Click();
+    eSyntaxMemo* memo = tabs.CurrentMemo();
+    memo->setText("xqa xqb xqc xqd");
+    memo->SelectRange(5, 4);  // "qb x"
+    QStringList seen;
+    dialogs().expect([&](QDialog& d) {
+        auto& dialog = static_cast<spelling::TSpellDialog&>(d);
+        seen << dialog.WordEdit->text();
+        dialog.IgnoreButton->click();
+        seen << dialog.WordEdit->text();
+        dialog.CancelButton->click();
+        return dialog.result();
+    });
+    commands->DoSpellAction();  // no completion report after Cancel
+    EXPECT_EQ(seen, QStringList({"xqb", "xqc"}));
+}
+
+TEST(Thesaurus, LooksUpReplacesAndCapitalises) {
+    FakeMainWindow owner;
+    for (const char* text : {"Happy days", "happy days"}) {
+        auto memo = memoWith(owner, text);
+        memo->SelectRange(2, 0);
+        spelling::TThesaurus thesaurus;
+        thesaurus.DialogCaption = "Thesaurus Lookup:";
+        dialogs().expect([](QDialog& d) {
+            auto& dialog = static_cast<spelling::TThesaurusDialog&>(d);
+            EXPECT_EQ(d.windowTitle(), "Thesaurus Lookup:");
+            EXPECT_EQ(dialog.WordEdit->text(), "happy");
+            EXPECT_TRUE(dialog.MeaningList->count() > 0);
+            dialog.MeaningList->setCurrentRow(0);
+            for (int row = 0; row < dialog.MeaningList->count(); ++row) {
+                dialog.MeaningList->setCurrentRow(row);
+                const auto glad = dialog.SynonymList->findItems("glad", Qt::MatchStartsWith);
+                if (!glad.isEmpty()) {
+                    dialog.SynonymList->setCurrentItem(glad.first());
+                    break;
+                }
+            }
+            EXPECT_EQ(dialog.ReplaceEdit->text(), "glad");
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(thesaurus.LookupParser(std::make_unique<TSyntaxMemoSpellParser>(memo.get())));
+        EXPECT_EQ(textOf(*memo), text[0] == 'H' ? "Glad days" : "glad days");
+    }
+}
+
+TEST(Thesaurus, ReplacementDropsNotesAndCapitalisesAfterAToZOnly) {
+    EXPECT_EQ(spelling::TThesaurus::Replacement("glad (related term)", "Happy"), "Glad");
+    EXPECT_EQ(spelling::TThesaurus::Replacement("glad", "happy"), "glad");
+    EXPECT_EQ(spelling::TThesaurus::Replacement("\u00e9lan", "\u00c9lan"), "\u00e9lan");
+}
+
+TEST_F(Commands, ThesaurusWithoutItsFileSaysSo) {
+    const QStringList saved = spelling::TThesaurus::SystemFiles;
+    spelling::TThesaurus::SystemFiles = {home() + "missing"};
+    tabs.New1Click();
+    tabs.CurrentMemo()->setText("happy");
+    expectMessage("Thesaurus Lookup:", "Unable to load thesaurus file.");
+    action("ThesaurusAction")->trigger();
+    spelling::TThesaurus::SystemFiles = saved;
+    EXPECT_EQ(dialogs().pendingCount(), 0u);
+    EXPECT_EQ(action("ThesaurusAction")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F7));
+}
