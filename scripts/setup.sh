@@ -8,6 +8,7 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us hunspell
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool
+  xdg-utils
   desktop-file-utils appstream groff-base
 )
 

@@ -1,7 +1,9 @@
 #include "app/Session.h"
 
 #include "documents/DocumentTabs.h"
+#include "filetypes/Associations.h"
 #include "filetypes/FileAssoc.h"
+#include "platform/Log.h"
 
 namespace app {
 
@@ -11,6 +13,9 @@ TSession::TSession()
 TSession::~TSession() = default;
 
 void TSession::CreateFileTypes() {
+    // A new user's files are coloured from the first start.
+    if (filetypes::StoreUsualAssociationsOnFirstStart())
+        qCInfo(lcApp) << "first start: the usual file associations were stored";
     fileTypes_ = std::make_unique<filetypes::FileTypeAssociations>();
     documents_->SetFileTypes(fileTypes_.get());
 }

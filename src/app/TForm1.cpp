@@ -275,8 +275,7 @@ void TForm1::FormCreate(const QStringList& commandLineFiles) {
     StartUp(commandLineFiles);
     UIRefresh->start(1000);
     starting_ = false;
-    const QStringList handed = std::exchange(handedOver_, {});
-    for (const QString& file : handed) OpenDocument(file);
+    Documents()->OpenDocuments(std::exchange(handedOver_, {}));
 }
 
 void TForm1::StartUp(const QStringList& commandLineFiles) {
@@ -301,6 +300,7 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
             settingsError = e.message();
         }
         InitPanels();
+        if (settings.pStartOption & settings::kStartNewDocument) Documents()->New1Click();
     }
     if (!settingsError.isEmpty()) ui::ShowError(settingsError);
 }
@@ -331,8 +331,8 @@ bool TForm1::FormCloseQuery() {
     try {
         settings::SaveSettings(settings, *this);
     } catch (const platform::Error& e) {
+        // The documents are closed already: keeping the window would only trap the user.
         ui::ShowError(e.message());
-        return false;
     }
     return true;
 }
@@ -363,7 +363,7 @@ void TForm1::HandOver(const QStringList& files) {
         handedOver_ += files;
         return;
     }
-    for (const QString& file : files) OpenDocument(file);
+    Documents()->OpenDocuments(files);
 }
 
 // ---- operations ------------------------------------------------------------------------

@@ -26,8 +26,6 @@ namespace {
 const QStringList kRefusedExtensions = {"exe", "avi", "bmp", "dcu", "dll", "drv", "lnk",
                                         "mdb", "mba", "obj", "ocx", "tlb", "wav", "zip"};
 
-bool IsUntitled(const QString& name) { return name.contains(QLatin1String("~untitled")); }
-
 // Qt reads a filter's patterns from its last brackets; the description keeps its own
 // text, and "*.*" means every file, as it does on Windows.
 QStringList QtFilters(const QStringList& pairs) {
@@ -150,27 +148,46 @@ QString TDocumentTabs::LongPathName(const QString& path) {
     return platform::Paths::LongPathName(path);
 }
 
-bool TDocumentTabs::OpenDocument(const QString& fileName) {
-    auto refuse = [&] {
-        ui::ShowError(QStringLiteral("Can't open document  ") + fileName);
+bool TDocumentTabs::OpenDocument(const QString& fileName, QString* failure) {
+    QString why;
+    auto fail = [&](const QString& reason) {
+        if (failure)
+            *failure = reason;
+        else
+            ui::ShowError(reason);
         return false;
     };
-    if (!fileName.isEmpty() && !IsEditableFile(fileName)) return refuse();
+    const QString refused = QStringLiteral("Can't open document  ") + fileName;
+    if (!fileName.isEmpty() && !IsEditableFile(fileName)) return fail(refused);
     try {
         const QString name = LongPathName(fileName);
-        int index = OpenOrActivate(name);
+        int index = OpenOrActivate(name, &why);
+        // A file that could not be loaded leaves the current document where it was.
+        if (!why.isEmpty()) return fail(why);
         if (!fileName.isEmpty()) Window().SelectExplorerFolder(name);
         if (index == -1) index = Count() - 1;
         ActivateDocument(index);
     } catch (const platform::EFOpenError&) {
-        return refuse();
+        return fail(refused);
     }
     return true;
 }
 
-int TDocumentTabs::OpenOrActivate(const QString& requested) {
+void TDocumentTabs::OpenDocuments(const QStringList& fileNames) {
+    QStringList failures;
+    for (const QString& fileName : fileNames) {
+        QString why;
+        if (!OpenDocument(fileName, &why)) failures << why;
+    }
+    if (!failures.isEmpty())
+        ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join('\n'));
+}
+
+int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
+    // A document is untitled because it has no file, whatever its name says.
+    const bool untitled = requested.isEmpty();
     QString name = requested;
-    if (name.isEmpty()) {
+    if (untitled) {
         name = UntitledName();
         ++untitledCounter_;
     } else {
@@ -190,7 +207,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
     } catch (const std::exception& e) {
         Window().ShowError(QString::fromUtf8(e.what()));
     }
-    if (IsUntitled(name)) {
+    if (untitled) {
         memo->FileName.clear();
         memo->SetTitle(platform::Paths::ExtractFileName(name));
         memo->SetAutoSavePath(settings_->pDefaultFolder());
@@ -203,7 +220,10 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
             memo->ReadOnly = !QFileInfo(name).isWritable();
             LoadTodoItems(memo);
         } catch (const platform::EFOpenError& e) {
-            ui::ShowError(e.message());
+            if (failure)
+                *failure = e.message();
+            else
+                ui::ShowError(e.message());
             mru1_->Remove(name);
             return -1;
         }
@@ -222,7 +242,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested) {
         if (current_ == memo) current_ = nullptr;
     });
     emit Opened(memo);
-    AddToRecentLists(name);
+    if (!untitled) AddToRecentLists(name);
     ActivateDocument(Count() - 1);
     SayWhatLoadingSwitchedOff(memo);
     return -1;
@@ -279,7 +299,7 @@ void TDocumentTabs::Open1Click() {
 }
 
 void TDocumentTabs::AddToRecentLists(const QString& name) {
-    if (IsUntitled(name) || name.contains(QLatin1String("~tf"))) return;
+    if (name.contains(QLatin1String("~tf"))) return;
     mru1_->Add(name);
     mru2_->Add(platform::Paths::ExtractFilePath(name));
 }
@@ -303,21 +323,72 @@ void TDocumentTabs::MRUFileList2MRUItemClick(const QString& fileName) {
 
 // ---- saving -----------------------------------------------------------------
 
-bool TDocumentTabs::DoSave() {
-    eSyntaxMemo* memo = CurrentMemo();
-    lastSaveError_.clear();
-    if (!memo) return false;
-    if (IsUntitled(memo->Title())) return SaveDocumentAs();
-    try {
-        // The document goes first: notes that cannot be written never keep it unsaved.
-        memo->SaveDocument(memo->FileName, settings_->pKeepUndos, true);
-    } catch (const platform::Error& e) {
-        lastSaveError_ = e.message();
-        return false;
+TSaveResult TDocumentTabs::Save(eSyntaxMemo* memo) {
+    if (!memo) return TSaveResult::Failure(QStringLiteral("No document to save"));
+    if (memo->FileName.isEmpty()) return SaveAs(memo);
+    const TSaveResult result = Write(memo, memo->FileName);
+    // The document goes first: notes that cannot be written never keep it unsaved.
+    if (result.Saved()) WriteTodoItems(memo);
+    return result;
+}
+
+TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
+    if (!memo) return TSaveResult::Failure(QStringLiteral("No document to save"));
+    QString name = memo->FileName.isEmpty() ? memo->Title() : memo->FileName;
+    if (!ExecuteSaveDialog(name)) return {TSaveResult::Status::Cancelled, {}};
+    // The read-only flag speaks of the document's own file, not of the one it failed at.
+    const bool readOnly = memo->ReadOnly;
+    const TSaveResult result = Write(memo, name);
+    if (!result.Saved()) {
+        // The document keeps its old name: nothing was written under the new one.
+        if (memo->ReadOnly != readOnly) {
+            memo->ReadOnly = readOnly;
+            emit Renamed(memo);
+        }
+        return result;
     }
+    memo->FileName = name;
+    memo->ReadOnly = false;
+    memo->SetTitle(platform::Paths::ExtractFileName(name));
+    emit Renamed(memo);
     WriteTodoItems(memo);
+    AddToRecentLists(name);
+    try {
+        AttachScheme(memo, name);
+    } catch (const std::exception& e) {
+        // The file is written; the document keeps its old scheme.
+        return TSaveResult::Failure(QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
+TSaveResult TDocumentTabs::Write(eSyntaxMemo* memo, const QString& name) {
+    const bool readOnly = memo->ReadOnly;
+    TSaveResult result;
+    try {
+        memo->SaveDocument(name, settings_->pKeepUndos, true);
+        result.status = TSaveResult::Status::Saved;
+    } catch (const platform::EFWriteError& e) {
+        result.reason = e.message();
+    } catch (const platform::EFCreateError& e) {
+        result.reason = e.message();
+        result.notCreated = true;
+    } catch (const platform::Error& e) {
+        result.reason = e.message();
+    }
+    if (memo->ReadOnly != readOnly) emit Renamed(memo);
     emit ModifiedChanged(memo);
-    return true;
+    return result;
+}
+
+bool TDocumentTabs::DoSave() {
+    lastSave_ = Save(CurrentMemo());
+    return lastSave_.Saved();
+}
+
+bool TDocumentTabs::SaveDocumentAs() {
+    lastSave_ = SaveAs(CurrentMemo());
+    return lastSave_.Saved();
 }
 
 void TDocumentTabs::WriteTodoItems(eSyntaxMemo* memo) {
@@ -328,39 +399,10 @@ void TDocumentTabs::WriteTodoItems(eSyntaxMemo* memo) {
     }
 }
 
-bool TDocumentTabs::SaveDocumentAs() {
-    eSyntaxMemo* memo = CurrentMemo();
-    lastSaveError_.clear();
-    if (!memo) return false;
-    QString name = IsUntitled(memo->Title()) ? memo->Title() : memo->FileName;
-    if (!ExecuteSaveDialog(name)) return false;
-    try {
-        memo->SaveDocument(name, settings_->pKeepUndos, true);
-    } catch (const platform::Error& e) {
-        // The document keeps its old name: nothing was written under the new one.
-        lastSaveError_ = e.message();
-        return false;
-    }
-    memo->FileName = name;
-    memo->ReadOnly = false;
-    memo->SetTitle(platform::Paths::ExtractFileName(name));
-    emit Renamed(memo);
-    emit ModifiedChanged(memo);
-    WriteTodoItems(memo);
-    try {
-        AttachScheme(memo, name);
-    } catch (const std::exception& e) {
-        // The file is written; the document keeps its old scheme.
-        lastSaveError_ = QString::fromUtf8(e.what());
-        return false;
-    }
-    AddToRecentLists(name);
-    return true;
-}
-
 bool TDocumentTabs::ExecuteSaveDialog(QString& name) {
-    const QString folder =
-        IsUntitled(name) ? settings_->pDefaultFolder() : platform::Paths::ExtractFilePath(name);
+    // A name without a folder (an untitled document's) is proposed in the default folder.
+    QString folder = platform::Paths::ExtractFilePath(name);
+    if (folder.isEmpty()) folder = settings_->pDefaultFolder();
     const QString proposed = platform::Paths::ExtractFileName(name);
     saveDialog_->setDirectory(folder);
     saveDialog_->selectFile(proposed);
@@ -394,19 +436,15 @@ QString TDocumentTabs::DefaultExtForFilter(int index) {
     return {};
 }
 
-void TDocumentTabs::ReportSaveFailure() {
-    if (!lastSaveError_.isEmpty())
-        ui::ShowError(QStringLiteral("Save File command failed"), lastSaveError_);
-}
-
-void TDocumentTabs::Save1Click() {
+void TDocumentTabs::ReportSaveFailure(const TSaveResult& result) {
     // A cancelled Save As is the user's choice, not a failure.
-    if (!DoSave()) ReportSaveFailure();
+    if (result.status == TSaveResult::Status::Failed)
+        ui::ShowError(QStringLiteral("Save File command failed"), result.reason);
 }
 
-void TDocumentTabs::Saveas1Click() {
-    if (!SaveDocumentAs()) ReportSaveFailure();
-}
+void TDocumentTabs::Save1Click() { ReportSaveFailure(Save(CurrentMemo())); }
+
+void TDocumentTabs::Saveas1Click() { ReportSaveFailure(SaveAs(CurrentMemo())); }
 
 // ---- closing ----------------------------------------------------------------
 
@@ -423,12 +461,12 @@ bool TDocumentTabs::CloseDocument(int index) {
                         ui::ConfirmButtons::YesNoCancel);
         if (answer == QMessageBox::Yes) {
             // A document whose file cannot be written is saved under another name.
-            const bool saved = memo->ReadOnly ? SaveDocumentAs() : DoSave();
-            if (saved) {
+            const TSaveResult result = memo->ReadOnly ? SaveAs(memo) : Save(memo);
+            if (result.Saved()) {
                 DiscardDocument(memo);
                 closed = true;
             } else {
-                ReportSaveFailure();
+                ReportSaveFailure(result);
             }
         } else if (answer == QMessageBox::No) {
             DiscardDocument(memo);

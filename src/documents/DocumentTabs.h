@@ -23,6 +23,20 @@ class IMainWindow;
 class eSyntaxMemo;
 class TMRUFileList;
 
+// What one save came to.
+struct TSaveResult {
+    enum class Status { Saved, Cancelled, Failed };
+    Status status = Status::Failed;
+    // Failed: what to tell the user, with the file and the system's reason.
+    QString reason;
+    // Failed because the file could not be created or opened for writing at all (the
+    // document is then marked read-only); other failures (a full disk) may pass on a retry.
+    bool notCreated = false;
+
+    bool Saved() const { return status == Status::Saved; }
+    static TSaveResult Failure(QString why) { return {Status::Failed, std::move(why)}; }
+};
+
 // The open documents, in tab order, and the File commands: opening, creating,
 // activating, saving and closing documents, the recent lists and the open and save
 // dialogs. It owns the documents and says what happens to them; the tab strip, the
@@ -45,8 +59,14 @@ public:
     eSyntaxMemo* CurrentMemo() const { return current_; }
     int CurrentIndex() const { return IndexOf(current_); }
 
-    bool OpenDocument(const QString& fileName);
-    int OpenOrActivate(const QString& name);
+    // A file, or a new document for an empty name. False when it could not be opened:
+    // the reason goes to *failure when asked for, else into an error box.
+    bool OpenDocument(const QString& fileName, QString* failure = nullptr);
+    // Opens each; those that could not be opened are listed in one error box.
+    void OpenDocuments(const QStringList& fileNames);
+    // The index of the tab activated, or -1 for a new tab and for a file that could not
+    // be loaded (then *failure says why, or an error box did).
+    int OpenOrActivate(const QString& name, QString* failure = nullptr);
     static bool IsEditableFile(const QString& path);
     static QString LongPathName(const QString& path);
     void ActivateDocument(int index);
@@ -55,6 +75,15 @@ public:
     bool CloseAllDocuments();
     // Closes every document without a question, last first.
     void FreeAll();
+    // The one way a document is written: its file (an untitled document asks for a name
+    // through Save As first), its revert copy, then its todo notes. Reports nothing; the
+    // caller says what failed (ReportSaveFailure).
+    TSaveResult Save(eSyntaxMemo* memo);
+    // Asks for a name and writes the document under it; it keeps its old name on failure.
+    TSaveResult SaveAs(eSyntaxMemo* memo);
+    // "Save File command failed" with the reason; nothing for a success or a cancel.
+    static void ReportSaveFailure(const TSaveResult& result);
+    // Save and SaveAs of the current document; LastSave() tells more.
     bool DoSave();
     bool SaveDocumentAs();
     bool ExecuteSaveDialog(QString& name);
@@ -87,8 +116,8 @@ public:
     TMRUFileList* RecentFiles() const { return mru1_; }
     TMRUFileList* RecentFolders() const { return mru2_; }
     QFileDialog* SaveDialog1() const { return saveDialog_.get(); }
-    // Why the last save failed; empty when it was cancelled.
-    const QString& LastSaveError() const { return lastSaveError_; }
+    // What the last DoSave or SaveDocumentAs came to.
+    const TSaveResult& LastSave() const { return lastSave_; }
 
 signals:
     // In this order for one document: Opened, CurrentChanged (to it), ..., AboutToClose,
@@ -108,7 +137,7 @@ signals:
 private:
     IMainWindow& Window() const;
     void SetCurrent(eSyntaxMemo* memo);
-    void ReportSaveFailure();
+    TSaveResult Write(eSyntaxMemo* memo, const QString& name);
     void AttachScheme(eSyntaxMemo* memo, const QString& name);
     // In the status bar: why a big file came up without word wrap or colouring.
     void SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo);
@@ -123,7 +152,7 @@ private:
     std::unique_ptr<QFileDialog> saveDialog_;
     filetypes::FileTypeAssociations* fileTypes_ = nullptr;
     quint16 untitledCounter_ = 0;
-    QString lastSaveError_;
+    TSaveResult lastSave_;
 };
 
 }  // namespace documents

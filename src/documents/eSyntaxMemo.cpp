@@ -91,7 +91,8 @@ eSyntaxMemo::eSyntaxMemo(IMainWindow* owner, QWidget* parent)
 
 eSyntaxMemo::~eSyntaxMemo() {
     todoList_.reset();
-    WriteStores();
+    for (const QString& failure : WriteStores())
+        qCWarning(lcDocuments).noquote() << "at close:" << failure;
     SetParser(nullptr);
     if (Highlighter()) SetHighlighter(nullptr);
     Release(backupFile_, backupStamp_, true);
@@ -150,18 +151,20 @@ void eSyntaxMemo::WriteDetached(const QString& path) {
     SaveToFile(path);
 }
 
-void eSyntaxMemo::WriteStores() {
+QStringList eSyntaxMemo::WriteStores() {
     // Each store on its own: a failure with one must not cost the other.
-    try {
-        if (!AutoRepStorage.isEmpty()) AutoReplace().SaveToFile(AutoRepStorage);
-    } catch (const std::exception& e) {
-        qCWarning(lcDocuments) << "auto-replace list not written:" << e.what();
-    }
-    try {
-        if (!CodeStorage.isEmpty()) CodeTemplates().SaveToFile(CodeStorage);
-    } catch (const std::exception& e) {
-        qCWarning(lcDocuments) << "code templates not written:" << e.what();
-    }
+    QStringList failures;
+    auto write = [&](const editor::TCodeStore& store, const QString& file) {
+        if (file.isEmpty()) return;
+        try {
+            store.SaveToFile(file);
+        } catch (const platform::Error& e) {
+            failures << e.message();
+        }
+    };
+    write(AutoReplace(), AutoRepStorage);
+    write(CodeTemplates(), CodeStorage);
+    return failures;
 }
 
 // ---- files ------------------------------------------------------------------
@@ -178,6 +181,8 @@ void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool mak
             WriteDetached(target);
         else
             SaveToFile(target);
+    } catch (const platform::EFWriteError&) {
+        throw;  // a full disk or an I/O error: Save may work once that is mended
     } catch (const platform::EFCreateError&) {
         ReadOnly = true;
         throw;
@@ -268,13 +273,24 @@ void eSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void eSyntaxMemo::Customize() {
+    bool confirmed = false;
+    QStringList failures;
     try {
-        ShowCustomizeDialog();
-    } catch (const std::exception& e) {
-        // The customise command shows no error; the colours and keys stay in use.
-        qCWarning(lcDocuments) << "customised scheme not stored:" << e.what();
+        confirmed = ShowCustomizeDialog();
+    } catch (const platform::Error& e) {
+        // Thrown only once confirmed: the colours and keys are in use but not stored.
+        confirmed = true;
+        failures << e.message();
     }
-    WriteStores();
+    failures += WriteStores();
+    if (failures.isEmpty()) return;
+    if (confirmed) {
+        // What lives only in memory would be gone at exit: the user must hear of it.
+        ui::ShowError(QStringLiteral("The customised settings could not all be stored"),
+                      failures.join(u'\n'));
+    } else {
+        for (const QString& failure : failures) qCWarning(lcDocuments).noquote() << failure;
+    }
 }
 
 // ---- bookmarks --------------------------------------------------------------

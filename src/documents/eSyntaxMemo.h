@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -50,6 +51,8 @@ public:
     void MakeRevertCopy(const QString& fileName);
     void Revert();
     void AutoSave();  // throws platform::EFCreateError
+    // The customise dialog, then both stores written; what could not be stored after OK
+    // is shown with its file and reason.
     void Customize();
 
     void GotoBookmark(int index);
@@ -85,7 +88,9 @@ private:
     void Release(QString& path, FileStamp& stamp, bool removeFile);
     void Claim(QString& path, FileStamp& stamp, const QString& newPath);
     QString ChooseAutoSavePath(const QString& folder) const;
-    void WriteStores();
+    // Writes the auto-replace list and the code templates; what failed, each with its
+    // file and reason.
+    QStringList WriteStores();
     void WriteDetached(const QString& path);
 
     IMainWindow* owner_ = nullptr;

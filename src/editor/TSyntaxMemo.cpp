@@ -21,6 +21,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 
 #include <algorithm>
@@ -203,8 +204,11 @@ void TSyntaxMemo::SaveToFile(const QString& fileName) {
     if (bom_) pieces.emplace_back(kBom);
     pieces.push_back(content);
     QString reason;
-    if (!platform::WriteFileAtomically(fileName, pieces, &reason))
-        throw platform::EFCreateError::ForFile(fileName, reason);
+    bool notCreated = false;
+    if (!platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated)) {
+        if (notCreated) throw platform::EFCreateError::ForFile(fileName, reason);
+        throw platform::EFWriteError::ForFile(fileName, reason);
+    }
     if (undoDetached_ == 0) EmptyUndoHistory();
     if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
 }
@@ -569,6 +573,19 @@ bool TSyntaxMemo::ExpandCodeTemplate() {
     return false;
 }
 
+// The first single "|" of a template marks the caret; a doubled one ("||") is text.
+qsizetype TSyntaxMemo::CaretMark(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'|') continue;
+        if (i + 1 < text.size() && text[i + 1] == u'|') {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
 // The template replaces the word; its lines take the current line's indentation and
 // a "|" in it marks where the caret goes.
 void TSyntaxMemo::InsertTemplate(const TCodeEntry& entry, int wordStart) {
@@ -584,7 +601,7 @@ void TSyntaxMemo::InsertTemplate(const TCodeEntry& entry, int wordStart) {
     QString text = entry.Text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
     text.replace('\n', QString::fromLatin1(LineBreak()) + indent);
-    const qsizetype bar = text.indexOf('|');
+    const qsizetype bar = CaretMark(text);
     if (bar >= 0) text.remove(bar, 1);
     const QByteArray bytes = Encode(text);
     const int caretOffset = bar >= 0 ? int(Encode(text.left(bar)).size()) : int(bytes.size());
@@ -601,12 +618,11 @@ void TSyntaxMemo::OnCharAdded(int ch) {
     if (replacing_ || !autoReplace_->HasList() || ch == 0) return;
     const QChar typed(ch);
     if (typed.isLetterOrNumber() || typed == '_' || ch >= 0x80) return;
+    // Enter in a CR LF document reports both characters; the line break counts once.
+    if (ch == '\r' && LineBreak() == "\r\n") return;
     const int typedEnd = CaretPosition();
-    const int typedStart = int(Send(SCI_POSITIONBEFORE, typedEnd));
-    // A line break typed as CR LF ends two bytes before the caret.
-    const int end = (ch == '\n' && LineBreak() == "\r\n")
-                        ? int(Send(SCI_POSITIONBEFORE, typedStart))
-                        : typedStart;
+    // The position before the caret steps over a CR LF as one.
+    const int end = int(Send(SCI_POSITIONBEFORE, typedEnd));
     const long lineStart = Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, end));
     QByteArray before(end - lineStart, Qt::Uninitialized);
     if (before.isEmpty()) return;
@@ -706,7 +722,14 @@ bool TSyntaxMemo::Print(QsciPrinter& printer) {
     // The right-margin line guides typing; it has no place on paper.
     const EdgeMode edge = edgeMode();
     setEdgeMode(EdgeNone);
-    const bool printed = printer.printRange(this) > 0;
+    // QScintilla would paint on a printer that never opened (a PDF in a folder that
+    // cannot be written) and call that printed.
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        printed = printer.printRange(this, painter) > 0;
+        printed = painter.end() && printed && printer.printerState() != QPrinter::Error;
+    }
     setEdgeMode(edge);
     return printed;
 }

@@ -55,7 +55,8 @@ public:
 
     // Files, byte for byte. Load replaces the text and empties the undo history.
     void LoadFromFile(const QString& fileName);    // throws platform::EFOpenError
-    void SaveToFile(const QString& fileName);      // throws platform::EFCreateError
+    // Throws platform::EFCreateError, or EFWriteError when the file opened but failed.
+    void SaveToFile(const QString& fileName);
     void InsertFromFile(const QString& fileName);  // at the caret; throws platform::EFOpenError
     QByteArray Bytes() const;                      // the file as a save would write it
     bool IsUtf8() const;
@@ -182,6 +183,7 @@ private:
     void ApplyDocumentSettings();
     void ConfigureBookmarkMargin();
     void EmptyUndoHistory();
+    static qsizetype CaretMark(const QString& text);
     void InsertTemplate(const TCodeEntry& entry, int wordStart);
     void OnCharAdded(int ch);
     void CheckIndex(int index) const;

@@ -20,6 +20,15 @@ struct eTAssociation {
     QString Description;
 };
 
+// The usual extensions of each scheme that the options dialog offers in its "Edit as"
+// list, each with a short description: what a new user starts with.
+std::vector<eTAssociation> UsualAssociations();
+
+// On a profile without settings (the very first start) stores the usual association list,
+// so that a new user's files are coloured from the start. A list that was ever stored,
+// even one the user emptied, is left alone. Returns whether it stored the list.
+bool StoreUsualAssociationsOnFirstStart();
+
 // One stored value while saving: an "Edit as" text and the entries of its records.
 struct OutBuffer {
     QString Name;

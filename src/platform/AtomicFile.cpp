@@ -14,6 +14,24 @@ namespace {
 
 QString systemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+// Failures that no retry mends: the file cannot be made or opened for writing here.
+bool cannotCreate(int err) {
+    switch (err) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOTDIR:
+        case ENOENT:
+        case EISDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+        case ETXTBSY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool writeAll(int fd, const std::vector<QByteArrayView>& pieces, int* err) {
     for (QByteArrayView piece : pieces) {
         const char* p = piece.data();
@@ -65,12 +83,13 @@ bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& p
 }  // namespace
 
 bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>& pieces,
-                         QString* reason) {
+                         QString* reason, bool* notCreated) {
     const QString target = resolveTarget(path);
     const QByteArray native = QFile::encodeName(target);
     int err = 0;
     auto fail = [&](int e) {
         if (reason) *reason = systemReason(e);
+        if (notCreated) *notCreated = cannotCreate(e);
         return false;
     };
 

@@ -12,13 +12,15 @@ namespace platform {
 // over it. A symbolic link is followed and its target replaced. Where the folder is
 // not writable but the file is, and for anything that is not a regular file (a
 // device, a pipe), the file is written in place. Returns false with the system's
-// reason on failure.
+// reason on failure; *notCreated tells a file that could not be created or opened for
+// writing at all (no access, a read-only file system, a path under a file) from one
+// whose writing failed (a full disk, an I/O error), which may well work another time.
 bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>& pieces,
-                         QString* reason = nullptr);
+                         QString* reason = nullptr, bool* notCreated = nullptr);
 
 inline bool WriteFileAtomically(const QString& path, QByteArrayView data,
-                                QString* reason = nullptr) {
-    return WriteFileAtomically(path, std::vector<QByteArrayView>{data}, reason);
+                                QString* reason = nullptr, bool* notCreated = nullptr) {
+    return WriteFileAtomically(path, std::vector<QByteArrayView>{data}, reason, notCreated);
 }
 
 }  // namespace platform

@@ -32,7 +32,22 @@ class EFCreateError : public Error {
 public:
     using Error::Error;
     static EFCreateError ForFile(const QString& fileName, const QString& reason) {
-        return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason));
+        return EFCreateError(Text(fileName, reason));
+    }
+
+protected:
+    static QString Text(const QString& fileName, const QString& reason) {
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason);
+    }
+};
+
+// The file could be opened for writing, but writing it failed (a full disk, an I/O
+// error): another try may succeed.
+class EFWriteError : public EFCreateError {
+public:
+    using EFCreateError::EFCreateError;
+    static EFWriteError ForFile(const QString& fileName, const QString& reason) {
+        return EFWriteError(Text(fileName, reason));
     }
 };
 

@@ -4,6 +4,9 @@
 
 namespace settings {
 
+// "startOption": a new document at start.
+constexpr quint32 kStartNewDocument = 0x2;
+
 // The user settings held by the main window while the program runs. The registry
 // layout, the loading and the saving live in SettingsStore.
 class TSettings {

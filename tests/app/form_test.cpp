@@ -102,6 +102,22 @@ TEST(TForm1, HandedOverFilesOpenInTheRunningWindow) {
     EXPECT_EQ(form.pcMemo->count(), 2);
 }
 
+// Many files that cannot be opened, handed over at once: one box names them all.
+TEST(TForm1, AHandOverReportsItsFailuresInOneBox) {
+    const QString c = writeFile(home() + "c.txt", "c");
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
+    QStringList handed, expected;
+    for (int i = 0; i < 17; ++i) {
+        handed << home() + QString("gone%1.txt").arg(i);
+        expected << "Can't open document  " + handed.last();
+    }
+    handed.insert(5, c);
+    expectError("These files could not be opened:", expected.join('\n'));
+    form.HandOver(handed);
+    EXPECT_EQ(captions(form), QStringList({"c.txt"}));
+}
+
 TEST(TForm1, DestructionRemovesTheLogAndStoresTheRecentLists) {
     const QString a = writeFile(home() + "a.txt", "a");
     QString log;

@@ -7,11 +7,14 @@
 #include "filetypes/Associations.h"
 #include "filetypes/FileAssoc.h"
 #include "platform/Shell.h"
+#include "settings/eRegistry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -297,6 +300,22 @@ TEST(MainWindow, TextFromAWebPagePastesAsLines) {
     QApplication::clipboard()->setMimeData(mime);
     action(form, "PasteAction")->trigger();
     EXPECT_EQ(form.CurrentMemo()->Bytes(), "first\nsecond\nend");
+
+    // Over a selection it takes the selection's place, in one undo step.
+    form.CurrentMemo()->SelectRange(0, 5);
+    action(form, "PasteAction")->trigger();
+    EXPECT_EQ(form.CurrentMemo()->Bytes(), "first\nsecond\n\nsecond\nend");
+    action(form, "UndoAction")->trigger();
+    EXPECT_EQ(form.CurrentMemo()->Bytes(), "first\nsecond\nend");
+
+    // A web page's empty text inserts nothing.
+    auto* empty = new QMimeData;
+    empty->setHtml("<p></p>");
+    empty->setText("");
+    QApplication::clipboard()->setMimeData(empty);
+    form.CurrentMemo()->SelectRange(0, 0);
+    action(form, "PasteAction")->trigger();
+    EXPECT_EQ(form.CurrentMemo()->Bytes(), "first\nsecond\nend");
 }
 
 TEST(MainWindow, PrintingLeavesColouringOnEvenAfterCancel) {
@@ -348,6 +367,132 @@ TEST(MainWindow, PreviewAndMailHandTheSavedFileOver) {
     EXPECT_EQ(shell.calls[0].argument, QUrl::fromLocalFile(page).toString());
     EXPECT_EQ(shell.calls[1].what, "mail");
     EXPECT_EQ(shell.calls[1].argument, page);
+}
+
+// Print, Preview and Send as Email say why they failed, and save as Save does.
+TEST(MainWindow, OutputCommandsSayWhyTheyFailed) {
+    const QString page = writeFile(home() + "page.htm", "<p>x</p>");
+    TestApp formProgram({page});
+    app::TForm1& form = formProgram.form;
+    auto& shell = dynamic_cast<platform::RecordingShell&>(platform::Shell::instance());
+
+    const QString pdf = writeFile(home() + "plain", "x") + "/out.pdf";
+    dialogs().expect([&](QDialog& d) {
+        QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    expectError("Print failed", "Cannot write " + pdf + ": Not a directory");
+    action(form, "FilePrintAction")->trigger();
+
+    shell.result = false;
+    shell.failure = "xdg-open is not installed (it comes with the package xdg-utils).";
+    expectError("Preview failed: no program opened " + page, shell.failure);
+    action(form, "PreviewAction")->trigger();
+    shell.failure = "xdg-email is not installed (it comes with the package xdg-utils).";
+    expectError("Send as Email failed: no mail program took " + page, shell.failure);
+    action(form, "SendEMailAction")->trigger();
+    EXPECT_EQ(shell.calls.size(), 2u);
+
+    // An untitled page whose Save As fails is not handed over, and says why.
+    shell.result = true;
+    form.Settings().pDefaultFileExt = ".htm";
+    action(form, "FileNewAction")->trigger();
+    form.CurrentMemo()->InsertText("<p>new</p>");
+    const QString underAFile = home() + "plain/new.htm";
+    for (const char* command : {"PreviewAction", "SendEMailAction"}) {
+        SCOPED_TRACE(command);
+        dialogs().expect([&](QDialog& d) {
+            static_cast<QFileDialog&>(d).selectFile(underAFile);
+            return int(QDialog::Accepted);
+        });
+        expectError("Save File command failed",
+                    "Cannot create file \"" + underAFile + "\". Not a directory");
+        action(form, command)->trigger();
+    }
+    EXPECT_EQ(shell.calls.size(), 2u) << "nothing handed over";
+    EXPECT_TRUE(form.CurrentMemo()->FileName.isEmpty());
+}
+
+// Customised entries that cannot be stored would vanish at exit: OK says so, naming the
+// files and the reasons.
+TEST(MainWindow, CustomizeSaysWhatCouldNotBeStored) {
+    const QString a = writeFile(home() + "a.cpp", "int x;");
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
+    documents::eSyntaxMemo* memo = form.CurrentMemo();
+    // Folders where the two store files belong.
+    for (const QString& store : {memo->CodeStorage, memo->AutoRepStorage}) {
+        QFile::remove(store);
+        ASSERT_TRUE(QDir().mkpath(store));
+    }
+    dialogs().expect([](QDialog&) { return int(QDialog::Accepted); });
+    expectError("The customised settings could not all be stored",
+                "Cannot create file \"" + memo->AutoRepStorage + "\". Is a directory\n" +
+                    "Cannot create file \"" + memo->CodeStorage + "\". Is a directory");
+    action(form, "ViewOptionsAction")->trigger();
+
+    // A cancelled dialog changed nothing and says nothing.
+    dialogs().expect([](QDialog&) { return int(QDialog::Rejected); });
+    action(form, "ViewOptionsAction")->trigger();
+    for (const QString& store : {memo->CodeStorage, memo->AutoRepStorage})
+        QDir(store).removeRecursively();
+}
+
+// With the settings impossible to write, Exit reports it and still ends the program.
+TEST(MainWindow, ExitEndsEvenWhenTheSettingsCannotBeWritten) {
+    TestApp formProgram;
+    app::TForm1& form = formProgram.form;
+    const QString registry = home() + "registry";
+    ASSERT_TRUE(QDir(registry).removeRecursively());
+    writeFile(registry, "in the way");
+    dialogs().expect([](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Scrivlet Error");
+        EXPECT_FALSE(static_cast<QMessageBox&>(d).text().isEmpty());
+        return int(QMessageBox::Ok);
+    });
+    EXPECT_TRUE(form.close());
+    QFile::remove(registry);
+}
+
+// "startOption" 0x2: a new document at start, beside the command-line files.
+TEST(MainWindow, StartOptionOpensANewDocument) {
+    const QString a = writeFile(home() + "a.txt", "a");
+    {
+        TestApp formProgram;
+        ASSERT_TRUE(formProgram.form.close());
+    }
+    settings::eRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Tavrix\\Scrivlet\\", false));
+    registry.WriteInteger("startOption", 0x2);
+    registry.CloseKey();
+    TestApp formProgram({a});
+    app::TForm1& form = formProgram.form;
+    ASSERT_EQ(form.pcMemo->count(), 2);
+    EXPECT_EQ(form.pcMemo->tabText(0), "a.txt");
+    EXPECT_EQ(form.pcMemo->tabText(1), "~untitled0.txt");
+    EXPECT_TRUE(form.CurrentMemo()->FileName.isEmpty());
+}
+
+// A new user's files are coloured from the first start; a list the user emptied stays so.
+TEST(MainWindow, ANewUserGetsTheUsualAssociations) {
+    const QStringList files = {
+        writeFile(home() + "x.cpp", "int main() {}\n"), writeFile(home() + "y.html", "<p>x</p>\n"),
+        writeFile(home() + "z.sql", "select 1;\n"), writeFile(home() + "w.conf", "[a]\nb=c\n")};
+    auto languages = [&] {
+        TestApp formProgram(files);
+        QStringList list;
+        for (documents::eSyntaxMemo* memo : formProgram.form.Documents()->Documents())
+            list << memo->Highlighter()->language();
+        return list;
+    };
+    EXPECT_EQ(languages(), QStringList({"C++", "HTML", "SQL", "Properties"}));
+
+    filetypes::eTAssociations emptied;
+    emptied.SaveAssociations();  // as the options dialog stores an emptied list
+    EXPECT_FALSE(filetypes::StoreUsualAssociationsOnFirstStart());
+    EXPECT_EQ(languages(), QStringList({"Plain text", "Plain text", "Plain text", "Plain text"}));
 }
 
 // The status bar follows the current document by itself, whatever moved the caret.

@@ -73,6 +73,19 @@ void expectMessage(const QString& caption, const QString& text,
     });
 }
 
+void expectError(const QString& text, const QString& detail) {
+    dialogs().expect([=](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        EXPECT_NE(box, nullptr) << "expected a message box";
+        EXPECT_EQ(d.windowTitle(), "Scrivlet Error");
+        if (box) {
+            EXPECT_EQ(box->text(), text);
+            EXPECT_EQ(box->informativeText(), detail);
+        }
+        return int(QMessageBox::Ok);
+    });
+}
+
 QString writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);

@@ -28,6 +28,8 @@ QString home();
 // Expects a message box with this caption and text and answers it with a button.
 void expectMessage(const QString& caption, const QString& text,
                    QMessageBox::StandardButton answer = QMessageBox::Ok);
+// Expects the error box ("Scrivlet Error") with this text and the detail under it.
+void expectError(const QString& text, const QString& detail);
 
 // The bytes of a string literal, embedded NULs included.
 template <std::size_t N>

@@ -141,10 +141,11 @@ TEST_F(Memo, FailedSaveThrowsWithFileAndReasonAndKeepsEverything) {
         QString target;
         QString reason;
         bool revertCopy;  // never asked for under /dev: root could write a copy there
+        bool readOnly;    // only a file that cannot be created makes the document read-only
     };
     const Case cases[] = {
-        {blocker + "/doc.txt", "Not a directory", true},
-        {"/dev/full", "No space left on device", false},
+        {blocker + "/doc.txt", "Not a directory", true, true},
+        {"/dev/full", "No space left on device", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
@@ -156,7 +157,7 @@ TEST_F(Memo, FailedSaveThrowsWithFileAndReasonAndKeepsEverything) {
         } catch (const platform::EFCreateError& e) {
             EXPECT_EQ(e.message(), "Cannot create file \"" + c.target + "\". " + c.reason);
         }
-        EXPECT_TRUE(memo->ReadOnly);
+        EXPECT_EQ(memo->ReadOnly, c.readOnly);
         EXPECT_TRUE(memo->Modified());
         EXPECT_EQ(textOf(*memo), "unsaved work");
         EXPECT_TRUE(memo->BackupFile().isEmpty());

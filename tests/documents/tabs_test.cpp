@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -254,6 +255,60 @@ TEST_F(Tabs, AFileThatCannotBeLoadedLeavesNoTab) {
     EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
 }
 
+// A file is a file whatever its name: one named like an untitled document opens with its
+// text and saves to itself, also when the program's own Save As proposed the name.
+TEST_F(Tabs, AFileNamedLikeAnUntitledDocumentIsAFile) {
+    const QString named = file("~untitled7.txt", "kept text\n");
+    ASSERT_TRUE(tabs->OpenDocument(named));
+    EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "kept text\n");
+    EXPECT_EQ(fileName(), named);
+    typeInto(tabs->CurrentMemo(), "more ");
+    tabs->Save1Click();  // no Save As dialog
+    EXPECT_EQ(readFile(named), "more kept text\n");
+    EXPECT_EQ(tabs->RecentFiles()->Items(), QStringList({named}));
+
+    tabs->New1Click();
+    typeInto(tabs->CurrentMemo(), "typed");
+    const QString proposed = home() + "docs/~untitled0.txt";
+    expectSaveDialog(proposed);
+    tabs->Save1Click();
+    ASSERT_TRUE(tabs->CloseAllDocuments());
+    ASSERT_TRUE(tabs->OpenDocument(proposed));
+    EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "typed");
+    typeInto(tabs->CurrentMemo(), "re");
+    tabs->Save1Click();
+    EXPECT_EQ(readFile(proposed), "retyped");
+}
+
+// A file that cannot be loaded: false, and the document that was current stays current.
+TEST_F(Tabs, AFailedOpenAnswersFalseAndKeepsTheCurrentDocument) {
+    const QString a = file("a.txt");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    ASSERT_TRUE(tabs->OpenDocument(file("b.txt")));
+    tabs->ActivateDocument(0);
+    const QString dangling = home() + "dangling.txt";
+    ASSERT_TRUE(QFile::link(home() + "nowhere.txt", dangling));
+    expectMessage("Scrivlet Error", "File '" + dangling + "' cannot be opened for reading");
+    EXPECT_FALSE(tabs->OpenDocument(dangling));
+    EXPECT_EQ(captions(), QStringList({"a.txt", "b.txt"}));
+    EXPECT_EQ(pcMemo.currentIndex(), 0);
+    EXPECT_EQ(fileName(), a);
+}
+
+// Files handed over together: those that cannot be opened are named in one box.
+TEST_F(Tabs, FilesThatCannotBeOpenedAreListedInOneBox) {
+    const QString good = file("good.txt");
+    const QString missing = home() + "missing.txt";
+    const QString dangling = home() + "dangling.txt";
+    ASSERT_TRUE(QFile::link(home() + "nowhere.txt", dangling));
+    expectError("These files could not be opened:",
+                "Can't open document  " + missing + "\nFile '" + dangling +
+                    "' cannot be opened for reading\nCan't open document  /");
+    tabs->OpenDocuments({missing, good, dangling, "/"});
+    EXPECT_EQ(captions(), QStringList({"good.txt"}));
+    tabs->OpenDocuments({good});  // all well: no box
+}
+
 TEST_F(Tabs, KeepUndosLeavesTheHistoryAfterSave) {
     const QString a = file("a.txt", "abc");
     ASSERT_TRUE(tabs->OpenDocument(a));
@@ -335,28 +390,55 @@ TEST_F(Tabs, ClosePromptsAndCancel) {
     EXPECT_EQ(fileName(), " ");
 }
 
-TEST_F(Tabs, AFailedSaveIsReportedAndTheDocumentStaysModified) {
+// A full disk: the failure is reported, and Save works again once there is room.
+TEST_F(Tabs, ASaveThatFailsToWriteCanBeRepeated) {
     const QString a = file("a.txt", "keep");
     ASSERT_TRUE(tabs->OpenDocument(a));
     typeInto(tabs->CurrentMemo(), "new ");
-    tabs->CurrentMemo()->FileName = "/dev/full";
-    dialogs().expect([](QDialog& d) {
-        auto& box = dynamic_cast<QMessageBox&>(d);
-        EXPECT_EQ(box.windowTitle(), "Scrivlet Error");
-        EXPECT_EQ(box.text(), "Save File command failed");
-        EXPECT_EQ(box.informativeText(),
-                  "Cannot create file \"/dev/full\". No space left on device");
-        return int(QMessageBox::Ok);
-    });
+    // The file's name now leads to a full device.
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QFile::link("/dev/full", a));
+    QAction save;
+    expectError("Save File command failed",
+                "Cannot create file \"" + a + "\". No space left on device");
+    tabs->Save1Click();
+    EXPECT_TRUE(tabs->CurrentMemo()->Modified());
+    EXPECT_FALSE(tabs->CurrentMemo()->ReadOnly);
+    tabs->FileSaveActionUpdate(&save);
+    EXPECT_TRUE(save.isEnabled());
+
+    ASSERT_TRUE(QFile::remove(a));  // room again
+    tabs->Save1Click();
+    EXPECT_EQ(readFile(a), "new keep");
+    EXPECT_FALSE(tabs->CurrentMemo()->Modified());
+}
+
+// A file that cannot be created at all marks the document read-only: Save is off, and
+// closing asks, Yes saving under another name.
+TEST_F(Tabs, ASaveThatCannotCreateTheFileMarksTheDocumentReadOnly) {
+    const QString a = file("a.txt", "keep");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    typeInto(tabs->CurrentMemo(), "new ");
+    const QString underAFile = a + "/b.txt";
+    tabs->CurrentMemo()->FileName = underAFile;
+    expectError("Save File command failed",
+                "Cannot create file \"" + underAFile + "\". Not a directory");
     tabs->Save1Click();
     EXPECT_TRUE(tabs->CurrentMemo()->Modified());
     EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly);
-
     QAction save;
     tabs->FileSaveActionUpdate(&save);
     EXPECT_FALSE(save.isEnabled()) << "a read-only document is saved under another name";
 
-    // Closing still asks; Yes there saves under another name.
+    // A Save As that fails as well leaves the flag as it was.
+    const QString alsoUnderAFile = a + "/c.txt";
+    expectSaveDialog(alsoUnderAFile);
+    expectError("Save File command failed",
+                "Cannot create file \"" + alsoUnderAFile + "\". Not a directory");
+    tabs->Saveas1Click();
+    EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly);
+    EXPECT_EQ(tabs->CurrentMemo()->FileName, underAFile);
+
     const QString elsewhere = home() + "elsewhere.txt";
     expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Yes);
     expectSaveDialog(elsewhere);

@@ -261,6 +261,44 @@ TEST(Typing, AutoReplaceOnWordEnd) {
     EXPECT_EQ(memo->Bytes(), "the cat; steh \xC2\xA9 x");
 }
 
+// "||" is text; the first single "|" marks the caret.
+TEST(Typing, ADoubledBarInATemplateIsText) {
+    struct Case {
+        QString text;
+        QByteArray expanded;
+        int caretLine, caretColumn;
+    };
+    const Case cases[] = {
+        {"if (a || b) {\n    |\n}", "if (a || b) {\n    \n}", 2, 5},
+        {"a || b", "a || b", 1, 7},
+        {"x |||y| z", "x ||y| z", 1, 5},
+        {"plain|", "plain", 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto memo = memoWith("");
+        memo->CodeTemplates().Entries() = {{"t", "", c.text}};
+        typeText(*memo, "t");
+        QKeyEvent ctrlJ(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier);
+        QApplication::sendEvent(memo.get(), &ctrlJ);
+        EXPECT_EQ(memo->Bytes(), c.expanded);
+        EXPECT_EQ(memo->CaretLine(), c.caretLine);
+        EXPECT_EQ(memo->CaretColumn(), c.caretColumn);
+    }
+}
+
+// Enter checks the word before it once, whatever the document's line ends.
+TEST(Typing, AutoReplaceActsOncePerLineBreak) {
+    for (const QByteArray& eol : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
+        SCOPED_TRACE(eol.toHex().toStdString());
+        auto memo = memoWith("start" + eol);
+        memo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        memo->AutoReplace().Entries() = {{"teh", "", "the"}, {"i", "", "I"}};
+        typeText(*memo, "tehx\nso i went in\nteh\n");
+        EXPECT_EQ(memo->Bytes(), "start" + eol + "tehx" + eol + "so I went in" + eol + "the" + eol);
+    }
+}
+
 TEST(Printing, ToPdfWithoutAPrinter) {
     auto memo = memoWith("int main() { return 0; }\n");
     QsciPrinter printer;

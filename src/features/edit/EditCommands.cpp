@@ -80,12 +80,17 @@ void TEditCommands::Paste1Click() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!memo || !mime || !mime->hasText()) return;
     if (mime->hasHtml()) {
-        // Text copied from a web page: its plain lines, each followed by a line break.
+        // Text copied from a web page: its plain lines, each followed by a line break,
+        // in place of the selection as every paste does; no text inserts nothing.
         QString text = mime->text();
+        if (text.isEmpty()) return;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
         QStringList lines = text.split('\n');
         if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+        memo->beginUndoAction();
+        memo->removeSelectedText();
         memo->InsertLines(lines);
+        memo->endUndoAction();
     } else {
         memo->paste();
     }

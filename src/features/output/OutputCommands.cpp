@@ -5,7 +5,6 @@
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
 #include "platform/Shell.h"
-#include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
@@ -14,6 +13,8 @@
 #include <Qsci/qsciprinter.h>
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 
 namespace output {
@@ -22,7 +23,7 @@ using documents::TDocumentTabs;
 using ui::Place;
 
 TOutputCommands::TOutputCommands(const documents::TFeatureContext& context, QObject* parent)
-    : QObject(parent), documents_(context.documents), settings_(context.settings) {
+    : QObject(parent), documents_(context.documents) {
     ui::TActionRegistry& actions = context.actions;
     FilePrintAction =
         actions.Create("FilePrintAction", tr("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -61,39 +62,56 @@ void TOutputCommands::DoPrintAction() {
     QsciPrinter printer;
     QPrintDialog dialog(&printer, memo->window());
     const bool confirmed = ui::Dialogs::instance().exec(dialog) == QDialog::Accepted;
+    QString failure;
     if (confirmed) {
         ui::WaitCursor wait;
         memo->SetOption(editor::smoSyntaxHighlight, false);
-        memo->Print(printer);
+        if (!memo->Print(printer)) failure = WhyPrintFailed(printer);
     }
     memo->SetOption(editor::smoSyntaxHighlight, true);
+    if (!failure.isNull()) ui::ShowError(QStringLiteral("Print failed"), failure);
 }
 
-bool TOutputCommands::SaveForHandOff() {
-    documents::eSyntaxMemo* memo = documents_.CurrentMemo();
-    if (!memo) return false;
-    if (memo->FileName.trimmed().isEmpty()) return documents_.SaveDocumentAs();
-    try {
-        memo->SaveDocument(memo->FileName, settings_.pKeepUndos, true);
-    } catch (const platform::Error& e) {
-        ui::ShowError(QStringLiteral("Save File command failed"), e.message());
-        return false;
-    }
-    return true;
+// The printer says only that it failed; for a file the system can say why.
+QString TOutputCommands::WhyPrintFailed(const QPrinter& printer) {
+    const QString file = printer.outputFileName();
+    if (file.isEmpty())
+        return QStringLiteral("The printer %1 did not take the document")
+            .arg(printer.printerName());
+    const bool existed = QFileInfo::exists(file);
+    QFile probe(file);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("Cannot write %1: %2").arg(file, probe.errorString());
+    probe.close();
+    if (!existed) QFile::remove(file);
+    return QStringLiteral("Nothing was written to %1").arg(file);
+}
+
+bool TOutputCommands::SaveForHandOff(documents::eSyntaxMemo* memo) {
+    const documents::TSaveResult result = documents_.Save(memo);
+    TDocumentTabs::ReportSaveFailure(result);
+    return result.Saved();
 }
 
 void TOutputCommands::DoPreviewAction() {
     documents::eSyntaxMemo* memo = documents_.CurrentMemo();
     if (!memo) return;
     memo->SetOption(editor::smoTitleAsFilename, false);
-    if (!SaveForHandOff()) return;
-    platform::Shell::instance().openFile(memo->FileName);
+    if (!SaveForHandOff(memo)) return;
+    QString reason;
+    if (!platform::Shell::instance().openFile(memo->FileName, &reason))
+        ui::ShowError(QStringLiteral("Preview failed: no program opened %1").arg(memo->FileName),
+                      reason);
 }
 
 void TOutputCommands::SendEMailActionExecute() {
     documents::eSyntaxMemo* memo = documents_.CurrentMemo();
-    if (!memo || !SaveForHandOff()) return;
-    platform::Shell::instance().mailAttachment(memo->FileName.trimmed());
+    if (!memo || !SaveForHandOff(memo)) return;
+    QString reason;
+    if (!platform::Shell::instance().mailAttachment(memo->FileName.trimmed(), &reason))
+        ui::ShowError(
+            QStringLiteral("Send as Email failed: no mail program took %1").arg(memo->FileName),
+            reason);
 }
 
 void TOutputCommands::PreviewActionUpdate() {

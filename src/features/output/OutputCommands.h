@@ -3,13 +3,12 @@
 #include <QObject>
 
 class QAction;
+class QPrinter;
 
-namespace settings {
-class TSettings;
-}
 namespace documents {
 struct TFeatureContext;
 class TDocumentTabs;
+class eSyntaxMemo;
 }  // namespace documents
 
 namespace output {
@@ -29,14 +28,14 @@ public:
     void PreviewActionUpdate();
 
 private:
-    // Gives an untitled document a name and writes the document; false when cancelled or
-    // failed (a failure is reported).
-    bool SaveForHandOff();
+    // Writes the document as Save does (an untitled one is given a name first); false
+    // when cancelled or failed (a failure is reported).
+    bool SaveForHandOff(documents::eSyntaxMemo* memo);
+    static QString WhyPrintFailed(const QPrinter& printer);
 
     void UpdateActions();
 
     documents::TDocumentTabs& documents_;
-    const settings::TSettings& settings_;
     QAction* FilePrintAction;
     QAction* PreviewAction;
     QAction* SendEMailAction;
