@@ -11,6 +11,7 @@
 #include "features/options/OptionsCommands.h"
 #include "features/organizer/OrganizerPane.h"
 #include "features/output/OutputCommands.h"
+#include "features/scrapbook/ScrapbookCommands.h"
 #include "features/spelling/SpellingCommands.h"
 #include "features/todo/TodoPane.h"
 #include "features/view/ViewCommands.h"
@@ -34,6 +35,7 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new dnd::TDragDrop(context, owner);
     new find::TFindCommands(context, owner);
     new bookmarks::TBookmarkCommands(context, owner);
+    new scrapbook::TScrapbookCommands(context, owner);
 }
 
 }  // namespace app

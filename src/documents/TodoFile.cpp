@@ -4,20 +4,25 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
-#include <QHash>
+#include <QSet>
 
 namespace documents {
 namespace {
 
 // A note is a key with the value "0". Where the key cannot hold the text as it is (empty,
 // "=", a line break, blanks at either end, a leading ";" or "[", or a second note that
-// differs only in letter case, since keys compare without case) the key is the marker
-// followed by the lower-case hex of the text's UTF-8 bytes: "~hex~" + "3d" for "=".
-// A text that itself starts with the marker is stored that way too, so every key that
+// equals an earlier one but for letter case, since keys compare without case) the key is
+// the marker followed by the lower-case hex of the text's UTF-8 bytes: "~hex~" + "3d" for
+// "=". A note that repeats an earlier one gets "~2", "~3", ... after that, so both stay.
+// A text that itself starts with the marker is stored encoded too, so every key that
 // starts with the marker is an encoded one.
 const QString kMarker = QStringLiteral("~hex~");
 
-QString todoFile() { return platform::Paths::ProgramFolder() + QStringLiteral("todo.ini"); }
+// Sections name files, and two names that differ only in case are two files.
+platform::IniFile todoIni() {
+    return platform::IniFile(platform::Paths::ProgramFolder() + QStringLiteral("todo.ini"),
+                             platform::IniFile::SectionNames::Exact);
+}
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -32,7 +37,13 @@ QString encode(const QString& text) { return kMarker + QString::fromLatin1(text.
 
 QString decode(const QString& key) {
     if (!key.startsWith(kMarker)) return key;
-    const QStringView hex = QStringView(key).sliced(kMarker.size());
+    QStringView hex = QStringView(key).sliced(kMarker.size());
+    const qsizetype tilde = hex.indexOf(u'~');
+    if (tilde >= 0) {
+        bool ok = false;
+        if (hex.sliced(tilde + 1).toUInt(&ok) < 2 || !ok) return key;
+        hex = hex.first(tilde);
+    }
     if (hex.size() % 2 != 0) return key;
     for (QChar c : hex)
         if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return key;
@@ -51,7 +62,7 @@ bool storable(const QString& fileName) {
 
 void LoadTodoItems(eSyntaxMemo* document) {
     if (!document || !storable(document->FileName)) return;
-    const platform::IniFile ini(todoFile());
+    const platform::IniFile ini = todoIni();
     const QString& section = document->FileName;
     // One section is looked up, not the whole list: the file holds every file ever opened.
     const QStringList keys = ini.ReadSection(section);
@@ -62,25 +73,20 @@ void LoadTodoItems(eSyntaxMemo* document) {
 
 void SaveTodoItems(eSyntaxMemo* document) {
     if (!document || !storable(document->FileName)) return;
-    platform::IniFile ini(todoFile());
+    platform::IniFile ini = todoIni();
     const QString& section = document->FileName;
     platform::IniFile::Batch batch(ini);
     ini.EraseSection(section);
     if (document->HasTodoList()) {
-        QHash<QString, QString> plainKeys;  // case-folded key -> the text written plain
+        QSet<QString> used;  // case-folded keys written so far
         for (const ToDoListItem& item : document->TodoList()) {
             QString key = item.Text;
-            if (plainHolds(key)) {
-                // Equal texts are one note; texts that differ only in case are two.
-                const QString folded = key.toCaseFolded();
-                const auto it = plainKeys.constFind(folded);
-                if (it == plainKeys.cend())
-                    plainKeys.insert(folded, key);
-                else if (*it != key)
-                    key = encode(key);
-            } else {
-                key = encode(key);
+            if (!plainHolds(key) || used.contains(key.toCaseFolded())) {
+                const QString encoded = encode(key);
+                key = encoded;
+                for (int n = 2; used.contains(key); ++n) key = encoded + u'~' + QString::number(n);
             }
+            used.insert(key.toCaseFolded());
             ini.WriteBool(section, key, false);
         }
     }

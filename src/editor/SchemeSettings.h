@@ -42,6 +42,10 @@ struct TKeyEntry {
     bool operator==(const TKeyEntry&) const = default;
 };
 
+// Keys the window's commands own (Ctrl+T shows the todo list): no editor command has
+// them by default, though the user may still give one to a command.
+inline constexpr int kWindowKeys[] = {int(Qt::CTRL) | int(Qt::Key_T)};
+
 // A key belongs to one command at a time: every slot holding it gives it up. Returns the
 // rows that lost it; 0 (no key) is never taken.
 QList<qsizetype> ReleaseKey(QList<TKeyEntry>& keys, int key);

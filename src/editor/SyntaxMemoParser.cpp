@@ -128,8 +128,15 @@ const QList<TKeyEntry>& TSyntaxMemoParser::DefaultKeys() {
                      0, templateKey, 0});
         QsciScintilla pristine;
         for (const QsciCommand* command : pristine.standardCommands()->commands()) {
-            list.append({int(command->command()), command->description(), command->key(),
-                         command->alternateKey(), command->key(), command->alternateKey()});
+            TKeyEntry entry{int(command->command()), command->description(),
+                            command->key(),          command->alternateKey(),
+                            command->key(),          command->alternateKey()};
+            for (int key : kWindowKeys) {
+                for (int* slot : {&entry.Key, &entry.AlternateKey, &entry.DefaultKey,
+                                  &entry.DefaultAlternateKey})
+                    if (*slot == key) *slot = 0;
+            }
+            list.append(entry);
         }
         return list;
     }();

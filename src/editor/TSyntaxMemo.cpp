@@ -3,6 +3,7 @@
 #include "editor/CustomizeDialog.h"
 #include "editor/FindDialog.h"
 #include "editor/MemoAccessible.h"
+#include "editor/SchemeSettings.h"
 #include "editor/SyntaxMemoParser.h"
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
@@ -10,6 +11,8 @@
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciprinter.h>
 
@@ -87,6 +90,12 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     setEdgeColor(QColor(0xC0, 0xC0, 0xC0));
     ConfigureBookmarkMargin();
     ApplyOptions();
+    for (QsciCommand* command : standardCommands()->commands()) {
+        for (int key : kWindowKeys) {
+            if (command->key() == key) command->setKey(0);
+            if (command->alternateKey() == key) command->setAlternateKey(0);
+        }
+    }
 
     connect(this, &QsciScintilla::marginClicked, this,
             [this](int, int line, Qt::KeyboardModifiers) { emit GutterClicked(line + 1); });

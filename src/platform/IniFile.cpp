@@ -50,8 +50,9 @@ struct Document {
     std::vector<Section> sections;
     QHash<QString, qsizetype> byName;  // folded name -> section
     bool bom = false;
-    bool crlf = false;        // the ending new lines get
-    bool unreadable = false;  // the file exists but could not be read: never overwrite it
+    bool crlf = false;           // the ending new lines get
+    bool unreadable = false;     // the file exists but could not be read: never overwrite it
+    bool exactSections = false;  // section names compare as written
 };
 
 enum class OpKind { Write, Erase, Delete };
@@ -87,6 +88,11 @@ QStringView trimBlanks(QStringView s) {
 }
 
 QString fold(const QString& name) { return trimBlanks(name).toString().toCaseFolded(); }
+
+// The name a section is looked up by.
+QString sectionKey(const QString& name, bool exact) {
+    return exact ? trimBlanks(name).toString() : fold(name);
+}
 
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -193,12 +199,18 @@ Line keyLine(const QString& key, const QString& value, bool crlf) {
 }
 
 const Section* findSection(const Document& d, const QString& name) {
-    const auto it = d.byName.constFind(fold(name));
+    const auto it = d.byName.constFind(sectionKey(name, d.exactSections));
     return it == d.byName.cend() ? nullptr : &d.sections[size_t(*it)];
 }
 
-std::shared_ptr<Document> parse(QByteArray bytes) {
+std::shared_ptr<Document> emptyDocument(bool exact) {
     auto doc = std::make_shared<Document>();
+    doc->exactSections = exact;
+    return doc;
+}
+
+std::shared_ptr<Document> parse(QByteArray bytes, bool exact) {
+    auto doc = emptyDocument(exact);
     doc->bytes = std::move(bytes);
     QByteArrayView data(doc->bytes);
     if (data.startsWith("\xEF\xBB\xBF")) {
@@ -228,7 +240,7 @@ std::shared_ptr<Document> parse(QByteArray bytes) {
         QString name;
         const Kind kind = classify(line, &name);
         if (kind == Kind::Header) {
-            const QString folded = name.toCaseFolded();
+            const QString folded = exact ? name : name.toCaseFolded();
             const auto it = doc->byName.constFind(folded);
             if (it != doc->byName.cend()) {
                 // A later block of a section already seen reads as part of it.
@@ -285,7 +297,7 @@ QByteArray serialize(const Document& d) {
 
 // Returns whether the document changed.
 bool apply(Document& d, const Op& op) {
-    const QString folded = fold(op.section);
+    const QString folded = sectionKey(op.section, d.exactSections);
     const auto it = d.byName.constFind(folded);
     const qsizetype si = it == d.byName.cend() ? -1 : *it;
     switch (op.kind) {
@@ -423,8 +435,8 @@ Cache& cache() {
     return c;
 }
 
-std::shared_ptr<Document> unreadableDocument() {
-    auto doc = std::make_shared<Document>();
+std::shared_ptr<Document> unreadableDocument(bool exact) {
+    auto doc = emptyDocument(exact);
     doc->unreadable = true;
     return doc;
 }
@@ -445,52 +457,58 @@ bool readAll(int fd, qsizetype sizeHint, QByteArray* data) {
 }
 
 // Reads the file; when its content is what `known` was made from, keeps known's document.
-CacheEntry load(const QByteArray& native, const CacheEntry* known) {
+CacheEntry load(const QByteArray& native, const CacheEntry* known, bool exact) {
     const qint64 started = nowNs();
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const Stamp stamp = failedStamp(errno);
-        if (stamp.state == StampState::Missing) return {stamp, std::make_shared<Document>()};
-        return {stamp, unreadableDocument()};
+        if (stamp.state == StampState::Missing) return {stamp, emptyDocument(exact)};
+        return {stamp, unreadableDocument(exact)};
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
-        return {failedStamp(EIO), unreadableDocument()};
+        return {failedStamp(EIO), unreadableDocument(exact)};
     }
     CacheEntry entry{stampOf(st), nullptr};
     if (S_ISDIR(st.st_mode)) {
-        entry.doc = unreadableDocument();
+        entry.doc = unreadableDocument(exact);
     } else if (!S_ISREG(st.st_mode)) {
         // A device or a pipe holds no profile: reading /dev/zero would never end.
-        entry.doc = std::make_shared<Document>();
+        entry.doc = emptyDocument(exact);
     } else {
         QByteArray data;
         if (!readAll(fd, qsizetype(st.st_size), &data)) {
-            entry.doc = unreadableDocument();
+            entry.doc = unreadableDocument(exact);
         } else {
             entry.digest = qHash(data);
             entry.settled = started - nanoseconds(st.st_mtim) > kSettleNs;
             entry.doc = known && known->doc && !known->doc->unreadable &&
                                 known->digest == entry.digest && known->stamp == entry.stamp
                             ? known->doc
-                            : parse(std::move(data));
+                            : parse(std::move(data), exact);
         }
     }
     ::close(fd);
     return entry;
 }
 
+// A file read with exact section names is cached apart from the same file read folded.
+QString cacheKey(const QString& path, bool exact) {
+    return exact ? path + QStringLiteral("\0exact") : path;
+}
+
 // The document as the file now holds it. The cache mutex must be held.
-std::shared_ptr<const Document> current(const QString& path) {
+std::shared_ptr<const Document> current(const QString& path, bool exact) {
     const QByteArray native = QFile::encodeName(path);
     const Stamp now = statPath(native);
     Cache& c = cache();
-    const auto it = c.entries.find(path);
+    const QString key = cacheKey(path, exact);
+    const auto it = c.entries.find(key);
     const bool same = it != c.entries.end() && now.state != StampState::Failed && it->stamp == now;
     if (same && it->settled) return it->doc;
-    CacheEntry entry = load(native, same ? &*it : nullptr);
-    c.entries.insert(path, entry);
+    CacheEntry entry = load(native, same ? &*it : nullptr, exact);
+    c.entries.insert(key, entry);
     return entry.doc;
 }
 
@@ -512,32 +530,34 @@ using ini::Document;
 using ini::Op;
 using ini::OpKind;
 
-IniFile::IniFile(QString fileName)
+IniFile::IniFile(QString fileName, SectionNames names)
     : fileName_(std::move(fileName)),
-      path_(QDir::cleanPath(QFileInfo(fileName_).absoluteFilePath())) {}
+      path_(QDir::cleanPath(QFileInfo(fileName_).absoluteFilePath())),
+      exactSections_(names == SectionNames::Exact) {}
 
 IniFile::~IniFile() = default;
 
 std::shared_ptr<const Document> IniFile::view() const {
     if (batch_ && batch_->doc) return batch_->doc;
     std::lock_guard lock(ini::cache().mutex);
-    return ini::current(path_);
+    return ini::current(path_, exactSections_);
 }
 
 namespace {
 
 // Writes the document and makes it the cached one; the cache mutex must be held.
 void store(const QString& path, const QString& fileName, std::shared_ptr<const Document> doc) {
+    const QString key = ini::cacheKey(path, doc->exactSections);
     const QString failure = QStringLiteral("Unable to write to %1").arg(fileName);
     if (doc->unreadable) throw IniWriteError(failure);
     const QByteArray bytes = ini::serialize(*doc);
     if (!WriteFileAtomically(path, bytes)) throw IniWriteError(failure);
     const ini::Stamp stamp = ini::statPath(QFile::encodeName(path));
     if (stamp.state == ini::StampState::Present)
-        ini::cache().entries.insert(path,
+        ini::cache().entries.insert(key,
                                     ini::CacheEntry{stamp, std::move(doc), qHash(bytes), false});
     else
-        ini::cache().entries.remove(path);  // gone already: read whatever is there next time
+        ini::cache().entries.remove(key);  // gone already: read whatever is there next time
 }
 
 }  // namespace
@@ -546,7 +566,7 @@ void IniFile::change(const Op& op) {
     if (batch_) {
         if (!batch_->doc) {
             std::lock_guard lock(ini::cache().mutex);
-            batch_->base = ini::current(path_);
+            batch_->base = ini::current(path_, exactSections_);
             batch_->doc = std::make_shared<Document>(*batch_->base);
         }
         batch_->ops.push_back(op);
@@ -554,7 +574,7 @@ void IniFile::change(const Op& op) {
         return;
     }
     std::lock_guard lock(ini::cache().mutex);
-    const auto base = ini::current(path_);
+    const auto base = ini::current(path_, exactSections_);
     if (base->unreadable)
         throw IniWriteError(QStringLiteral("Unable to write to %1").arg(fileName_));
     auto doc = std::make_shared<Document>(*base);
@@ -565,7 +585,7 @@ void IniFile::change(const Op& op) {
 void IniFile::commit(ini::BatchState& state) {
     if (!state.doc) return;
     std::lock_guard lock(ini::cache().mutex);
-    const auto now = ini::current(path_);
+    const auto now = ini::current(path_, exactSections_);
     std::shared_ptr<const Document> doc = state.doc;
     if (now == state.base && !state.changed) return;
     if (now != state.base) {

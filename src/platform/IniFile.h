@@ -48,9 +48,12 @@ struct BatchState;
 // describing the file on disk, not the refused change.
 // A name or value with a line break, and a key that would not read back as itself (empty,
 // holding "=", starting with ";" or "["), is refused with Error before anything changes.
+// With SectionNames::Exact, section names compare as written (still without their blanks):
+// for files whose sections name paths, which differ by letter case alone.
 class IniFile {
 public:
-    explicit IniFile(QString fileName);
+    enum class SectionNames { Folded, Exact };
+    explicit IniFile(QString fileName, SectionNames names = SectionNames::Folded);
     ~IniFile();
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
@@ -103,6 +106,7 @@ private:
 
     QString fileName_;
     QString path_;  // absolute: the key of the shared cache
+    bool exactSections_ = false;
     ini::BatchState* batch_ = nullptr;
 };
 

@@ -66,7 +66,7 @@ TEST(MainWindow, WithoutADocumentTheStatusBarIsBlankAndTheTodoPaneHidden) {
     EXPECT_EQ(statusTexts(form), QStringList({"Line ", "Pos: ", " "}));
     EXPECT_FALSE(form.findChild<QWidget*>("pnlTodoList")->isVisibleTo(&form));
     EXPECT_FALSE(form.DragImage->isVisibleTo(&form));
-    EXPECT_EQ(form.PageControl1->count(), 2);  // explorer and workspaces
+    EXPECT_EQ(form.PageControl1->count(), 3);  // explorer, workspaces and scrapbooks
 }
 
 TEST(MainWindow, StatusBarFollowsTheCaret) {
@@ -244,8 +244,9 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     for (QAction* action : form.DocPopup->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
+                                  "Copy to Scrapbook", "Paste From Scrapbook", "-",
                                   "&Customize...", "Options...", "-", "&Spelling...",
-                                  "&Thesaurus..."}));
+                                  "&Thesaurus...", "-", "View Todo List"}));
     EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));

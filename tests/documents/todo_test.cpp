@@ -81,13 +81,26 @@ TEST(TodoFile, AwkwardNotesComeBackExactlyAsEntered) {
     EXPECT_TRUE(file.contains("\n~hex~613d62=0")) << "a=b, encoded";
 }
 
-TEST(TodoFile, EqualNotesBecomeOne) {
-    auto saved = document(home() + "a.txt");
-    setNotes(*saved, {"same", "other", "same"});
+TEST(TodoFile, EqualNotesStayApartAndSoDoFilesWhoseNamesDifferInCase) {
+    auto saved = document(home() + "a/A.txt");
+    setNotes(*saved, {"same", "other", "same", "Same", "a=b", "same", "a=b"});
     SaveTodoItems(saved.get());
-    auto loaded = document(home() + "a.txt");
+    auto lower = document(home() + "a/a.txt");
+    setNotes(*lower, {"lower only"});
+    SaveTodoItems(lower.get());
+
+    auto loaded = document(home() + "a/A.txt");
     LoadTodoItems(loaded.get());
-    EXPECT_EQ(texts(*loaded), QStringList({"same", "other"}));
+    EXPECT_EQ(texts(*loaded), QStringList({"same", "other", "same", "Same", "a=b", "same", "a=b"}));
+    auto loadedLower = document(home() + "a/a.txt");
+    LoadTodoItems(loadedLower.get());
+    EXPECT_EQ(texts(*loadedLower), QStringList({"lower only"}));
+
+    // Emptying one leaves the other's section alone.
+    lower->TodoList().clear();
+    SaveTodoItems(lower.get());
+    EXPECT_TRUE(platform::IniFile(todoIni()).SectionExists(home() + "a/A.txt"));
+    EXPECT_FALSE(readFile(todoIni()).contains("a/a.txt"));
 }
 
 TEST(TodoFile, AHandWrittenFileReadsAsDocumented) {

@@ -447,3 +447,25 @@ TEST(IniFile, HostileFilesReadDefinedAndKeepWhatTheyHold) {
         }
     }
 }
+
+TEST(IniFile, ExactSectionNamesKeepSectionsApartThatDifferInCase) {
+    writeFile(iniPath(),
+              "[/a/A.txt]\n"
+              "upper=1\n"
+              "[/a/a.txt]\n"
+              "lower=1\n");
+    IniFile exact(iniPath(), IniFile::SectionNames::Exact);
+    EXPECT_EQ(exact.ReadSections(), QStringList({"/a/A.txt", "/a/a.txt"}));
+    EXPECT_EQ(exact.ReadSection("/a/a.txt"), QStringList({"lower"}));
+    EXPECT_FALSE(exact.SectionExists("/A/A.TXT"));
+    EXPECT_EQ(exact.ReadSection(" /a/A.txt "), QStringList({"upper"})) << "blanks still go";
+
+    exact.EraseSection("/a/a.txt");
+    exact.WriteString("/a/A.TXT", "new", "1");
+    EXPECT_EQ(readFile(iniPath()), "[/a/A.txt]\nupper=1\n[/a/A.TXT]\nnew=1\n");
+
+    // The folded reading of the same file, cached apart, merges them as it always did.
+    const IniFile folded(iniPath());
+    EXPECT_EQ(folded.ReadSection("/a/a.txt"), QStringList({"upper", "new"}));
+    EXPECT_EQ(exact.ReadSection("/a/A.txt"), QStringList({"upper"}));
+}

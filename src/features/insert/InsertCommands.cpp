@@ -81,6 +81,10 @@ TInsertCommands::TInsertCommands(const documents::TFeatureContext& context, QObj
     UpdatePasteNew();
 }
 
+TInsertCommands::~TInsertCommands() {
+    if (!InsertMenuItem->parent()) delete InsertMenuItem;
+}
+
 void TInsertCommands::UpdateInsertActions() {
     documents::eSyntaxMemo* memo = documents_.CurrentMemo();
     const bool open = memo != nullptr;

@@ -23,6 +23,8 @@ class TInsertCommands : public QObject {
     Q_OBJECT
 public:
     TInsertCommands(const documents::TFeatureContext& context, QObject* parent);
+    // A menu shows the submenu without owning it: it goes with the commands.
+    ~TInsertCommands() override;
 
     // The open dialog's filters: description, pattern, description, ...
     static const QStringList kInsertDocFilter;

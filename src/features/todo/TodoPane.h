@@ -4,8 +4,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
+class QMenu;
 class QTreeWidget;
-class QWidget;
 
 namespace documents {
 struct TFeatureContext;
@@ -19,7 +20,8 @@ class TSettings;
 namespace todo {
 
 // The todo pane under the documents: it shows the current document's notes, newest at
-// the top, and writes every edit back into that document at once.
+// the top, and writes every edit back into that document at once. Ctrl+T shows and
+// hides it; its context menu inserts and deletes notes.
 class TTodoPane : public QObject {
     Q_OBJECT
 public:
@@ -29,15 +31,33 @@ public:
 
     QWidget* Pane() const { return pnlTodoList; }
     QTreeWidget* View() const { return ListTodoView1; }
+    QMenu* Popup() const { return PopupTodoMenu1; }
+
+    // Shows the pane when hidden and hides it when shown; the choice is kept.
+    void DoTodoListShowAction();
+    // An empty note at the end, its text being edited.
+    void InsertTodo1Click();
+    void DeleteTodoClick();
+    // Asks first.
+    void RemoveAllActionExecute();
+    void TodoActionsUpdate();
 
 private:
     void Show(documents::eSyntaxMemo* memo);
+    void UpdateUIState();
     void WriteBack();
 
     documents::TDocumentTabs& documents_;
-    const settings::TSettings& settings_;
+    settings::TSettings& settings_;
     QPointer<QWidget> pnlTodoList;
     QTreeWidget* ListTodoView1;
+    QMenu* PopupTodoMenu1;
+    QAction* ToDoListAction;
+    QAction* ViewTodoList1;
+    QAction* InsertTodoAction;
+    QAction* DeleteTodoAction;
+    QAction* RemoveAllAction;
+    QAction* CloseTodoList1;
     QPointer<documents::eSyntaxMemo> shown_;
     bool filling_ = false;
 };
