@@ -3,6 +3,7 @@
 // the same document in the same run: a 100 MiB plain-text file and a 10 MiB C++ file
 // coloured through its association. Times are the CPU time of the process, so that other
 // work on the machine does not count.
+#include "Timing.h"
 #include "app/Session.h"
 #include "app/TForm1.h"
 #include "documents/eSyntaxMemo.h"
@@ -50,27 +51,16 @@ const TBenchFile kFiles[] = {
      "}\n\n"},
 };
 
-QString benchFile(const TBenchFile& spec) {
-    const QString path = QDir::tempPath() + '/' + spec.name;
-    if (QFileInfo(path).size() == spec.size) return path;
+QString benchFile(const TBenchFile& kind) {
+    const QString path = QDir::tempPath() + '/' + kind.name;
+    if (QFileInfo(path).size() == kind.size) return path;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     QByteArray block;
-    while (block.size() < (1 << 20)) block += spec.line;
-    for (qint64 left = spec.size; left > 0; left -= block.size())
+    while (block.size() < (1 << 20)) block += kind.line;
+    for (qint64 left = kind.size; left > 0; left -= block.size())
         f.write(block.constData(), std::min<qint64>(left, block.size()));
     return path;
-}
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void press(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -115,10 +105,10 @@ TFigures editAt(editor::TSyntaxMemo& memo, long line) {
 }
 
 void BM_EditAtTheEnd(benchmark::State& state) {
-    const TBenchFile& spec = kFiles[state.range(0)];
+    const TBenchFile& kind = kFiles[state.range(0)];
     QTemporaryDir home;
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
-    const QString file = benchFile(spec);
+    const QString file = benchFile(kind);
     {
         // C++ files are coloured through the user's association list.
         filetypes::eTAssociations list;
@@ -133,7 +123,7 @@ void BM_EditAtTheEnd(benchmark::State& state) {
     form.show();
     QApplication::processEvents();
     editor::TSyntaxMemo& memo = *form.CurrentMemo();
-    if (spec.size < editor::TSyntaxMemo::LargeFileThreshold && !memo.lexer())
+    if (kind.size < editor::TSyntaxMemo::LargeFileThreshold && !memo.lexer())
         state.SkipWithError("the C++ file is not coloured");
     const long lastLine = memo.LineCount() - 1;
 

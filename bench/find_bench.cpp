@@ -1,6 +1,7 @@
 // Replace All of a million occurrences in a 20 MiB file through the window's replace
 // dialog, against `sed` doing the same replacement in the same run; and F3 to the next
 // match at the end of that file.
+#include "Timing.h"
 #include "app/Session.h"
 #include "app/TForm1.h"
 #include "documents/eSyntaxMemo.h"
@@ -48,8 +49,6 @@ class AnswerAll : public ui::Dialogs {
 public:
     int exec(QDialog&) override { return QDialog::Accepted; }
 };
-
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 double sedSeconds(const QString& file, const QString& folder) {
     QProcess sed;

@@ -1,5 +1,6 @@
 // Loading a 100 MiB, 2-million-line file into the editor control, against `cat` of
 // the same file in the same run; saving it with its revert copy, against `cp`.
+#include "Timing.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
 #include "filetypes/Lexers.h"
@@ -53,13 +54,6 @@ QString benchFile() {
     }
     f.write(out);
     return path;
-}
-
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double catSeconds(const QString& file) {

@@ -2,6 +2,7 @@
 // word wrap off and on (on, the file is over the wrap size limit and opens unwrapped).
 // Colouring a 10 MiB mail message: a screenful, against the same screenful of a message
 // that holds no more; and all of it, against Scintilla's own C++ lexer over the same bytes.
+#include "Timing.h"
 #include "editor/TSyntaxMemo.h"
 #include "filetypes/Lexers.h"
 
@@ -100,11 +101,6 @@ double colourSeconds(const QByteArray& text, long end) {
     const long styled = editor.SendScintilla(B::SCI_GETENDSTYLED);
     if (end < 0 ? styled < text.size() : styled < end) std::abort();
     return seconds;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Only what is asked is styled: x_short_message stays near 1 however long the message.

@@ -1,5 +1,6 @@
 // Spell-checking 1 MiB of correct English without dialogs, against `hunspell -l` on the
 // same text in the same run; and the walker alone over 20 MiB.
+#include "Timing.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/spelling/AddictSpell.h"
 #include "features/spelling/SyntaxMemoSpellParser.h"
@@ -20,21 +21,6 @@
 #include <vector>
 
 namespace {
-
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-// The process's processor time: on a busy machine the wall clock says more about the
-// neighbours than about us.
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Lines of plain dictionary words (the stems, which the dictionary takes as they are).
 QByteArray englishText(qint64 size) {
