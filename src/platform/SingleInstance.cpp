@@ -81,12 +81,11 @@ bool peerIsThisUser(qintptr descriptor) {
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
-    if (!thread_) return;
-    // The server and its peers go on their own thread, which then ends.
-    QMetaObject::invokeMethod(server_, [server = server_] { delete server; },
-                              Qt::BlockingQueuedConnection);
-    thread_->quit();
-    thread_->wait();
+    // The server and its peers go with their thread.
+    if (thread_) {
+        thread_->quit();
+        thread_->wait();
+    }
 }
 
 QString SingleInstance::LockPath() { return Paths::RuntimeFolder() + kLockName; }
@@ -104,7 +103,7 @@ QStringList SingleInstance::AbsoluteArguments(const QStringList& args) {
 
 SingleInstance::Outcome SingleInstance::Start(const QStringList& absoluteFiles, int lockWaitMs) {
     error_.clear();
-    if (server_) return Outcome::Primary;
+    if (thread_) return Outcome::Primary;
     try {
         InstanceLock lock;
         if (!lock.take(LockPath(), lockWaitMs)) return Outcome::TimedOut;
@@ -131,34 +130,32 @@ SingleInstance::Outcome SingleInstance::becomePrimary(const QString& socketPath)
     // file) still takes a hand-over at once, and opens the files when it is free again.
     auto thread = std::make_unique<QThread>();
     thread->setObjectName(QStringLiteral("single instance"));
-    auto server = std::make_unique<QLocalServer>();
+    auto* server = new QLocalServer;
     server->setSocketOptions(QLocalServer::UserAccessOption);
     server->moveToThread(thread.get());
+    connect(thread.get(), &QThread::finished, server, &QObject::deleteLater);
     thread->start();
-    QLocalServer* listening = server.get();
     bool ok = false;
     QMetaObject::invokeMethod(
-        listening,
+        server,
         [&] {
-            ok = listening->listen(socketPath);
+            ok = server->listen(socketPath);
             if (!ok) {
                 error_ = QStringLiteral("Cannot listen on %1: %2")
-                             .arg(socketPath, listening->errorString());
+                             .arg(socketPath, server->errorString());
                 return;
             }
-            connect(listening, &QLocalServer::newConnection, listening,
-                    [this, listening] { acceptPeers(*listening); });
+            connect(server, &QLocalServer::newConnection, server,
+                    [this, server] { acceptPeers(*server); });
         },
         Qt::BlockingQueuedConnection);
+    thread_ = std::move(thread);
     if (!ok) {
-        QMetaObject::invokeMethod(listening, [&] { server.reset(); },
-                                  Qt::BlockingQueuedConnection);
-        thread->quit();
-        thread->wait();
+        thread_->quit();
+        thread_->wait();
+        thread_.reset();
         return Outcome::Failed;
     }
-    server_ = server.release();
-    thread_ = std::move(thread);
     return Outcome::Primary;
 }
 
@@ -179,7 +176,9 @@ SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QSt
         reply += socket.read(receipt.size() - reply.size());
     }
     if (reply == receipt) return Outcome::HandedOver;
-    error_ = QStringLiteral("The running Scrivlet did not accept the files");
+    error_ = QStringLiteral("The running Scrivlet did not answer within %1 seconds; the files "
+                            "were not handed over")
+                 .arg(kReceiptMs / 1000);
     return Outcome::Failed;
 }
 

@@ -52,8 +52,7 @@ private:
     Outcome handOver(QLocalSocket& socket, const QStringList& files);
     void acceptPeers(QLocalServer& server);
 
-    std::unique_ptr<QThread> thread_;
-    QLocalServer* server_ = nullptr;  // lives on thread_
+    std::unique_ptr<QThread> thread_;  // serves the socket, from the time this is primary
     QString error_;
 };
 

@@ -229,8 +229,8 @@ TEST(CommandLine, StartFailuresOfTheSingleInstanceAreShownInABox) {
         const Probed ran = runProbe(kStartupProbe, {"/x"});
         EXPECT_EQ(ran.exitCode, 1);
         EXPECT_EQ(ran.said,
-                  "dialog: Scrivlet could not start / The running Scrivlet did not accept the "
-                  "files\n");
+                  "dialog: Scrivlet could not start / The running Scrivlet did not answer "
+                  "within 5 seconds; the files were not handed over\n");
     }
 }
 
