@@ -104,7 +104,8 @@ void removeStaleTemporaries(const QByteArray& prefix) {
         const QByteArray path = prefix + name.sliced(base.size()).toByteArray();
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) continue;
-        struct stat held {}, named {};
+        struct stat held {};
+        struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
             sameFile(held, named)) {
@@ -124,10 +125,13 @@ int createTemporary(const QByteArray& prefix, QByteArray* temp) {
         const int fd = ::mkostemp(temp->data(), O_CLOEXEC);
         if (fd < 0) return -1;
         // A stale-file sweep of another process may take it between its making and its
-        // lock; it is ours only if its name still leads to it once locked.
-        struct stat held {}, named {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
-            ::lstat(temp->constData(), &named) == 0 && sameFile(held, named))
+        // lock; it is ours only if its name still leads to it once locked. Where the file
+        // system has no locks, nothing is swept, and the save goes on without.
+        ::flock(fd, LOCK_EX);
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(temp->constData(), &named) == 0 &&
+            sameFile(held, named))
             return fd;
         ::close(fd);
     }
@@ -245,8 +249,9 @@ bool LinkFileAtomically(const QString& existing, const QString& path, QString* r
     const QByteArray prefix = tempPrefix(to);
     removeStaleTemporaries(prefix);
     // The second name is made under a temporary name of ours; the shared lock on the file
-    // keeps a sweep from taking that name for one an interrupted save left.
-    ::flock(fd, LOCK_SH);
+    // keeps a sweep from taking that name for one an interrupted save left. Never waited
+    // for: another program may hold the user's file locked.
+    ::flock(fd, LOCK_SH | LOCK_NB);
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     int err = EEXIST;
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {

@@ -176,8 +176,9 @@ SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QSt
         reply += socket.read(receipt.size() - reply.size());
     }
     if (reply == receipt) return Outcome::HandedOver;
-    error_ = QStringLiteral("The running Scrivlet did not answer within %1 seconds; the files "
-                            "were not handed over")
+    error_ = QStringLiteral(
+                 "The running Scrivlet did not answer within %1 seconds; the files "
+                 "were not handed over")
                  .arg(kReceiptMs / 1000);
     return Outcome::Failed;
 }

@@ -67,13 +67,14 @@ TEST(CommandLine, TheRefusalIsOneLineThatSaysHowToOpenSuchAFile) {
 // bytes shown; every other name is a file as before.
 TEST(CommandLine, NamesThatAreNotUtf8AreRefusedSayingWhy) {
     const QString folder = QDir::currentPath();
-    const char* argv[] = {"scrivlet", "caf\xc3\xa9.txt", "caf\xe9.txt", "/tmp/\xff\xfe/a.txt",
-                          "--", "-\xe9", "\xef\xbf\xbd.txt"};
+    const char* argv[] = {"scrivlet", "caf\xc3\xa9.txt", "caf\xe9.txt",     "/tmp/\xff\xfe/a.txt",
+                          "--",       "-\xe9",           "\xef\xbf\xbd.txt"};
     const app::CommandLine line = app::CommandLine::FromArgv(int(std::size(argv)), argv);
     EXPECT_EQ(line.action, Action::Run);
     EXPECT_EQ(line.files, QStringList({"caf\u00e9.txt", "\ufffd.txt"}));
-    const QString why = "' cannot be opened: its name is not valid UTF-8, and Scrivlet opens only files whose "
-                        "names are. Rename it (or its folder) to open it.";
+    const QString why =
+        "' cannot be opened: its name is not valid UTF-8, and Scrivlet opens only files whose "
+        "names are. Rename it (or its folder) to open it.";
     EXPECT_EQ(line.refused, QStringList({"File '" + folder + "/caf\\xE9.txt" + why,
                                          "File '/tmp/\\xFF\\xFE/a.txt" + why,
                                          "File '" + folder + "/-\\xE9" + why}));

@@ -1,6 +1,7 @@
 // Runs the program as its entry does, with a dialog seam that holds every message box
 // open until the file named by SCRIVLET_PROBE_ANSWER exists. Prints "dialog: <text>" (and
-// " / <detail>" when the box has one) when a box opens and "opened: <file>" for every document, so a test can follow it.
+// " / <detail>" when the box has one) when a box opens and "opened: <file>" for every
+// document, so a test can follow it.
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Session.h"

@@ -26,8 +26,9 @@ bool setMode(const QString& path, mode_t mode) {
 
 // The hidden files in the folder: temporaries, stale or not.
 QStringList hiddenFiles(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(
-        QRegularExpression("^\\."));
+    return QDir(folder)
+        .entryList(QDir::Files | QDir::Hidden | QDir::System)
+        .filter(QRegularExpression("^\\."));
 }
 
 // A file made read-only while a document had it open is not replaced by the next save:
@@ -115,8 +116,7 @@ TEST(AtomicFile, ASaveKilledMidwayLeavesTheOldFileAndItsTemporaryGoesNextTime) {
     QStringList temporaries;
     while (waited.elapsed() < 20000 && save.state() == QProcess::Running) {
         temporaries = hiddenFiles(home());
-        if (!temporaries.isEmpty() && QFileInfo(home() + temporaries[0]).size() > (1 << 20))
-            break;
+        if (!temporaries.isEmpty() && QFileInfo(home() + temporaries[0]).size() > (1 << 20)) break;
         QThread::msleep(5);
     }
     ASSERT_EQ(save.state(), QProcess::Running) << "the save ended before it could be killed";
