@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -520,15 +519,11 @@ void TFormOptions::cbOpenWSClick() {
 // ---- the default folder ------------------------------------------------------------------
 
 void TFormOptions::DoDirPickerClick() {
-    QFileDialog picker(this, QStringLiteral("Select Folder"), defFolder());
-    picker.setObjectName(QStringLiteral("FolderPickerDlg"));
-    picker.setFileMode(QFileDialog::Directory);
-    picker.setOption(QFileDialog::ShowDirsOnly);
-    picker.setOption(QFileDialog::DontUseNativeDialog);
-    if (!defFolder().isEmpty()) picker.selectFile(defFolder());
-    if (ui::Dialogs::instance().exec(picker) != QDialog::Accepted) return;
-    const QStringList chosen = picker.selectedFiles();
-    if (!chosen.isEmpty()) defaultFolder->setText(chosen.first());
+    if (!PickFolder) {
+        qCWarning(lcFeatures) << "no folder picker in this window";
+        return;
+    }
+    defaultFolder->setText(PickFolder(this, defFolder()));
 }
 
 // ---- the one-shot tools ------------------------------------------------------------------
@@ -674,10 +669,12 @@ void TFormOptions::ApplyAssociations() {
         if (!UsesVerb(ext, type)) {
             if (ticked && type != kDocumentType) {
                 TakeOver(reg, type);
-                desktop::TakeDefault(mime);
+                const int index = associations_->IndexOfExtension(ext);
+                desktop::TakeExtension(
+                    ext, index >= 0 ? associations_->Items(index).Description : QString());
             } else if (!ticked && type == kDocumentType) {
                 GiveBack(reg);
-                desktop::ReleaseDefault(mime);
+                desktop::ReleaseExtension(ext);
             }
             reg.CloseKey();
             continue;
@@ -744,7 +741,7 @@ void TFormOptions::DeleteAssociationActionExecute() {
             if (reg.OpenKey(kClasses + ext, false)) {
                 if (reg.ReadString(QString()) == kDocumentType) {
                     GiveBack(reg);
-                    desktop::ReleaseDefault(MimeTypeOfExtension(ext));
+                    desktop::ReleaseExtension(ext);
                 }
                 reg.CloseKey();
             }
