@@ -216,6 +216,7 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
     auto* mainGroup = new QGroupBox(GroupTitle(stMainDictionaries), dictionaries);
     auto* mainLayout = new QGridLayout(mainGroup);
     MainList = new QListWidget(mainGroup);
+    MainList->setIconSize(QSize(16, 16));
     MainList->addItems(checker_.MainDictionaries());
     MarkMissing();
     auto* mainAdd = Button(stMainAdd, mainGroup);
