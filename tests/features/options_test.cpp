@@ -484,6 +484,15 @@ TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
             form.AddAssociationAction->trigger();
             EXPECT_FALSE(form.AddAssociationAction->isEnabled());
             EXPECT_FALSE(form.DeleteAssociationAction->isEnabled()) << "nothing selected";
+
+            // A click on an item's check box selects that item, as a click on its text
+            // does: the boxes and Delete then speak of it, not of the first one.
+            add(form, ".aaa", "First");
+            form.lbFileAssocList->clearSelection();
+            form.lbFileAssocList->setFocus();
+            emit form.lbFileAssocList->itemClicked(item(form, ".abc"));
+            EXPECT_EQ(form.Edit1->text(), ".abc");
+            EXPECT_TRUE(item(form, ".abc")->isSelected());
         },
         false);
 }

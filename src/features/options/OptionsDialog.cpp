@@ -304,7 +304,11 @@ QWidget* TFormOptions::CreateAssociations() {
     connect(AddAssociationAction, &QAction::triggered, this, &TFormOptions::buttonAddFileTypeClick);
     connect(DeleteAssociationAction, &QAction::triggered, this,
             &TFormOptions::DeleteAssociationActionExecute);
-    connect(lbFileAssocList, &QListWidget::itemClicked, this, &TFormOptions::lbFileAssocListClick);
+    // A click on an item's check box selects it too, as a click on its text does.
+    connect(lbFileAssocList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        lbFileAssocList->setCurrentItem(item);
+        lbFileAssocListClick();
+    });
     connect(lbFileAssocList, &QListWidget::currentRowChanged, this,
             &TFormOptions::DeleteAssociationActionUpdate);
     connect(Edit1, &QLineEdit::textChanged, this, &TFormOptions::Edit1Change);
