@@ -11,11 +11,11 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QTreeView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 

@@ -348,13 +348,12 @@ TEST(ShellRegistration, AnOrdinaryExtensionIsTakenOverAndGivenBack) {
     o.Show([](TFormOptions& form) { add(form, ".zzq", "Odd <& co>"); });
     EXPECT_EQ(machineValue(".zzq"), "Scrivlet.Document");
     EXPECT_EQ(machineValue(".zzq", "oldassociation"), "");
-    const QString package =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        "/mime/packages/scrivlet-zzq.xml";
+    const QString package = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            "/mime/packages/scrivlet-zzq.xml";
     const QString xml = QString::fromUtf8(readFile(package));
-    for (const char* part : {"<mime-type type=\"text/x-scrivlet-zzq\">",
-                             "<comment>Odd &lt;&amp; co&gt;</comment>",
-                             "<sub-class-of type=\"text/plain\"/>", "<glob pattern=\"*.zzq\"/>"})
+    for (const char* part :
+         {"<mime-type type=\"text/x-scrivlet-zzq\">", "<comment>Odd &lt;&amp; co&gt;</comment>",
+          "<sub-class-of type=\"text/plain\"/>", "<glob pattern=\"*.zzq\"/>"})
         EXPECT_TRUE(xml.contains(part)) << part << "\n" << xml.toStdString();
     EXPECT_TRUE(mimeApps().contains("text/x-scrivlet-zzq=scrivlet.desktop;"));
     o.Show([](TFormOptions& form) { tick(form, ".zzq", false); });

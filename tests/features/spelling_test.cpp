@@ -8,8 +8,8 @@
 #include "features/spelling/SpellingCommands.h"
 #include "features/spelling/SyntaxMemoSpellParser.h"
 #include "features/spelling/Thesaurus.h"
-#include "settings/Settings.h"
 #include "filetypes/ParserModule.h"
+#include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Help.h"
 
@@ -376,12 +376,12 @@ TEST_F(Check, TheUserOptionsShowWhenVisibleAndAreKept) {
     };
     {
         spelling::TSpellConfigDialog config(checker, nullptr);
-        EXPECT_EQ(boxes(config), QStringList({"Words in &UPPERCASE", "Words Containing &Numbers",
-                                              "&HTML Tags", "UR&Ls and E-mail Addresses",
-                                              "Re-check Replaced Words"}));
+        EXPECT_EQ(boxes(config),
+                  QStringList({"Words in &UPPERCASE", "Words Containing &Numbers", "&HTML Tags",
+                               "UR&Ls and E-mail Addresses", "Re-check Replaced Words"}));
     }
-    checker.VisibleOptions = spelling::soUser1 | spelling::soUser2 | spelling::soUser3 |
-                             spelling::soUser4;
+    checker.VisibleOptions =
+        spelling::soUser1 | spelling::soUser2 | spelling::soUser3 | spelling::soUser4;
     spelling::TSpellConfigDialog config(checker, nullptr);
     EXPECT_EQ(boxes(config),
               QStringList({"User Option 1", "User Option 2", "User Option 3", "User Option 4"}));

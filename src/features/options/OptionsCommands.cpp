@@ -2,8 +2,8 @@
 
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
-#include "documents/MainWindow.h"
 #include "documents/MRUFileList.h"
+#include "documents/MainWindow.h"
 #include "features/options/OptionsDialog.h"
 #include "features/options/ShellRegistration.h"
 #include "features/workspaces/WorkSpaces.h"

@@ -188,15 +188,14 @@ QString TAddictSpell::DictionaryBase(const QString& name) const {
         base = name;
         base.remove(QRegularExpression("\\.(dic|aff)$"));
     }
-    if (base.isEmpty() || !QFile::exists(base + ".dic") || !QFile::exists(base + ".aff"))
-        return {};
+    if (base.isEmpty() || !QFile::exists(base + ".dic") || !QFile::exists(base + ".aff")) return {};
     return base;
 }
 
 void TAddictSpell::ReportMissing(const QString& name, QWidget* parent) {
     QMessageBox box(QMessageBox::Warning, Text(stCaption),
-                    Text(stCannotFind) + '\n' + name + "\n\n" + Text(stNotLocated),
-                    QMessageBox::Ok, parent);
+                    Text(stCannotFind) + '\n' + name + "\n\n" + Text(stNotLocated), QMessageBox::Ok,
+                    parent);
     ui::Dialogs::instance().exec(box);
 }
 

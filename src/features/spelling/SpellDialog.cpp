@@ -77,10 +77,9 @@ TSpellDialog::TSpellDialog(TSpellCheck& check, TAddictSpell& checker, QWidget* p
     HelpButton = Button(stHelp, this);
     CancelButton = Button(stCancel, this);
     int row = 0;
-    for (QPushButton* b :
-         {IgnoreButton, IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton,
-          AutoCorrectButton, DeleteButton, SuggestButton, UndoButton, OptionsButton, HelpButton,
-          CancelButton}) {
+    for (QPushButton* b : {IgnoreButton, IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton,
+                           AutoCorrectButton, DeleteButton, SuggestButton, UndoButton,
+                           OptionsButton, HelpButton, CancelButton}) {
         b->setAutoDefault(false);
         grid->addWidget(b, row++, 1);
     }

@@ -145,9 +145,7 @@ void TWorkSpaceCommands::UpdateActions() {
 }
 
 void TWorkSpaceCommands::PanelsReady() {
-    Guarded([this] {
-        view_->LoadFile(TWorkSpaces::ProgramFile());
-    });
+    Guarded([this] { view_->LoadFile(TWorkSpaces::ProgramFile()); });
 }
 
 void TWorkSpaceCommands::Started() {
