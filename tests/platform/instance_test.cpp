@@ -377,7 +377,7 @@ TEST_F(InstanceServer, RefusesAnotherUser) {
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ::_exit(2);
         const char message[] = "/etc/shadow\n\n";
-        // Hung up on before it could write: no SIGPIPE, that is the answer too.
+        // The server may hang up before this is sent: no SIGPIPE for that.
         if (::send(fd, message, sizeof message - 1, MSG_NOSIGNAL) < 0) ::_exit(0);
         char reply[8];
         ::_exit(::read(fd, reply, sizeof reply) > 0 ? 1 : 0);
