@@ -48,9 +48,11 @@ int RunProgram(const QStringList& arguments,
     // Both before the start-up steps: their message boxes must not lose a hand-over
     // or a request to end.
     QObject::connect(&instance, &platform::SingleInstance::FilesReceived, &form, &TForm1::HandOver);
-    platform::OnTerminationRequest(&form, [&form] { form.close(); });
+    platform::OnTerminationRequest(&form, [&form] { form.EndBySignal(); });
     if (beforeStart) beforeStart(session, form);
     form.FormCreate(files);
+    // Asked to end during the start-up: its event loops are over already.
+    if (form.Ending()) return 0;
     form.show();
     return QApplication::exec();
 }

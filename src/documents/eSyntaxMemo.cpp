@@ -268,6 +268,12 @@ void eSyntaxMemo::SetAutoSavePath(const QString& folder) {
 }
 
 void eSyntaxMemo::AutoSave() {
+    PrepareAutoSave();
+    WriteDetached(autoSavePath_);
+    AutoSaveWritten();
+}
+
+QString eSyntaxMemo::PrepareAutoSave() {
     if (autoSavePath_.isEmpty())
         throw platform::EFCreateError(QStringLiteral("AutoSaveFile name not set"));
     SetOption(editor::smoTitleAsFilename, false);
@@ -276,9 +282,14 @@ void eSyntaxMemo::AutoSave() {
         SetAutoSavePath(Paths::ExtractFilePath(autoSavePath_));
     if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
         throw platform::EFCreateError::ForFile(autoSavePath_, QStringLiteral("File exists"));
-    WriteDetached(autoSavePath_);
-    autoSaveStamp_ = StampOf(autoSavePath_);
+    return autoSavePath_;
 }
+
+void eSyntaxMemo::AutoSaveWritten() { autoSaveStamp_ = StampOf(autoSavePath_); }
+
+bool eSyntaxMemo::HasAutoSaveCopy() const { return Owns(autoSavePath_, autoSaveStamp_); }
+
+void eSyntaxMemo::KeepAutoSaveCopy() { Release(autoSavePath_, autoSaveStamp_, false); }
 
 void eSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* popup = owner_ ? owner_->DocumentPopup() : nullptr;
