@@ -19,6 +19,7 @@
 #include "WidgetBenchmarkMain.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,14 @@ public:
 };
 
 constexpr int kDocuments = 20;
+
+// This thread's processor time: the writer thread and the neighbours on a busy machine
+// stay out of it.
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 constexpr qint64 kTotal = 50ll << 20;
 
 // The same bytes with open/write/fsync/rename, one file after another.
@@ -89,19 +98,22 @@ struct Fixture {
 void BM_AutoSaveRun(benchmark::State& state) {
     Fixture f(kDocuments);
     const double reference = plainWriteSeconds(f.home.path(), f.texts);
-    std::vector<double> ui, whole;
+    std::vector<double> ui, uiCpu, whole;
     for (auto _ : state) {
         state.PauseTiming();
         f.touchAll();  // every document has news for its copy
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuSeconds();
         f.backups->AutoSaveDocuments();
+        uiCpu.push_back(threadCpuSeconds() - cpu);
         ui.push_back(seconds(t));
         f.backups->WaitForWrites();
         whole.push_back(seconds(t));
     }
     state.counters["ui_ms"] = median(ui) * 1000;
+    state.counters["ui_cpu_ms"] = median(uiCpu) * 1000;
     state.counters["written_ms"] = median(whole) * 1000;
     state.counters["plain_write_ms"] = reference * 1000;
     state.counters["x_plain_write"] = median(whole) / reference;
@@ -111,17 +123,20 @@ BENCHMARK(BM_AutoSaveRun)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_AutoSaveRunNothingModified(benchmark::State& state) {
     Fixture f(kDocuments);
     for (documents::eSyntaxMemo* memo : f.tabs->Documents()) memo->SetModified(false);
-    std::vector<double> ui;
+    std::vector<double> ui, uiCpu;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu = threadCpuSeconds();
         f.backups->AutoSaveDocuments();
+        uiCpu.push_back(threadCpuSeconds() - cpu);
         ui.push_back(seconds(t));
         state.PauseTiming();
         f.backups->WaitForWrites();
         state.ResumeTiming();
     }
     state.counters["ui_us"] = median(ui) * 1e6;
+    state.counters["ui_cpu_us"] = median(uiCpu) * 1e6;
 }
 BENCHMARK(BM_AutoSaveRunNothingModified)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
