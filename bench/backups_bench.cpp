@@ -114,6 +114,8 @@ void BM_AutoSaveRun(benchmark::State& state) {
     }
     state.counters["ui_ms"] = median(ui) * 1000;
     state.counters["ui_cpu_ms"] = median(uiCpu) * 1000;
+    // The first run takes the memory its buffers keep for the later ones.
+    state.counters["ui_cpu_first_ms"] = uiCpu.front() * 1000;
     state.counters["written_ms"] = median(whole) * 1000;
     state.counters["plain_write_ms"] = reference * 1000;
     state.counters["x_plain_write"] = median(whole) / reference;

@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace documents {
@@ -42,7 +42,8 @@ QHash<QString, QString> ReadVersionIndex() {
     if (!file.open(QIODevice::ReadOnly)) return index;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const qsizetype tab = line.indexOf('\t');
-        if (tab > 0) index.insert(QFile::decodeName(line.left(tab)), QFile::decodeName(line.mid(tab + 1)));
+        if (tab > 0)
+            index.insert(QFile::decodeName(line.left(tab)), QFile::decodeName(line.mid(tab + 1)));
     }
     return index;
 }
@@ -130,6 +131,7 @@ TBackups::TBackups(TDocumentTabs& documents, IMainWindow& window, settings::TSet
     connect(&documents_, &TDocumentTabs::Closed, this, [this](eSyntaxMemo* memo) {
         changes_.remove(memo);
         savedChanges_.remove(memo);
+        snapshots_.remove(memo);
     });
     connect(&documents_, &TDocumentTabs::Saving, this, &TBackups::MakeBackupVersions);
     connect(&documents_, &TDocumentTabs::DefaultFolderChanged, this,
@@ -200,7 +202,10 @@ void TBackups::AutoSaveDocuments() {
     std::vector<Text> texts;
     const QString folder = settings_.pDefaultFolder();
     for (eSyntaxMemo* memo : documents_.Documents()) {
-        if (!memo->Modified()) continue;
+        if (!memo->Modified()) {
+            snapshots_.remove(memo);
+            continue;
+        }
         // One document that cannot be written does not stop the others.
         try {
             memo->SetAutoSavePath(folder);
@@ -211,8 +216,13 @@ void TBackups::AutoSaveDocuments() {
             copy.entry = EntryFor(memo);
             copy.hadCopy = memo->HasAutoSaveCopy();
             copy.write = !CopyIsCurrent(memo);
-            texts.push_back({copy.entry, copy.write ? memo->Bytes() : QByteArray(), copy.write,
-                             copy.hadCopy});
+            QByteArray bytes;
+            if (copy.write) {
+                QByteArray& buffer = snapshots_[memo];
+                memo->BytesInto(buffer);
+                bytes = buffer;  // shared with the writing until the run is collected
+            }
+            texts.push_back({copy.entry, bytes, copy.write, copy.hadCopy});
             run->copies.push_back(std::move(copy));
         } catch (const platform::Error& e) {
             run->failures << e.message();
@@ -327,8 +337,8 @@ void TBackups::DefaultFolderChanged(const QString& folder) {
 void TBackups::RecoverDocuments(const QString& logPath) {
     const QList<Entry> entries = ReadLog(logPath);
     unanswered_ = entries;
-    const bool restore = ui::Confirm(kRecoverQuestion, ui::ConfirmButtons::OkCancel) ==
-                         QMessageBox::Ok;
+    const bool restore =
+        ui::Confirm(kRecoverQuestion, ui::ConfirmButtons::OkCancel) == QMessageBox::Ok;
     unanswered_.clear();
     // Asked to end meanwhile: the copies are listed in the log of that end.
     if (ended_) return;

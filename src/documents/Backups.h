@@ -87,6 +87,9 @@ private:
     // Per document: changes to its text, and how many of them its recovery copy holds.
     QHash<const eSyntaxMemo*, quint64> changes_;
     QHash<const eSyntaxMemo*, quint64> savedChanges_;
+    // Per modified document, the buffer its text is taken into for the writing: kept from
+    // run to run, so that a run copies the text without asking the system for memory.
+    QHash<const eSyntaxMemo*, QByteArray> snapshots_;
     std::unique_ptr<Run> running_;
     std::future<std::shared_ptr<Outcome>> writes_;
     // Read from the log at start and not yet answered: an end now keeps them listed.

@@ -276,7 +276,8 @@ void eSyntaxMemo::AutoSave() {
 QString eSyntaxMemo::PrepareAutoSave() {
     if (autoSavePath_.isEmpty())
         throw platform::EFCreateError(QStringLiteral("AutoSaveFile name not set"));
-    SetOption(editor::smoTitleAsFilename, false);
+    // Options are applied whole (word wrap of the whole text included): only when needed.
+    if (Options() & editor::smoTitleAsFilename) SetOption(editor::smoTitleAsFilename, false);
     // A file that appeared at our name meanwhile is not ours to overwrite.
     if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
         SetAutoSavePath(Paths::ExtractFilePath(autoSavePath_));

@@ -103,7 +103,9 @@ TEST(Recovery, AKillAfterAnAutoSaveRunOffersEverythingBack) {
                "\"startOption\"=dword:00000000\n"
                "\"WindowPosition\"=\"44,0,1,-1,-1,-1,-1,0,0,700,500\"\n"
                "\"OptionStates\"=dword:00000004\n"
-               "\"defaultFolder\"=\"" + home() + "\"\n"
+               "\"defaultFolder\"=\"" +
+               home() +
+               "\"\n"
                "\"defaultFileExt\"=\".txt\"\n"
                "\"AutoOpenWS\"=\"\"\n"
                "\"AutoSaveWS\"=\"Default\"\n"

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "documents/Backups.h"
+#include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
@@ -15,9 +15,9 @@
 
 #include <memory>
 
+using documents::eSyntaxMemo;
 using documents::TBackups;
 using documents::TDocumentTabs;
-using documents::eSyntaxMemo;
 using namespace testsupport;
 
 namespace {
@@ -100,7 +100,8 @@ TEST_F(Backups, SavesRotateTheNumberedVersions) {
             if (step.versions[k] == "-")
                 EXPECT_FALSE(QFileInfo::exists(version)) << k << " after " << step.saved.data();
             else
-                EXPECT_EQ(readFile(version), step.versions[k]) << k << " after " << step.saved.data();
+                EXPECT_EQ(readFile(version), step.versions[k])
+                    << k << " after " << step.saved.data();
         }
     }
 }
@@ -167,7 +168,8 @@ TEST_F(Backups, AutoSaveWritesCopiesAndTheLog) {
     EXPECT_EQ(window.messages, QStringList({TBackups::kMakingBackups, QString()}));
     EXPECT_EQ(readFile(folder + "a.txt.~bk"), "typed saved\n");
     EXPECT_EQ(readFile(folder + "~untitled0.txt.~bk"), "draft");
-    EXPECT_EQ(logLines(), QStringList({folder + "a.txt.~bk\t" + file, folder + "~untitled0.txt.~bk"}));
+    EXPECT_EQ(logLines(),
+              QStringList({folder + "a.txt.~bk\t" + file, folder + "~untitled0.txt.~bk"}));
     EXPECT_TRUE(a->Modified());
     EXPECT_EQ(readFile(file), "saved\n");
 
@@ -285,7 +287,8 @@ TEST_F(Backups, SaveForEndKeepsEveryModifiedDocument) {
     EXPECT_TRUE(backups->SaveForEnd());
     tabs->FreeAll();
     backups->RemoveLog();  // the window goes, the log stays
-    EXPECT_EQ(logLines(), QStringList({folder + "a.txt.~bk\t" + file, folder + "~untitled0.txt.~bk"}));
+    EXPECT_EQ(logLines(),
+              QStringList({folder + "a.txt.~bk\t" + file, folder + "~untitled0.txt.~bk"}));
     EXPECT_EQ(readFile(folder + "a.txt.~bk"), "xsaved");
     EXPECT_EQ(readFile(folder + "~untitled0.txt.~bk"), "draft");
 }

@@ -41,15 +41,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::Dialogs::install(std::make_unique<HeldDialogs>());
     const QString typed = qEnvironmentVariable("SCRIVLET_PROBE_TYPE");
-    return app::RunProgram(QApplication::arguments().mid(1), [&](app::TSession& session,
-                                                                  app::TForm1&) {
-        documents::TDocumentTabs& tabs = session.Documents();
-        QObject::connect(&tabs, &documents::TDocumentTabs::Opened,
-                         [&](documents::eSyntaxMemo* memo) { memo->InsertText(typed); });
-        QTimer::singleShot(0, &tabs, [&tabs] {
-            tabs.New1Click();
-            say(QStringLiteral("typed"));
-            if (qEnvironmentVariableIsSet("SCRIVLET_PROBE_BOX")) ui::Inform(QStringLiteral("probe box"));
+    return app::RunProgram(
+        QApplication::arguments().mid(1), [&](app::TSession& session, app::TForm1&) {
+            documents::TDocumentTabs& tabs = session.Documents();
+            QObject::connect(&tabs, &documents::TDocumentTabs::Opened,
+                             [&](documents::eSyntaxMemo* memo) { memo->InsertText(typed); });
+            QTimer::singleShot(0, &tabs, [&tabs] {
+                tabs.New1Click();
+                say(QStringLiteral("typed"));
+                if (qEnvironmentVariableIsSet("SCRIVLET_PROBE_BOX"))
+                    ui::Inform(QStringLiteral("probe box"));
+            });
         });
-    });
 }
