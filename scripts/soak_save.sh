@@ -18,6 +18,9 @@ export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
 export SCRIVLET_HOME
 SCRIVLET_HOME=$(mktemp -d)
 trap 'rm -rf "$SCRIVLET_HOME"' EXIT
+# A copy of its own, so that a rebuild meanwhile does not count as a failure.
+cp "$LOOP" "$SCRIVLET_HOME/save_loop"
+LOOP="$SCRIVLET_HOME/save_loop"
 DOCS="$SCRIVLET_HOME/docs"
 mkdir -p "$DOCS"
 FILE="$DOCS/soak.txt"
@@ -58,6 +61,7 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
         rm -f $left
     fi
     rm -f "$log"
+    [ $((trial % 20)) -eq 0 ] && echo "trial $trial: torn $torn, broken copies $badcopy, stray $stray"
 done
 
 echo "trials: $TRIALS  torn files: $torn  broken recovery copies: $badcopy  " \
