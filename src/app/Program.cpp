@@ -66,9 +66,11 @@ int RunProgram(const CommandLine& line,
     // Both before the start-up steps: their message boxes must not lose a hand-over
     // or a request to end.
     QObject::connect(&instance, &platform::SingleInstance::FilesReceived, &form, &TForm1::HandOver);
-    platform::OnTerminationRequest(&form, [&form] { form.close(); });
+    platform::OnTerminationRequest(&form, [&form] { form.EndBySignal(); });
     if (beforeStart) beforeStart(session, form);
     form.FormCreate(files);
+    // Asked to end during the start-up: its event loops are over already.
+    if (form.Ending()) return 0;
     form.show();
     // From the event loop, like the other start-up boxes: a request to end meanwhile ends it.
     if (!refused.isEmpty()) QTimer::singleShot(0, &form, [refused] { ui::ShowError(refused); });

@@ -3,6 +3,7 @@
 #include "app/Features.h"
 #include "app/Session.h"
 #include "app/StatusPanels.h"
+#include "documents/Backups.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
@@ -20,9 +21,11 @@
 #include "ui/WaitCursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +62,8 @@ TForm1::TForm1(TSession& session, QWidget* parent)
         documents::TFeatureContext{*actions_, *Documents(), *this, session_.Settings()}, this);
     LayOutRegistered();
     FollowDocuments();
+    logPath_ = platform::Paths::ProgramFolder() + QStringLiteral("Scrivlet.log");
+    backups_ = new documents::TBackups(*Documents(), *this, Settings(), logPath_, this);
 
     UIRefresh = new QTimer(this);
     UIRefresh->setObjectName(QStringLiteral("UIRefresh"));
@@ -223,11 +228,14 @@ void TForm1::FormCreate(const QStringList& commandLineFiles) {
     } catch (const std::exception& e) {
         ShowExceptionError(e);
     }
-    logPath_ = platform::Paths::ProgramFolder() + QStringLiteral("Scrivlet.log");
     Documents()->RecentFiles()->Restore();
     Documents()->RecentFolders()->Restore();
     setGeometry(0, 0, 700, 500);
     StartUp(commandLineFiles);
+    // The log of a run that did not end normally: its copies are offered back before
+    // this run's timer writes a log of its own.
+    if (QFileInfo::exists(logPath_)) backups_->RecoverDocuments(logPath_);
+    backups_->ArmTimer();
     UIRefresh->start(1000);
     starting_ = false;
     Documents()->OpenDocuments(std::exchange(handedOver_, {}));
@@ -273,10 +281,14 @@ void TForm1::InitPanels() {
 }
 
 bool TForm1::FormCloseQuery() {
+    backups_->StopTimer();
     QStringList openFiles;
     for (const documents::eSyntaxMemo* memo : Documents()->Documents())
         openFiles << memo->FileName;
-    if (!Documents()->CloseAllDocuments()) return false;
+    if (!Documents()->CloseAllDocuments()) {
+        backups_->ArmTimer();  // back to editing: the documents left are protected again
+        return false;
+    }
     // The panels store what they hold and bring the settings that follow them up to date.
     Events().Closing(openFiles);
     settings::TSettings& settings = Settings();
@@ -289,8 +301,22 @@ bool TForm1::FormCloseQuery() {
     return true;
 }
 
+void TForm1::EndBySignal() {
+    if (ending_) return;
+    ending_ = true;
+    backups_->SaveForEnd();
+    try {
+        settings::SaveSettings(Settings(), *this);
+    } catch (const platform::Error& e) {
+        qCWarning(lcApp).noquote() << "settings not stored at the end:" << e.message();
+    }
+    // Every event loop ends, those of open message boxes too; the window goes without
+    // asking (FormDestroy keeps the log and the copies SaveForEnd listed).
+    QCoreApplication::exit(0);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (FormCloseQuery())
+    if (ending_ || FormCloseQuery())
         event->accept();
     else
         event->ignore();
@@ -298,7 +324,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormDestroy() {
     // A missing log at the next start marks this end as normal.
-    if (!logPath_.isEmpty() && QFile::exists(logPath_)) QFile::remove(logPath_);
+    backups_->RemoveLog();
     Documents()->RecentFiles()->Store();
     Documents()->RecentFolders()->Store();
     // Documents still open go with the window that shows them.

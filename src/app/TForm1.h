@@ -17,6 +17,7 @@ class QTimer;
 class QToolBar;
 
 namespace documents {
+class TBackups;
 class TDocumentTabs;
 class eSyntaxMemo;
 }  // namespace documents
@@ -52,6 +53,11 @@ public:
     void HandOver(const QStringList& files);
     // Closes every document with its prompt; false when the user refused.
     bool FormCloseQuery();
+    // Asked to end by a signal (a desktop logging out): no prompt; the modified documents
+    // go to their recovery copies for the next start, the settings are stored, and the
+    // event loops, nested ones included, end.
+    void EndBySignal();
+    bool Ending() const { return ending_; }
     void ShowExceptionError(const std::exception& error);
 
     // documents::IMainWindow
@@ -71,6 +77,7 @@ public:
     settings::TSettings& Settings();
     ui::TActionRegistry& Actions() const { return *actions_; }
     QString RecoveryLogPath() const { return logPath_; }
+    documents::TBackups* Backups() const { return backups_; }
 
     QTabWidget* pcMemo = nullptr;
     QFrame* PanelFileName = nullptr;
@@ -108,7 +115,9 @@ private:
     ui::TActionRegistry* actions_ = nullptr;
     QAction* Exit1 = nullptr;
     QString logPath_;
+    documents::TBackups* backups_ = nullptr;
     bool starting_ = false;
+    bool ending_ = false;
     QStringList handedOver_;  // while starting
 };
 

@@ -327,6 +327,7 @@ void TDocumentTabs::MRUFileList2MRUItemClick(const QString& fileName) {
 TSaveResult TDocumentTabs::Save(eSyntaxMemo* memo) {
     if (!memo) return TSaveResult::Failure(QStringLiteral("No document to save"));
     if (memo->FileName.isEmpty()) return SaveAs(memo);
+    emit Saving(memo);
     const TSaveResult result = Write(memo, memo->FileName);
     // The document goes first: notes that cannot be written never keep it unsaved.
     if (result.Saved()) WriteTodoItems(memo);
@@ -336,6 +337,8 @@ TSaveResult TDocumentTabs::Save(eSyntaxMemo* memo) {
 TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
     if (!memo) return TSaveResult::Failure(QStringLiteral("No document to save"));
     QString name = memo->FileName.isEmpty() ? memo->Title() : memo->FileName;
+    // A restored document goes back where it came from.
+    if (!memo->RecoveredFrom.isEmpty()) name = memo->RecoveredFrom;
     if (!ExecuteSaveDialog(name)) return {TSaveResult::Status::Cancelled, {}};
     // The read-only flag speaks of the document's own file, not of the one it failed at.
     const bool readOnly = memo->ReadOnly;
@@ -349,6 +352,7 @@ TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
         return result;
     }
     memo->FileName = name;
+    memo->RecoveredFrom.clear();
     memo->ReadOnly = false;
     memo->SetTitle(platform::Paths::ExtractFileName(name));
     emit Renamed(memo);

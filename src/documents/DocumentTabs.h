@@ -130,6 +130,9 @@ signals:
     // Out of the list; freed right after the signal.
     void Closed(documents::eSyntaxMemo* memo);
     void ModifiedChanged(documents::eSyntaxMemo* memo);
+    // A document is about to be written over its own file (not Save As): its numbered
+    // versions are made first.
+    void Saving(documents::eSyntaxMemo* memo);
     // Its file name, title or read-only flag changed.
     void Renamed(documents::eSyntaxMemo* memo);
     // The current document's caret, selection, text, insert mode or options changed.

@@ -268,17 +268,29 @@ void eSyntaxMemo::SetAutoSavePath(const QString& folder) {
 }
 
 void eSyntaxMemo::AutoSave() {
+    PrepareAutoSave();
+    WriteDetached(autoSavePath_);
+    AutoSaveWritten();
+}
+
+QString eSyntaxMemo::PrepareAutoSave() {
     if (autoSavePath_.isEmpty())
         throw platform::EFCreateError(QStringLiteral("AutoSaveFile name not set"));
-    SetOption(editor::smoTitleAsFilename, false);
+    // Options are applied whole (word wrap of the whole text included): only when needed.
+    if (Options() & editor::smoTitleAsFilename) SetOption(editor::smoTitleAsFilename, false);
     // A file that appeared at our name meanwhile is not ours to overwrite.
     if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
         SetAutoSavePath(Paths::ExtractFilePath(autoSavePath_));
     if (!Usable(autoSavePath_, autoSavePath_, autoSaveStamp_))
         throw platform::EFCreateError::ForFile(autoSavePath_, QStringLiteral("File exists"));
-    WriteDetached(autoSavePath_);
-    autoSaveStamp_ = StampOf(autoSavePath_);
+    return autoSavePath_;
 }
+
+void eSyntaxMemo::AutoSaveWritten() { autoSaveStamp_ = StampOf(autoSavePath_); }
+
+bool eSyntaxMemo::HasAutoSaveCopy() const { return Owns(autoSavePath_, autoSaveStamp_); }
+
+void eSyntaxMemo::KeepAutoSaveCopy() { Release(autoSavePath_, autoSaveStamp_, false); }
 
 void eSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* popup = owner_ ? owner_->DocumentPopup() : nullptr;

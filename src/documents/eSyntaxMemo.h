@@ -30,6 +30,9 @@ public:
     QString CodeStorage;
     QString AutoRepStorage;
     QString FileName;
+    // A document restored from a recovery copy: the file it was a copy of (empty when it
+    // was untitled). Save As proposes it.
+    QString RecoveredFrom;
     bool ReadOnly = false;
 
     const QString& BackupFile() const { return backupFile_; }
@@ -51,6 +54,16 @@ public:
     void MakeRevertCopy(const QString& fileName);
     void Revert();
     void AutoSave();  // throws platform::EFCreateError
+    // AutoSave in two steps, so that the writing can happen elsewhere: the path to write
+    // (checked as AutoSave checks it; throws as it does), then, once written, the copy
+    // taken for this document's own.
+    QString PrepareAutoSave();
+    void AutoSaveWritten();
+    // Whether the recovery copy on disk is still the one this document last wrote.
+    bool HasAutoSaveCopy() const;
+    // The recovery copy stays on disk when the document goes: the program ends without
+    // closing it, and the next start offers it back.
+    void KeepAutoSaveCopy();
     // The customise dialog, then both stores written; what could not be stored after OK
     // is shown with its file and reason.
     void Customize();

@@ -300,10 +300,27 @@ void TSyntaxMemo::InsertFromFile(const QString& fileName) {
 }
 
 QByteArray TSyntaxMemo::Bytes() const {
-    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    QByteArray bytes = bom_ ? kBom : QByteArray();
-    bytes.append(text, Send(SCI_GETLENGTH));
+    QByteArray bytes;
+    BytesInto(bytes);
     return bytes;
+}
+
+void TSyntaxMemo::BytesInto(QByteArray& bytes) const {
+    // Copied from both sides of the buffer's gap: closing the gap would move the text
+    // after it, and the next key typed would move it back.
+    const long length = Send(SCI_GETLENGTH);
+    const long gap = std::clamp(Send(SCI_GETGAPPOSITION), 0L, length);
+    bytes.resize(qsizetype(bom_ ? kBom.size() : 0) + length);
+    char* out = bytes.data();
+    if (bom_) out = std::copy(kBom.cbegin(), kBom.cend(), out);
+    auto copyRange = [&](long from, long count) {
+        if (count <= 0) return;
+        const long pointer = Send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), count);
+        const auto* text = reinterpret_cast<const char*>(static_cast<intptr_t>(pointer));
+        out = std::copy(text, text + count, out);
+    };
+    copyRange(0, gap);
+    copyRange(gap, length - gap);
 }
 
 bool TSyntaxMemo::IsUtf8() const { return Send(SCI_GETCODEPAGE) == SC_CP_UTF8; }

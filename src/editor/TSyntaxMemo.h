@@ -60,6 +60,8 @@ public:
     void SaveToFile(const QString& fileName);
     void InsertFromFile(const QString& fileName);  // at the caret; throws platform::EFOpenError
     QByteArray Bytes() const;                      // the file as a save would write it
+    // The same into a buffer that keeps its memory from one call to the next.
+    void BytesInto(QByteArray& bytes) const;
     bool IsUtf8() const;
     bool HasBom() const { return bom_; }
     QByteArray LineBreak() const;

@@ -9,9 +9,16 @@
 namespace platform {
 namespace {
 
+// Time the event loop gets to end the program once asked.
+constexpr unsigned kWatchdogSeconds = 3;
+
 int g_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t g_requested = 0;
 
 void onSignal(int) {
+    if (g_requested) return;
+    g_requested = 1;
+    ::alarm(kWatchdogSeconds);
     const char byte = 1;
     // Only async-signal-safe work here: the event loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &byte, 1);
@@ -34,6 +41,7 @@ void OnTerminationRequest(QObject* context, std::function<void()> handler) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+    ::signal(SIGALRM, SIG_DFL);
 }
 
 }  // namespace platform
