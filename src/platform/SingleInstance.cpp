@@ -112,18 +112,11 @@ bool peerIsThisUser(qintptr descriptor) {
     return length == sizeof cred && cred.uid == ::geteuid();
 }
 
-// What one sender has delivered so far.
-struct PeerState {
-    QByteArray pending;
-    QStringList files;
-    qsizetype received = 0;
-    bool done = false;
-};
+}  // namespace
 
-enum class ReadResult { More, Complete, Refused };
+namespace instance_wire {
 
-ReadResult readFrom(QLocalSocket& socket, PeerState& peer) {
-    const QByteArray chunk = socket.readAll();
+ReadResult Receive(PeerState& peer, QByteArrayView chunk) {
     peer.received += chunk.size();
     if (peer.received > kMaxBatchBytes) return ReadResult::Refused;
     peer.pending += chunk;
@@ -139,7 +132,7 @@ ReadResult readFrom(QLocalSocket& socket, PeerState& peer) {
     return peer.pending.size() > kMaxLineBytes ? ReadResult::Refused : ReadResult::More;
 }
 
-}  // namespace
+}  // namespace instance_wire
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
@@ -230,13 +223,14 @@ void SingleInstance::acceptPeers() {
         }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(kPeerMs, socket, [socket] { socket->abort(); });
-        auto peer = std::make_shared<PeerState>();
+        auto peer = std::make_shared<instance_wire::PeerState>();
         const auto read = [this, socket, peer] {
             if (peer->done) {
                 socket->readAll();
                 return;
             }
-            switch (readFrom(*socket, *peer)) {
+            using instance_wire::ReadResult;
+            switch (instance_wire::Receive(*peer, socket->readAll())) {
                 case ReadResult::More:
                     return;
                 case ReadResult::Refused:

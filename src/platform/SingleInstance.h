@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,26 @@ class QLocalServer;
 class QLocalSocket;
 
 namespace platform {
+
+// The hand-over as the running instance reads it: one name per line (UTF-8, "\\" and "\n"
+// escaped), an empty line ends the batch. Apart from the socket so that it can be fuzzed.
+namespace instance_wire {
+
+// What one sender has delivered so far.
+struct PeerState {
+    QByteArray pending;
+    QStringList files;
+    qsizetype received = 0;
+    bool done = false;
+};
+
+enum class ReadResult { More, Complete, Refused };
+
+// Takes the next chunk read from the sender: the batch is complete, needs more, or breaks
+// a limit (the sender is then dropped).
+ReadResult Receive(PeerState& peer, QByteArrayView chunk);
+
+}  // namespace instance_wire
 
 // One running Scrivlet per user. A starting process takes the instance lock, hands its files
 // to the running instance over a user-only local socket, or becomes the running instance
