@@ -9,18 +9,22 @@
 
 namespace {
 
-QStringList Snapshot(const platform::IniFile& ini) {
+// Every section with its keys and values. A file read within the clock's last tick is read
+// again on each call, so the other readings are tried only on a settled file (thorough).
+QStringList Snapshot(const platform::IniFile& ini, bool thorough = false) {
     QStringList out;
     for (const QString& section : ini.ReadSections()) {
         out << u'[' + section + u']';
         for (const QString& key : ini.ReadSection(section)) {
-            if (!ini.ValueExists(section, key)) fuzz::Fail("a listed key does not exist", key);
             const QString value = ini.ReadString(section, key, QStringLiteral("\x01"));
-            int number = 0;
-            const bool isNumber = platform::IniFile::ParseInteger(value, &number);
-            if (isNumber && ini.ReadInteger(section, key, number + 1) != number)
-                fuzz::Fail("a number reads differently", value);
-            ini.ReadBool(section, key, false);
+            if (thorough) {
+                if (!ini.ValueExists(section, key)) fuzz::Fail("a listed key does not exist", key);
+                int number = 0;
+                const bool isNumber = platform::IniFile::ParseInteger(value, &number);
+                if (isNumber && ini.ReadInteger(section, key, number + 1) != number)
+                    fuzz::Fail("a number reads differently", value);
+                ini.ReadBool(section, key, false);
+            }
             out << key + u'=' + value;
         }
     }
@@ -46,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                : platform::IniFile::SectionNames::Folded;
     fuzz::WriteFile(path, fuzz::Bytes(data, size));
     platform::IniFile ini(path, names);
-    const QStringList before = Snapshot(ini);
+    const QStringList before = Snapshot(ini, true);
 
     // A new key in the file's first section (or a new one) and a rewrite of the file.
     const QStringList sections = ini.ReadSections();
@@ -66,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz::WriteFile(copy, fuzz::ReadFile(path));
     const platform::IniFile reread(copy, names);
-    const QStringList onDisk = Snapshot(reread);
+    const QStringList onDisk = Snapshot(reread, true);
     if (onDisk != cached)
         fuzz::Fail("the file reads differently from the cache",
                    cached.join(u'\n') + "\n----\n" + onDisk.join(u'\n'));
