@@ -1,38 +1,21 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
 class QLocalSocket;
+class QThread;
 
 namespace platform {
 
-// The hand-over as the running instance reads it: one name per line (UTF-8, "\\" and "\n"
-// escaped), an empty line ends the batch. Apart from the socket so that it can be fuzzed.
-namespace instance_wire {
-
-// What one sender has delivered so far.
-struct PeerState {
-    QByteArray pending;
-    QStringList files;
-    qsizetype received = 0;
-    bool done = false;
-};
-
-enum class ReadResult { More, Complete, Refused };
-
-// Takes the next chunk read from the sender: the batch is complete, needs more, or breaks
-// a limit (the sender is then dropped).
-ReadResult Receive(PeerState& peer, QByteArrayView chunk);
-
-}  // namespace instance_wire
-
 // One running Scrivlet per user. A starting process takes the instance lock, hands its files
 // to the running instance over a user-only local socket, or becomes the running instance
-// itself. The lock and the socket live in Paths::RuntimeFolder().
+// itself. The lock and the socket live in Paths::RuntimeFolder(); the running instance
+// serves the socket on a thread of its own (the wire format: HandOverWire.h).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -60,16 +43,16 @@ public:
     static QString SocketPath();
 
 signals:
-    // On the primary: a second start handed these over (possibly none: then only raise the
-    // window).
+    // On the primary, on the thread that called Start: a second start handed these over
+    // (possibly none: then only raise the window). Its receipt is sent already.
     void FilesReceived(const QStringList& files);
 
 private:
     Outcome becomePrimary(const QString& socketPath);
     Outcome handOver(QLocalSocket& socket, const QStringList& files);
-    void acceptPeers();
+    void acceptPeers(QLocalServer& server);
 
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<QThread> thread_;  // serves the socket, from the time this is primary
     QString error_;
 };
 
