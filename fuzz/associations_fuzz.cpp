@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (eq < 0) continue;
         platform::RegValue value;
         if (line.startsWith('!') && eq >= 2) {
-            value = {QString::fromUtf8(line.mid(2, eq - 2)), quint32(line[1] & 15), line.mid(eq + 1)};
+            value = {QString::fromUtf8(line.mid(2, eq - 2)), quint32(line[1] & 15),
+                     line.mid(eq + 1)};
         } else {
             value = platform::RegValue::String(QString::fromUtf8(line.left(eq)),
                                                QString::fromUtf8(line.mid(eq + 1)));

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QList<TCodeEntry> again = TCodeStore::Parse(TCodeStore::Serialize(entries));
     if (again != expected) {
         QString detail;
-        for (const TCodeEntry& e : again) detail += e.Name + u'|' + e.Description + u'|' + e.Text + u'\n';
+        for (const TCodeEntry& e : again)
+            detail += e.Name + u'|' + e.Description + u'|' + e.Text + u'\n';
         fuzz::Fail("a list does not read back as written", detail);
     }
     TCodeStore store;

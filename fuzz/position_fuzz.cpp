@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QRect r = window->normalGeometry();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     if (r.width() < 100 || r.height() < 50 || !available.contains(r))
-        fuzz::Fail("the window is not placed on the screen",
-                   QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        fuzz::Fail(
+            "the window is not placed on the screen",
+            QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
     // What is written back reads again as the same place.
     const QString stored = settings::FormatWindowPosition(*window);
     settings::ApplyWindowPosition(*window, stored);
