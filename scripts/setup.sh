@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Scrivlet needs, only those not yet installed.
+# Installs the Debian packages Scrivlet needs, only those not yet installed; arguments name
+# more packages that a script needs besides (scripts/fuzz.sh: clang and its runtimes).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,7 @@ PACKAGES=(
   xdg-utils
   desktop-file-utils appstream groff-base
   xdg-utils shared-mime-info
+  "$@"
 )
 
 missing=()

@@ -46,10 +46,19 @@ QList<TCodeEntry> TCodeStore::Parse(const QByteArray& bytes) {
         if (!entries.isEmpty()) entries.last().Text = body.join('\n');
         body.clear();
     };
-    const QStringList lines = text.split('\n');
+    // A line ends at "\r\n", "\n" or a lone "\r", as the writer turns each into "\n": a
+    // lone "\r" kept inside a line would be written as a break and read back as two lines.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        lines.append(text.mid(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (line.endsWith('\r')) line.chop(1);
+        const QString& line = lines[i];
         // The split leaves an empty piece after a final line break.
         if (i == lines.size() - 1 && line.isEmpty()) break;
         const qsizetype bar = line.indexOf(QLatin1String(" | "));

@@ -227,7 +227,9 @@ std::shared_ptr<Document> parse(QByteArray bytes, bool exact) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         const char* stop = nl ? nl : end;
         Line line;
-        if (nl && stop > p && stop[-1] == '\r') {
+        // A "\r" that ends the file is a CRLF whose "\n" is missing: once a rewrite ends
+        // the line, it would read as one anyway, and the value would change.
+        if (stop > p && stop[-1] == '\r') {
             line.crlf = true;
             --stop;
         }

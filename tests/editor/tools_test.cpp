@@ -232,6 +232,14 @@ TEST(CodeStore, FileFormatRoundTrips) {
     EXPECT_EQ(back.Entries()[0], (TCodeEntry{"a", "b", "x\ny"}));
 }
 
+TEST(CodeStore, ALoneCarriageReturnEndsALineAsTheWriterMakesIt) {
+    // Writing turns every line break into "\n"; a line that kept a lone "\r" came back as
+    // two lines after a save, one of them read as a new entry.
+    const QList<TCodeEntry> read = TCodeStore::Parse("[a | b]\nx\r[c | d]\ry\r\r\nz\n");
+    EXPECT_EQ(read, (QList<TCodeEntry>{{"a", "b", "x"}, {"c", "d", "y\n\nz"}}));
+    EXPECT_EQ(TCodeStore::Parse(TCodeStore::Serialize(read)), read);
+}
+
 TEST(CodeStore, AStoreWithoutListWritesNothing) {
     TCodeStore store;
     const QString file = writeFile(home() + "eAutoRep.esy", "[keep | me]\nsafe\n");

@@ -415,6 +415,11 @@ TEST(IniFile, HostileFilesReadDefinedAndKeepWhatTheyHold) {
         {"lone CR is no line break", "[A]\nk=1\rj=2\n", {"A"}, {{"A/k", "1\rj=2"}}, {}},
         {"UTF-8 BOM", "\xEF\xBB\xBF[A]\nk=1\n", {"A"}, {{"A/k", "1"}}, {}},
         {"no final line break", "[A]\nk=1", {"A"}, {{"A/k", "1"}}, "[A]\nk=1\n[New]\nk=v\n"},
+        {"CRLF cut after its CR",
+         "[A]\r\nk=1 \r",
+         {"A"},
+         {{"A/k", "1"}},
+         "[A]\r\nk=1 \r\n[New]\r\nk=v\r\n"},
         {"empty file", "", {}, {}, {}},
         {"blanks and tabs", "  [ A ]  \n\tk\t=\t1 \t\n", {"A"}, {{"A/k", "1"}}, {}},
     };
