@@ -1,9 +1,8 @@
 // Replace All of a million occurrences in a 20 MiB file through the window's replace
 // dialog, against `sed` doing the same replacement in the same run; and F3 to the next
 // match at the end of that file.
+#include "BenchWindow.h"
 #include "Timing.h"
-#include "app/Session.h"
-#include "app/TForm1.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/find/ReplaceDialog.h"
 #include "ui/Dialogs.h"
@@ -61,15 +60,9 @@ double sedSeconds(const QString& file, const QString& folder) {
     return seconds(t);
 }
 
-struct Window {
-    explicit Window(const QString& file) : form(session) {
-        form.FormCreate({file});
-        form.show();
-        QApplication::processEvents();
-    }
+struct Window : TBenchWindow {
+    explicit Window(const QString& file) : TBenchWindow({file}) {}
     ~Window() { form.CurrentMemo()->SetModified(false); }  // no save prompt at the end
-    app::TSession session;
-    app::TForm1 form;
 };
 
 QAction* action(const app::TForm1& form, const char* name) {

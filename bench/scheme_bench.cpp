@@ -4,9 +4,8 @@
 // list, against reading the file and against opening the same bytes uncoloured.
 // Colouring a 10 MiB mail message: a screenful, against the same screenful of a message
 // that holds no more; and all of it, against Scintilla's own C++ lexer over the same bytes.
+#include "BenchWindow.h"
 #include "Timing.h"
-#include "app/Session.h"
-#include "app/TForm1.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
@@ -122,13 +121,8 @@ void BM_OpenCppWithItsAssociation(benchmark::State& state) {
         list.Add({".cpp  (C++)", ".cpp", "C++ source"});
         list.SaveAssociations();
     }
-    app::TSession session;
-    app::TForm1 form(session);
-    form.resize(1000, 700);
-    form.FormCreate({});
-    form.show();
-    QApplication::processEvents();
-    documents::TDocumentTabs& tabs = *form.Documents();
+    TBenchWindow window;
+    documents::TDocumentTabs& tabs = *window.form.Documents();
 
     struct TRun {
         double wall = 0, cpu = 0;

@@ -3,9 +3,8 @@
 // saving the 200 open documents as a workspace; and the workspace tree built from a
 // workspaces.ini of 500 workspaces, against the file's parse alone. Times are the CPU
 // time of the process (the machine is shared), with the wall clock beside them.
+#include "BenchWindow.h"
 #include "Timing.h"
-#include "app/Session.h"
-#include "app/TForm1.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/workspaces/TreeGuy.h"
@@ -49,17 +48,6 @@ QStringList writeDocuments(const QString& folder) {
     return files;
 }
 
-struct Window {
-    Window() : form(session) {
-        form.resize(1000, 700);
-        form.FormCreate({});
-        form.show();
-        QApplication::processEvents();
-    }
-    app::TSession session;
-    app::TForm1 form;
-};
-
 struct TTimes {
     double cpu = 0, wall = 0;
 };
@@ -79,7 +67,7 @@ void BM_WorkSpaceOf200Documents(benchmark::State& state) {
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
     const QStringList files = writeDocuments(home.path());
 
-    Window window;
+    TBenchWindow window;
     auto* commands = window.form.findChild<workspaces::TWorkSpaceCommands*>();
     documents::TDocumentTabs& tabs = *window.form.Documents();
     if (!commands) std::abort();
@@ -146,7 +134,7 @@ void writeWorkSpaces(const QString& path) {
 void BM_WorkSpaceTreeOf500(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
-    Window window;
+    TBenchWindow window;
     auto* commands = window.form.findChild<workspaces::TWorkSpaceCommands*>();
     if (!commands) std::abort();
     std::vector<double> builds, parses;
