@@ -170,7 +170,6 @@ BENCHMARK(BM_OpenCppWithItsAssociation)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-
 constexpr long kScreenful = 4000;
 
 QByteArray mailMessage(qint64 size) {

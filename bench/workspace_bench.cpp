@@ -39,7 +39,8 @@ QStringList writeDocuments(const QString& folder) {
     for (int i = 0; i < kDocuments; ++i) {
         const bool source = i % 2 == 0;
         const QString path =
-            folder + QStringLiteral("/file%1.%2").arg(i, 3, 10, QChar('0')).arg(source ? "cpp" : "txt");
+            folder +
+            QStringLiteral("/file%1.%2").arg(i, 3, 10, QChar('0')).arg(source ? "cpp" : "txt");
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) std::abort();
         f.write(source ? cpp : txt);
@@ -87,14 +88,12 @@ void BM_WorkSpaceOf200Documents(benchmark::State& state) {
         for (const QString& file : files) tabs.OpenDocument(file);
         QApplication::processEvents();
         if (tabs.Count() != kDocuments) state.SkipWithError("not every document opened");
-        saves.push_back(measure([&] {
-                            commands->View().SaveWorkSpace(QStringLiteral("Big"), files);
-                        }).cpu);
+        saves.push_back(
+            measure([&] { commands->View().SaveWorkSpace(QStringLiteral("Big"), files); }).cpu);
         while (tabs.Count() > 0) tabs.DiscardDocument(tabs.MemoAt(tabs.Count() - 1));
         QApplication::processEvents();
 
-        const TTimes open =
-            measure([&] { commands->OpenWorkSpace(QStringLiteral("Big")); });
+        const TTimes open = measure([&] { commands->OpenWorkSpace(QStringLiteral("Big")); });
         opens.push_back(open.cpu);
         openWalls.push_back(open.wall);
         state.SetIterationTime(open.cpu);
@@ -124,8 +123,7 @@ void writeWorkSpaces(const QString& path) {
     for (int w = 0; w < 500; ++w) {
         f.write(QStringLiteral("[Project %1]\n").arg(w).toUtf8());
         for (int d = 0; d < 10; ++d)
-            f.write(
-                QStringLiteral("/home/ann/project%1/src/file%2.cpp=\n").arg(w).arg(d).toUtf8());
+            f.write(QStringLiteral("/home/ann/project%1/src/file%2.cpp=\n").arg(w).arg(d).toUtf8());
     }
 }
 
