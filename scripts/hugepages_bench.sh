@@ -20,7 +20,7 @@ one() {
   env "$@" "$BUILD/bench/load_bench" --benchmark_filter='LoadIntoControl/paint:1' \
     --benchmark_format=json 2>/dev/null |
     awk -F': ' '/"load_s"/ { gsub(/,/, "", $2); w = $2 } /"load_cpu_s"/ { gsub(/,/, "", $2); c = $2 }
-                END { print w, c }'
+                END { printf "%.3f %.3f\n", w, c }'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
