@@ -7,6 +7,7 @@
 # the same-run reference. Not part of the tests.
 #
 #   scripts/outside_bench.sh [FILE]     # default: a 100 MiB plain-text file of 2 M lines
+# SCRIVLET_OUTSIDE_SHOT=shot.png keeps a screenshot taken after the typing at the end.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -33,7 +34,10 @@ COPY="$HOME_DIR/$(basename "$FILE")"
 cp "$FILE" "$COPY"  # the program may be left with changes; the original stays as it was
 PID=""
 cleanup() {
-  [[ -n "$PID" ]] && kill "$PID" 2>/dev/null
+  if [[ -n "$PID" ]]; then
+    kill "$PID" 2>/dev/null || true
+    wait "$PID" 2>/dev/null || true
+  fi
   rm -rf "$HOME_DIR"
 }
 trap cleanup EXIT
@@ -90,15 +94,27 @@ wait_idle >/dev/null
 echo "file: $FILE ($(stat -c %s "$FILE") bytes)"
 awk -v s="$start" -v e="$(date +%s%N)" -v t="$(cpu_ticks)" -v hz="$TICK" \
   'BEGIN { printf "%-32s %8.0f ms CPU   idle after %.2f s\n", "open", t * 1000 / hz, (e - s) / 1e9 - 0.5 }'
+# The tip of the day, shown at a first start, would take the keys.
+for TIPS in $(xdotool search --name "Tip of the Day" 2>/dev/null || true); do
+  xdotool windowfocus "$TIPS" key --window "$TIPS" Escape 2>/dev/null || true
+done
+sleep 0.5
+if xdotool search --onlyvisible --name "Tip of the Day" >/dev/null 2>&1; then
+  echo "outside_bench: the tip of the day did not close" >&2
+  exit 1
+fi
 xdotool windowfocus --sync "$WINDOW"
 sleep 0.3
 
 TEXT='abcdefghijklmnopqrstuvwxyz1234'  # 30 characters
+# The reference for what follows: the program's own timers, with no key for 3 s.
+measure "no key for 3 s" sleep 3
 measure "typing 30 characters at top" xdotool type --delay 20 "$TEXT"
 measure "40 undos at the top" repeat 40 ctrl+z
 measure "Ctrl+End" keys ctrl+End
 measure "typing 30 characters at end" xdotool type --delay 20 "$TEXT"
+# A picture of the typed text at the end, to see that the keys reached the document.
+if [[ -n "${SCRIVLET_OUTSIDE_SHOT:-}" ]]; then import -window root "$SCRIVLET_OUTSIDE_SHOT"; fi
 measure "40 undos at the end" repeat 40 ctrl+z
 measure "30 Page Up at the end" repeat 30 Prior
 measure "Ctrl+End again" keys ctrl+End
-if [[ -n "${SCRIVLET_OUTSIDE_SHOT:-}" ]]; then import -window root "$SCRIVLET_OUTSIDE_SHOT"; fi
