@@ -7,6 +7,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/FileAssoc.h"
 #include "filetypes/ParserModule.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -217,7 +218,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
             memo->FileName = name;
             memo->SetTitle(platform::Paths::ExtractFileName(name));
             memo->SetAutoSavePath(settings_->pDefaultFolder());
-            memo->ReadOnly = !QFileInfo(name).isWritable();
+            memo->ReadOnly = !platform::IsWritableFile(name);
             LoadTodoItems(memo);
         } catch (const platform::EFOpenError& e) {
             if (failure)
