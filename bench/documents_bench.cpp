@@ -1,6 +1,7 @@
-// Opening a document when todo.ini already holds the notes of 10 000 files, against an
-// empty todo.ini, in the same run; and loading one document's notes from such a file,
-// against a todo.ini that holds one file's notes.
+// Opening a document when todo.ini already holds the notes of 10 000 files, against the
+// same open with an empty todo.ini, in the same run; and loading one document's notes
+// from such a file, against a todo.ini that holds one file's notes.
+#include "Timing.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MainWindow.h"
 #include "documents/TabStrip.h"
@@ -34,42 +35,67 @@ public:
     void SelectExplorerFolder(const QString&) override {}
 };
 
-void BM_OpenDocument(benchmark::State& state) {
-    QTemporaryDir home;
-    qputenv("SCRIVLET_HOME", home.path().toUtf8());
-    const int sections = int(state.range(0));
-    QFile todo(platform::Paths::ProgramFolder() + "todo.ini");
-    todo.open(QIODevice::WriteOnly);
+// A folder for SCRIVLET_HOME whose todo.ini holds the notes of `sections` files, and a
+// small document in it.
+QString prepareHome(const QString& folder, int sections) {
+    QFile todo(folder + "/todo.ini");
+    if (!todo.open(QIODevice::WriteOnly)) std::abort();
     for (int i = 0; i < sections; ++i)
         todo.write(
             QStringLiteral("[/home/ann/project/src/file%1.cpp]\nCheck the loop=0\nWrite tests=0\n")
                 .arg(i)
                 .toUtf8());
     todo.close();
-    const QString doc = home.path() + "/doc.txt";
+    const QString doc = folder + "/doc.txt";
     QFile f(doc);
-    f.open(QIODevice::WriteOnly);
+    if (!f.open(QIODevice::WriteOnly)) std::abort();
     f.write("a small document\n");
-    f.close();
+    return doc;
+}
+
+// Seconds of one open of the document into the list (closing it is not counted).
+double openSeconds(documents::TDocumentTabs& tabs, const QString& doc) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!tabs.OpenDocument(doc)) std::abort();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    tabs.DiscardDocument(tabs.CurrentMemo());
+    return elapsed.count();
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+    QTemporaryDir empty, full;
+    const QString emptyDoc = prepareHome(empty.path(), 0);
+    const QString fullDoc = prepareHome(full.path(), int(state.range(0)));
 
     Window window;
     settings::TSettings settings;
     QTabWidget pcMemo;
     documents::TDocumentTabs tabs(&window, &settings);
     documents::TTabStrip strip(tabs, pcMemo);
+    // The reference: the same open with an empty todo.ini, in this run.
+    qputenv("SCRIVLET_HOME", empty.path().toUtf8());
+    openSeconds(tabs, emptyDoc);
+    std::vector<double> reference;
+    for (int i = 0; i < 200; ++i) reference.push_back(openSeconds(tabs, emptyDoc));
+
+    qputenv("SCRIVLET_HOME", full.path().toUtf8());
+    std::vector<double> runs;
     for (auto _ : state) {
-        tabs.OpenDocument(doc);
-        state.PauseTiming();
-        tabs.DiscardDocument(tabs.CurrentMemo());
-        state.ResumeTiming();
+        runs.push_back(openSeconds(tabs, fullDoc));
+        state.SetIterationTime(runs.back());
     }
+    state.counters["us"] = median(runs) * 1e6;
+    state.counters["empty_todo_us"] = median(reference) * 1e6;
+    state.counters["x_empty_todo"] = median(runs) / median(reference);
     qunsetenv("SCRIVLET_HOME");
 }
+// The first open parses the big todo.ini once; the median is the open a user repeats.
 BENCHMARK(BM_OpenDocument)
-    ->Arg(0)
     ->Arg(10000)
     ->ArgName("todo_sections")
-    ->Unit(benchmark::kMillisecond);
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 QString todoSection(int i) { return QStringLiteral("/docs/file%1.txt").arg(i); }
 

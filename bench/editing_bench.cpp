@@ -3,9 +3,8 @@
 // the same document in the same run: a 100 MiB plain-text file and a 10 MiB C++ file
 // coloured through its association. Times are the CPU time of the process, so that other
 // work on the machine does not count.
+#include "BenchWindow.h"
 #include "Timing.h"
-#include "app/Session.h"
-#include "app/TForm1.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
 #include "filetypes/Associations.h"
@@ -116,12 +115,8 @@ void BM_EditAtTheEnd(benchmark::State& state) {
         list.SaveAssociations();
     }
 
-    app::TSession session;
-    app::TForm1 form(session);
-    form.resize(1000, 700);
-    form.FormCreate({file});
-    form.show();
-    QApplication::processEvents();
+    TBenchWindow window({file});
+    app::TForm1& form = window.form;
     editor::TSyntaxMemo& memo = *form.CurrentMemo();
     if (kind.size < editor::TSyntaxMemo::LargeFileThreshold && !memo.lexer())
         state.SkipWithError("the C++ file is not coloured");

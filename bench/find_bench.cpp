@@ -1,9 +1,8 @@
 // Replace All of a million occurrences in a 20 MiB file through the window's replace
 // dialog, against `sed` doing the same replacement in the same run; and F3 to the next
 // match at the end of that file.
+#include "BenchWindow.h"
 #include "Timing.h"
-#include "app/Session.h"
-#include "app/TForm1.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/find/ReplaceDialog.h"
 #include "ui/Dialogs.h"
@@ -25,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,15 +60,9 @@ double sedSeconds(const QString& file, const QString& folder) {
     return seconds(t);
 }
 
-struct Window {
-    explicit Window(const QString& file) : form(session) {
-        form.FormCreate({file});
-        form.show();
-        QApplication::processEvents();
-    }
+struct Window : TBenchWindow {
+    explicit Window(const QString& file) : TBenchWindow({file}) {}
     ~Window() { form.CurrentMemo()->SetModified(false); }  // no save prompt at the end
-    app::TSession session;
-    app::TForm1 form;
 };
 
 QAction* action(const app::TForm1& form, const char* name) {
@@ -110,30 +104,41 @@ void BM_ReplaceAllInBigFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllInBigFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// F3 from a match near the end to the next one, with the repaint it causes.
+// F3 from a match near the end to the next one, with the repaint it causes, against F3 at
+// the top of the same document in the same run. CPU time of the process (the machine may
+// be shared), the wall clock beside it.
 void BM_FindNextAtTheEnd(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
     Window window(writeFile(home.path()));
     documents::eSyntaxMemo* memo = window.form.CurrentMemo();
     QAction* findNext = action(window.form, "FindNextAction");
-    std::vector<double> times;
-    for (auto _ : state) {
+    // The CPU and wall medians of 100 presses of F3 from `from` on.
+    auto presses = [&](int from) {
         memo->SetLastSearchText("alpha");
-        memo->SelectRange(memo->length() - 200 * 21, 0);
-        times.clear();
+        memo->SelectRange(from, 0);
+        QApplication::processEvents();
+        std::vector<double> cpus, walls;
         for (int i = 0; i < 100; ++i) {
             QElapsedTimer t;
             t.start();
+            const double cpu = cpuSeconds();
             findNext->trigger();
             QApplication::processEvents();
-            times.push_back(seconds(t));
+            cpus.push_back(cpuSeconds() - cpu);
+            walls.push_back(seconds(t));
         }
-        std::sort(times.begin(), times.end());
-        state.SetIterationTime(times[times.size() / 2]);
+        return std::pair{median(cpus), median(walls)};
+    };
+    std::pair<double, double> top, end;
+    for (auto _ : state) {
+        top = presses(0);
+        end = presses(memo->length() - 200 * 21);
+        state.SetIterationTime(end.first);
     }
-    state.counters["ms_median"] = times[times.size() / 2] * 1e3;
-    state.counters["ms_max"] = times.back() * 1e3;
+    state.counters["ms_cpu"] = end.first * 1e3;
+    state.counters["ms_wall"] = end.second * 1e3;
+    state.counters["x_top"] = end.first / top.first;
     qunsetenv("SCRIVLET_HOME");
 }
 BENCHMARK(BM_FindNextAtTheEnd)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 // A second start of the real program handing a file to the running one, measured from
-// the start of the second process to its end.
+// the start of the second process to its end, against starting /bin/true the same way in
+// the same run (each hand-over paired with a start of /bin/true).
+#include "Timing.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -32,19 +36,33 @@ void BM_SecondStartHandsOver(benchmark::State& state) {
     waited.start();
     while (!QFileInfo::exists(home.path() + "/run/scrivletOpenDoc") && waited.elapsed() < 20000)
         QThread::msleep(10);
+    // Seconds from the start of a process to its end.
+    auto run = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        process.start(program, arguments);
+        process.waitForFinished(10000);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            state.SkipWithError("a start failed");
+        return seconds(t);
+    };
+    std::vector<double> handovers, trues;
     for (auto _ : state) {
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(SCRIVLET_BINARY, {doc});
-        second.waitForFinished(10000);
-        if (second.exitCode() != 0) state.SkipWithError("the second start failed");
+        for (int i = 0; i < 15; ++i) {
+            handovers.push_back(run(SCRIVLET_BINARY, {doc}));
+            trues.push_back(run(QStringLiteral("/bin/true"), {}));
+        }
+        state.SetIterationTime(median(handovers));
     }
     ::kill(pid_t(first.processId()), SIGTERM);
     first.waitForFinished(10000);
+    state.counters["handover_ms"] = median(handovers) * 1e3;
+    state.counters["true_ms"] = median(trues) * 1e3;
+    state.counters["x_true"] = median(handovers) / median(trues);
 }
-// The median of the repetitions is the figure to read.
-BENCHMARK(BM_SecondStartHandsOver)->Repetitions(9)->Iterations(1)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SecondStartHandsOver)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

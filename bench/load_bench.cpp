@@ -85,7 +85,7 @@ void BM_LoadIntoControl(benchmark::State& state) {
     const QString file = benchFile();
     const double cat = catSeconds(file);
     const auto lexer = filetypes::CreateLexer(filetypes::skCpp);
-    std::vector<double> runs;
+    std::vector<double> runs, cpus;
     double peakMiB = 0;
     for (auto _ : state) {
         auto memo = std::make_unique<editor::TSyntaxMemo>();
@@ -97,9 +97,11 @@ void BM_LoadIntoControl(benchmark::State& state) {
         const long before = statusKiB("VmRSS:");
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuSeconds();
         memo->LoadFromFile(file);
         if (state.range(0)) QApplication::processEvents();  // first paint
         runs.push_back(seconds(t));
+        cpus.push_back(cpuSeconds() - cpu);
         peakMiB = std::max(peakMiB, (statusKiB("VmHWM:") - before) / 1024.0);
         state.SetIterationTime(runs.back());
         benchmark::DoNotOptimize(memo->LineCount());
@@ -108,6 +110,7 @@ void BM_LoadIntoControl(benchmark::State& state) {
     }
     const double load = median(runs);
     state.counters["load_s"] = load;
+    state.counters["load_cpu_s"] = median(cpus);
     state.counters["cat_s"] = cat;
     state.counters["x_cat"] = load / cat;
     state.counters["peak_MiB"] = peakMiB;

@@ -1,9 +1,15 @@
 // Opening a 10 MiB C++ file in the C++ scheme and showing its last line coloured, with
-// word wrap off and on (on, the file is over the wrap size limit and opens unwrapped).
+// word wrap off and on (on, the file is over the wrap size limit and opens unwrapped),
+// against reading the file. The same open in the whole window through the association
+// list, against reading the file and against opening the same bytes uncoloured.
 // Colouring a 10 MiB mail message: a screenful, against the same screenful of a message
 // that holds no more; and all of it, against Scintilla's own C++ lexer over the same bytes.
+#include "BenchWindow.h"
 #include "Timing.h"
+#include "documents/DocumentTabs.h"
+#include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
+#include "filetypes/Associations.h"
 #include "filetypes/Lexers.h"
 
 #include <Qsci/qscilexer.h>
@@ -15,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -47,9 +55,24 @@ QString benchFile() {
     return path;
 }
 
+// The reference of the opens: reading the file's bytes (the median of five).
+double readSeconds(const QString& file) {
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll().size() != f.size()) std::abort();
+        runs.push_back(seconds(t));
+    }
+    return median(runs);
+}
+
 void BM_OpenCppAndShowLastLineColoured(benchmark::State& state) {
     const QString file = benchFile();
     const auto lexer = filetypes::CreateLexer(filetypes::skCpp);
+    std::vector<double> runs;
+    const double read = readSeconds(file);
     for (auto _ : state) {
         auto memo = std::make_unique<editor::TSyntaxMemo>();
         memo->SetOption(editor::smoWordWrap, state.range(0) != 0);
@@ -62,11 +85,15 @@ void BM_OpenCppAndShowLastLineColoured(benchmark::State& state) {
         memo->LoadFromFile(file);
         memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         memo->repaint();
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        runs.push_back(seconds(t));
+        state.SetIterationTime(runs.back());
         const long length = memo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
         const long styled = memo->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
         if (styled < length) state.SkipWithError("the last line was not coloured");
     }
+    state.counters["open_ms"] = median(runs) * 1e3;
+    state.counters["read_ms"] = read * 1e3;
+    state.counters["x_read"] = median(runs) / read;
 }
 BENCHMARK(BM_OpenCppAndShowLastLineColoured)
     ->Arg(0)
@@ -77,6 +104,72 @@ BENCHMARK(BM_OpenCppAndShowLastLineColoured)
     ->Unit(benchmark::kMillisecond);
 
 using B = QsciScintillaBase;
+
+// Opening the 10 MiB C++ file in the window as a user does (the scheme comes from the
+// association list), then Ctrl+End and the paint that shows its last line coloured.
+// References from the same run: reading the file, and the same open and Ctrl+End of the
+// same bytes under a name that no association colours. CPU time of the process beside
+// the wall clock, as the machine may be shared.
+void BM_OpenCppWithItsAssociation(benchmark::State& state) {
+    QTemporaryDir home;
+    qputenv("SCRIVLET_HOME", home.path().toUtf8());
+    const QString file = benchFile();
+    const QString plain = home.path() + QStringLiteral("/same-bytes.plain");
+    if (!QFile::copy(file, plain)) std::abort();
+    {
+        filetypes::eTAssociations list;
+        list.Add({".cpp  (C++)", ".cpp", "C++ source"});
+        list.SaveAssociations();
+    }
+    TBenchWindow window;
+    documents::TDocumentTabs& tabs = *window.form.Documents();
+
+    struct TRun {
+        double wall = 0, cpu = 0;
+        bool coloured = false;
+    };
+    auto openToTheEnd = [&](const QString& path) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        if (!tabs.OpenDocument(path)) std::abort();
+        documents::eSyntaxMemo* memo = tabs.CurrentMemo();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(memo, &end);
+        memo->repaint();
+        TRun run{seconds(t), cpuSeconds() - cpu, false};
+        run.coloured = memo->lexer() && memo->SendScintilla(B::SCI_GETENDSTYLED) >=
+                                            memo->SendScintilla(B::SCI_GETLENGTH);
+        memo->SetModified(false);
+        tabs.DiscardDocument(memo);
+        QApplication::processEvents();
+        return run;
+    };
+    std::vector<double> walls, cpus, plainWalls, plainCpus;
+    const double read = readSeconds(file);
+    for (auto _ : state) {
+        const TRun plainRun = openToTheEnd(plain);
+        plainWalls.push_back(plainRun.wall);
+        plainCpus.push_back(plainRun.cpu);
+        const TRun run = openToTheEnd(file);
+        if (!run.coloured) state.SkipWithError("the last line was not coloured");
+        walls.push_back(run.wall);
+        cpus.push_back(run.cpu);
+        state.SetIterationTime(run.wall);
+    }
+    state.counters["open_ms"] = median(walls) * 1e3;
+    state.counters["open_cpu_ms"] = median(cpus) * 1e3;
+    state.counters["read_ms"] = read * 1e3;
+    state.counters["x_read"] = median(walls) / read;
+    state.counters["plain_open_cpu_ms"] = median(plainCpus) * 1e3;
+    state.counters["x_plain_open"] = median(cpus) / median(plainCpus);
+    qunsetenv("SCRIVLET_HOME");
+}
+BENCHMARK(BM_OpenCppWithItsAssociation)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 constexpr long kScreenful = 4000;
 
 QByteArray mailMessage(qint64 size) {

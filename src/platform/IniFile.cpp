@@ -674,10 +674,10 @@ QStringList IniFile::ReadSections() const {
     return names;
 }
 
-QStringList IniFile::ReadSection(const QString& section) const {
-    const auto doc = view();
+namespace {
+
+QStringList keysOf(const ini::Section* s) {
     QStringList keys;
-    const ini::Section* s = ini::findSection(*doc, section);
     if (!s) return keys;
     keys.reserve(s->keys);
     for (qsizetype i = 0; i < qsizetype(s->lines.size()); ++i) {
@@ -688,6 +688,22 @@ QStringList IniFile::ReadSection(const QString& section) const {
         if (s->keys <= 1 || ini::findKey(*s, key.toCaseFolded()) == i) keys.append(std::move(key));
     }
     return keys;
+}
+
+}  // namespace
+
+QStringList IniFile::ReadSection(const QString& section) const {
+    const auto doc = view();
+    return keysOf(ini::findSection(*doc, section));
+}
+
+QList<std::pair<QString, QStringList>> IniFile::ReadAllSections() const {
+    const auto doc = view();
+    QList<std::pair<QString, QStringList>> all;
+    all.reserve(qsizetype(doc->sections.size()));
+    for (const ini::Section& s : doc->sections)
+        all.append({s.name, keysOf(ini::findSection(*doc, s.name))});
+    return all;
 }
 
 bool IniFile::SectionExists(const QString& section) const {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -69,6 +70,9 @@ public:
 
     QStringList ReadSections() const;
     QStringList ReadSection(const QString& section) const;
+    // Every section with its keys, as ReadSections and ReadSection would list them, from
+    // one look at the file (each call of those checks the file again).
+    QList<std::pair<QString, QStringList>> ReadAllSections() const;
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;
     void EraseSection(const QString& section);

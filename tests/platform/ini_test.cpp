@@ -56,6 +56,11 @@ TEST(IniFile, ReadsFollowTheProfileRules) {
               QStringList({"Colours", "\u00DCn\u00EFcode Section", "Header Only", "Tail"}));
     EXPECT_EQ(ini.ReadSection("COLOURS"), QStringList({"Back", "fore", "\u00C4rger", "Empty"}));
     EXPECT_EQ(ini.ReadSection("tail"), QStringList({"two", "one"}));
+    // The one-look reading lists the same.
+    QList<std::pair<QString, QStringList>> all;
+    for (const QString& section : ini.ReadSections())
+        all.append({section, ini.ReadSection(section)});
+    EXPECT_EQ(ini.ReadAllSections(), all);
     EXPECT_TRUE(ini.SectionExists("tail"));
     EXPECT_FALSE(ini.SectionExists("Header Only"));
     EXPECT_FALSE(ini.SectionExists("Nowhere"));

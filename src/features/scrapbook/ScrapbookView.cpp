@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "ui/MessageBoxes.h"
 
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 namespace scrapbook {
@@ -55,17 +56,17 @@ void TScrapbookView::LoadFile(const QString& fileName) {
 void TScrapbookView::Refresh() {
     TScrapTree* view = tree_->View;
     view->setUpdatesEnabled(false);
-    try {
+    // Sorted once at the end: a sorted tree places each new node by comparing it with
+    // others, which for thousands of scrapbooks costs far more than one sort.
+    view->setSortingEnabled(false);
+    {
+        const auto restore = qScopeGuard([view] {
+            view->setSortingEnabled(true);
+            view->setUpdatesEnabled(true);
+        });
         tree_->ResetTree();
-        for (const QString& book : store_->GetScrapbookNames()) {
-            QTreeWidgetItem* node = tree_->AddScrapbookNode(book);
-            for (const QString& key : store_->GetScrapNames(book)) tree_->AddScrapNode(key, node);
-        }
-    } catch (...) {
-        view->setUpdatesEnabled(true);
-        throw;
+        tree_->AddScrapbooks(store_->GetScrapbooks());
     }
-    view->setUpdatesEnabled(true);
     emit StateChanged();
 }
 

@@ -157,6 +157,15 @@ QStringList Tscrapbooks::GetScrapNames(const QString& book) const {
     return Ini().ReadSection(book);
 }
 
+QList<std::pair<QString, QStringList>> Tscrapbooks::GetScrapbooks() const {
+    try {
+        return Ini().ReadAllSections();
+    } catch (const std::exception& e) {
+        qCWarning(lcFeatures) << "scrapbooks not read:" << e.what();
+        return {};
+    }
+}
+
 bool Tscrapbooks::ScrapbookExists(const QString& book) const { return Ini().SectionExists(book); }
 
 bool Tscrapbooks::ScrapExists(const QString& book, const QString& name) const {

@@ -26,6 +26,8 @@ public:
     QStringList GetScrapbookNames() const;
     // The keys in file order, the marker included; none for a missing scrapbook.
     QStringList GetScrapNames(const QString& book) const;
+    // Every scrapbook with its scrap names, in file order.
+    QList<std::pair<QString, QStringList>> GetScrapbooks() const;
     bool ScrapbookExists(const QString& book) const;
     bool ScrapExists(const QString& book, const QString& name) const;
     // False when the scrapbook exists already.

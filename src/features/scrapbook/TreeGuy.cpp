@@ -6,8 +6,16 @@
 namespace scrapbook {
 namespace {
 
-constexpr int kBookPicture = 37;
-constexpr int kScrapPicture = 35;
+// Made once: each QIcon made from a file reads its picture again.
+const QIcon& BookPicture() {
+    static const QIcon picture = ui::Picture(37);
+    return picture;
+}
+
+const QIcon& ScrapPicture() {
+    static const QIcon picture = ui::Picture(35);
+    return picture;
+}
 
 }  // namespace
 
@@ -29,23 +37,39 @@ TTreeGuy::~TTreeGuy() {
 
 void TTreeGuy::AddRoot() {
     Root = new TScrapNode(View, QStringList{QStringLiteral("ScrapBooks")});
-    Root->setIcon(0, ui::Picture(kBookPicture));
+    Root->setIcon(0, BookPicture());
     Root->setFlags(Root->flags() & ~Qt::ItemIsEditable);
     Root->setExpanded(true);
 }
 
 QTreeWidgetItem* TTreeGuy::AddScrapbookNode(const QString& book) {
     auto* node = new TScrapNode(Root, QStringList{book});
-    node->setIcon(0, ui::Picture(kBookPicture));
+    node->setIcon(0, BookPicture());
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     Root->setExpanded(true);
     return node;
 }
 
+void TTreeGuy::AddScrapbooks(const QList<std::pair<QString, QStringList>>& books) {
+    // Built apart from the tree and added in one step: a node changed inside the tree
+    // tells the view of each change.
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(books.size());
+    for (const auto& [book, scraps] : books) {
+        auto* node = new TScrapNode(QStringList{book});
+        node->setIcon(0, BookPicture());
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+        for (const QString& scrap : scraps) AddScrapNode(scrap, node);
+        nodes << node;
+    }
+    Root->addChildren(nodes);
+    Root->setExpanded(true);
+}
+
 QTreeWidgetItem* TTreeGuy::AddScrapNode(const QString& name, QTreeWidgetItem* bookNode) {
     if (name == QLatin1String("EMPTY") || !bookNode) return nullptr;
     auto* node = new TScrapNode(bookNode, QStringList{name});
-    node->setIcon(0, ui::Picture(kScrapPicture));
+    node->setIcon(0, ScrapPicture());
     node->setFlags(node->flags() | Qt::ItemIsEditable);
     return node;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QPoint;
 class QTreeWidgetItem;
@@ -31,6 +34,8 @@ public:
     std::function<void()> OnScrapSelected;
 
     QTreeWidgetItem* AddScrapbookNode(const QString& book);
+    // Scrapbooks with their scraps, added to the tree at once.
+    void AddScrapbooks(const QList<std::pair<QString, QStringList>>& books);
     // None for the empty marker.
     QTreeWidgetItem* AddScrapNode(const QString& name, QTreeWidgetItem* bookNode);
     QTreeWidgetItem* AddScrapToBook(const QString& name, const QString& book);
