@@ -17,6 +17,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
+#include "ui/Progress.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -129,6 +130,8 @@ void TForm1::CreateLayout() {
     setCentralWidget(Splitter1);
     StatusBar1 = new TStatusPanels(this);
     setStatusBar(StatusBar1);
+    // Long work anywhere in the program shows its progress here.
+    ui::TProgress::SetHost(StatusBar1);
 }
 
 // Menus, tool bar, pop-up menus and panes from what the subsystems registered.
