@@ -131,7 +131,7 @@ void TForm1::CreateLayout() {
     StatusBar1 = new TStatusPanels(this);
     setStatusBar(StatusBar1);
     // Long work anywhere in the program shows its progress here.
-    ui::TProgress::SetHost(StatusBar1);
+    ui::TProgress::SetHost(StatusBar1->MessagePanel());
 }
 
 // Menus, tool bar, pop-up menus and panes from what the subsystems registered.

@@ -24,8 +24,8 @@ TFileFit CheckFileFits(const QString& fileName, ui::TProgress& progress, QString
     if (!info.isFile()) throw platform::EFOpenError::ForFile(fileName);
     const qint64 size = info.size();
     if (size > TSyntaxMemo::MaxFileSize) {
-        *reason = QStringLiteral("File '%1' is too large to open: %2 MiB, and the editor holds "
-                                 "files of less than %3 MiB")
+        *reason = QStringLiteral("File '%1' is too large to open (%2 MiB): the editor holds "
+                                 "files smaller than %3 MiB")
                       .arg(fileName, MiB(size), MiB(TSyntaxMemo::MaxFileSize + 1));
         return TFileFit::Refused;
     }

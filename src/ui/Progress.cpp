@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QStatusBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -19,30 +18,31 @@ namespace {
 constexpr qint64 kPumpInterval = 40;
 
 TProgress* innermost = nullptr;
-QPointer<QStatusBar> host;
+QPointer<QWidget> host;
 
 // The status bar's part: what runs, how far it got, and the button that stops it.
 class TProgressPanel : public QWidget {
 public:
-    explicit TProgressPanel(QStatusBar* bar) : QWidget(bar) {
+    // Over the host: the place of the status bar's messages while work runs.
+    explicit TProgressPanel(QWidget* place) : QWidget(place) {
         setObjectName(QStringLiteral("ProgressPanel"));
+        setAutoFillBackground(true);
         auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(3, 0, 3, 0);
         label = new QLabel(this);
         label->setObjectName(QStringLiteral("ProgressText"));
         bar_ = new QProgressBar(this);
         bar_->setObjectName(QStringLiteral("ProgressBar"));
-        bar_->setFixedWidth(160);
+        bar_->setMaximumWidth(160);
         bar_->setMaximumHeight(16);
         cancel = new QToolButton(this);
         cancel->setObjectName(QStringLiteral("ProgressCancel"));
         cancel->setText(QStringLiteral("Cancel"));
         cancel->setToolTip(QStringLiteral("Stop (Esc)"));
         QObject::connect(cancel, &QToolButton::clicked, [] { TProgress::CancelAll(); });
-        layout->addWidget(label);
+        layout->addWidget(label, 1);
         layout->addWidget(bar_);
         layout->addWidget(cancel);
-        bar->addPermanentWidget(this);
     }
 
     void ShowProgress(const TProgress& progress) {
@@ -56,6 +56,8 @@ public:
         }
         cancel->setVisible(progress.Cancellable());
         cancel->setEnabled(!progress.Cancelled());
+        setGeometry(parentWidget()->rect());
+        raise();
         show();
     }
 
@@ -161,7 +163,7 @@ void TProgress::CancelAll() {
     for (TProgress* p = innermost; p; p = p->outer_) p->Cancel();
 }
 
-void TProgress::SetHost(QStatusBar* bar) { host = bar; }
+void TProgress::SetHost(QWidget* place) { host = place; }
 
 bool TProgress::Step(qint64 done) {
     done_ = done;

@@ -7,12 +7,12 @@
 
 #include <functional>
 
-class QStatusBar;
+class QWidget;
 
 namespace ui {
 
 // Long work done on the window's thread. Once it has run for ShowDelay milliseconds it
-// shows what it does and how far it got in the status bar of the host window, keeps
+// shows what it does and how far it got in the status bar, keeps
 // every window painting while it goes on, and lets the user stop work that can stop (the
 // Cancel button beside the bar, or Escape). Input to the windows is held back meanwhile,
 // so that no command runs in the middle of the work and no window closes under it.
@@ -46,8 +46,9 @@ public:
     qint64 Total() const { return total_; }
     bool Shown() const { return shown_; }
 
-    // The status bar that shows progress; none shows nothing but still keeps painting.
-    static void SetHost(QStatusBar* bar);
+    // The part of the status bar that progress covers while work runs; without one
+    // nothing is shown, and the windows still paint.
+    static void SetHost(QWidget* place);
     static TProgress* Current();
     // What the user's Cancel stops: the work shown and whatever it is part of.
     static void CancelAll();

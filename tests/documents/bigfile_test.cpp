@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +85,7 @@ TEST_F(BigFiles, WhatTheEditorCannotHoldIsRefused) {
          "cannot be opened: it has a line longer than 1024 MiB, the longest the editor can "
          "hold"},
         {sparse("size.txt", TSyntaxMemo::MaxFileSize + 1),
-         "is too large to open: 2048 MiB, and the editor holds files of less than 2048 MiB"},
+         "is too large to open (2048 MiB): the editor holds files smaller than 2048 MiB"},
     };
     for (const auto& c : cases) {
         QString why;
@@ -130,7 +129,7 @@ TEST_F(BigFiles, ALineThatStallsTheWindowIsOpenedPlainOnlyWhenWanted) {
 // Opening shows its progress in the status bar; the user's keys do not reach the
 // documents meanwhile, and Escape cancels with nothing half-opened. A second try opens.
 TEST_F(BigFiles, OpeningShowsProgressAndCancelsCleanly) {
-    QStatusBar bar;
+    QLabel bar;  // the status bar's message panel
     ui::TProgress::SetHost(&bar);
     ui::TProgress::ShowDelay = 0;
     const QString file = lines("big.txt", 6 << 20);
