@@ -1,5 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <QFile>
+
+#include <unistd.h>
+#include <vector>
+
 namespace app {
 namespace {
 
@@ -14,32 +19,92 @@ const char* const kHelp =
     "                 even one whose name starts with '-'\n"
     "\n"
     "Exit status: 0 when the window ran or took the files, 1 when Scrivlet could not\n"
-    "start or reach the running one, 2 for an unknown option.\n";
+    "start, reach the running one or take a file's name, 2 for an unknown option.\n";
 
-}  // namespace
+// The bytes of a name for the user: valid UTF-8 as it is, any other byte as \xNN.
+QString printable(QByteArrayView bytes) {
+    QString out;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const qsizetype length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        const QByteArrayView sequence = bytes.sliced(i, qMin(length, bytes.size() - i));
+        const QString decoded = QString::fromUtf8(sequence);
+        if (lead >= 0xc2 && lead <= 0xf4 && sequence.size() == length &&
+            QFile::encodeName(decoded) == sequence) {
+            out += decoded;
+            i += length;
+        } else if (lead < 0x80) {
+            out += QChar(lead);
+            ++i;
+        } else {
+            out += QStringLiteral("\\x") + QString::number(lead, 16).toUpper();
+            ++i;
+        }
+    }
+    return out;
+}
 
-CommandLine CommandLine::Parse(const QStringList& arguments) {
+// Qt takes file names as text: one that is not valid UTF-8 does not survive the way there
+// and back, and would name another file (or none).
+bool carried(const QByteArray& name) { return QFile::encodeName(QFile::decodeName(name)) == name; }
+
+// The arguments, and for each its bytes where known.
+CommandLine parse(const QStringList& arguments, const std::vector<QByteArray>* raw) {
+    using Action = CommandLine::Action;
     CommandLine line;
     bool options = true;
-    for (const QString& argument : arguments) {
+    QByteArray folder;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         // A lone "-" is a name, as with the usual tools; Scrivlet reads no standard input.
         if (!options || !argument.startsWith(u'-') || argument == u"-") {
-            line.files << argument;
+            QByteArray path = raw ? (*raw)[size_t(i)] : QByteArray();
+            if (raw && !path.isEmpty() && !path.startsWith('/')) {
+                if (folder.isEmpty()) {
+                    std::vector<char> buffer(4096);
+                    if (::getcwd(buffer.data(), buffer.size())) folder = buffer.data();
+                }
+                path = folder + '/' + path;
+            }
+            if (!raw || carried(path)) {
+                line.files << argument;
+            } else {
+                line.refused << QStringLiteral(
+                                    "File '%1' cannot be opened: its name is not valid UTF-8, "
+                                    "and Scrivlet opens only files whose names are. Rename it "
+                                    "(or its folder) to open it.")
+                                    .arg(printable(path));
+            }
         } else if (argument == u"--") {
             options = false;
         } else if (argument == u"-h" || argument == u"--help") {
-            return {Action::Help, {}, QString::fromLatin1(kHelp)};
+            return {Action::Help, {}, QString::fromLatin1(kHelp), {}};
         } else if (argument == u"--version") {
-            return {Action::Version, {}, QStringLiteral("Scrivlet " SCRIVLET_VERSION "\n")};
+            return {Action::Version, {}, QStringLiteral("Scrivlet " SCRIVLET_VERSION "\n"), {}};
         } else {
             return {Action::Refuse,
                     {},
                     QStringLiteral("scrivlet: unknown option '%1' (a file of that name opens "
                                    "as: scrivlet -- %1; all options: scrivlet --help)\n")
-                        .arg(argument)};
+                        .arg(argument),
+                    {}};
         }
     }
     return line;
+}
+
+}  // namespace
+
+CommandLine CommandLine::Parse(const QStringList& arguments) { return parse(arguments, nullptr); }
+
+CommandLine CommandLine::FromArgv(int argc, const char* const* argv) {
+    QStringList arguments;
+    std::vector<QByteArray> raw;
+    for (int i = 1; i < argc; ++i) {
+        raw.emplace_back(argv[i]);
+        arguments << QFile::decodeName(raw.back());
+    }
+    return parse(arguments, &raw);
 }
 
 }  // namespace app

@@ -12,9 +12,15 @@ struct CommandLine {
     Action action = Action::Run;
     QStringList files;  // as given, for Run
     QString text;       // what to print: the help, the version line or the refusal
+    // For Run: why some named files cannot be opened at all (their names do not reach
+    // the program as text). Each is a whole message; those files are not in files.
+    QStringList refused;
 
     // The arguments without the program name.
     static CommandLine Parse(const QStringList& arguments);
+    // The process's own arguments as bytes, with the program name: names that are not
+    // valid UTF-8 (or lie in a folder whose name is not) end up in refused.
+    static CommandLine FromArgv(int argc, const char* const* argv);
     // The exit code of an action that ends the program before the window (not for Run).
     int ExitCode() const { return action == Action::Refuse ? 2 : 0; }
 };

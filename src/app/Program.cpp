@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/CommandLine.h"
+
 #include "app/Session.h"
 #include "app/TForm1.h"
 #include "platform/Log.h"
@@ -9,12 +11,24 @@
 #include "ui/Pictures.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace app {
 
-int RunProgram(const QStringList& arguments,
+namespace {
+
+// A failure of the start itself, for a user who started the program from a menu as well as
+// for one at a terminal.
+void reportStartFailure(const QString& text, const QString& detail = {}) {
+    std::fprintf(stderr, "scrivlet: %s\n", qPrintable(detail.isEmpty() ? text : detail));
+    ui::ShowError(text, detail);
+}
+
+}  // namespace
+
+int RunProgram(const CommandLine& line,
                const std::function<void(TSession&, TForm1&)>& beforeStart) {
     QApplication::setApplicationName(QStringLiteral("Scrivlet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Scrivlet"));
@@ -22,13 +36,17 @@ int RunProgram(const QStringList& arguments,
     ui::InstallNoticeBoxes();
 
     platform::SingleInstance instance;
-    const QStringList files = platform::SingleInstance::AbsoluteArguments(arguments);
+    const QStringList files = platform::SingleInstance::AbsoluteArguments(line.files);
+    const QString refused = line.refused.join(u'\n');
     switch (instance.Start(files)) {
         case platform::SingleInstance::Outcome::HandedOver:
+            if (refused.isEmpty()) return 0;
+            reportStartFailure(refused);
+            return 1;
         case platform::SingleInstance::Outcome::TimedOut:
             return 0;
         case platform::SingleInstance::Outcome::Failed:
-            std::fprintf(stderr, "scrivlet: %s\n", qPrintable(instance.ErrorString()));
+            reportStartFailure(QStringLiteral("Scrivlet could not start"), instance.ErrorString());
             return 1;
         case platform::SingleInstance::Outcome::Primary:
             break;
@@ -52,6 +70,8 @@ int RunProgram(const QStringList& arguments,
     if (beforeStart) beforeStart(session, form);
     form.FormCreate(files);
     form.show();
+    // From the event loop, like the other start-up boxes: a request to end meanwhile ends it.
+    if (!refused.isEmpty()) QTimer::singleShot(0, &form, [refused] { ui::ShowError(refused); });
     return QApplication::exec();
 }
 

@@ -6,14 +6,15 @@
 
 namespace app {
 
+struct CommandLine;
 class TForm1;
 class TSession;
 
 // The program after QApplication: one running Scrivlet per user (a second start hands
 // its files over and ends), then the session, the window and the start-up steps.
-// arguments are the command line's files, its options already taken off (CommandLine).
-// beforeStart runs once the window exists and the hand-over is connected.
-int RunProgram(const QStringList& arguments,
+// line is the command line, its options already taken off; the names in line.refused are
+// reported. beforeStart runs once the window exists and the hand-over is connected.
+int RunProgram(const CommandLine& line,
                const std::function<void(TSession&, TForm1&)>& beforeStart = {});
 
 }  // namespace app

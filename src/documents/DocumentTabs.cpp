@@ -8,6 +8,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/FileAssoc.h"
 #include "filetypes/ParserModule.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -249,7 +250,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
             memo->FileName = name;
             memo->SetTitle(shortName);
             memo->SetAutoSavePath(settings_->pDefaultFolder());
-            memo->ReadOnly = !QFileInfo(name).isWritable();
+            memo->ReadOnly = !platform::IsWritableFile(name);
             LoadTodoItems(memo);
         } catch (const ui::ECancelled&) {
             Window().SetStatusMessage(QStringLiteral("Opening %1 cancelled").arg(shortName));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/WindowEvents.h"
+#include "documents/WindowServices.h"
 
 #include <QString>
 
@@ -27,9 +28,11 @@ public:
     virtual QWidget* DocumentArea() const { return nullptr; }
 
     TWindowEvents& Events() { return events_; }
+    TWindowServices& Services() { return services_; }
 
 private:
     TWindowEvents events_;
+    TWindowServices services_;
 };
 
 }  // namespace documents

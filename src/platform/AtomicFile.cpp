@@ -1,12 +1,18 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/Log.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace platform {
@@ -65,6 +71,80 @@ QString resolveTarget(const QString& path) {
     return info.absoluteFilePath();
 }
 
+// A save's temporary file: beside its target, hidden, named after it and after us, so that
+// one left by an interrupted save is known for what it is and removed at the next save.
+// The writer holds an flock on it until the rename; an unlocked one is stale.
+const QByteArray kTempMark = QByteArrayLiteral(".scrivlet-save.");
+constexpr int kTempRandom = 6;
+
+QByteArray tempPrefix(const QByteArray& native) {
+    const qsizetype slash = native.lastIndexOf('/');
+    QByteArray name = native.mid(slash + 1);
+    // The temporary's name must stay within the file system's limit, like the target's.
+    const qsizetype room = NAME_MAX - 1 - kTempMark.size() - kTempRandom;
+    if (name.size() > room) name.truncate(room);
+    return native.left(slash + 1) + '.' + name + kTempMark;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes what interrupted saves of this target left behind: our own temporaries that no
+// living writer holds.
+void removeStaleTemporaries(const QByteArray& prefix) {
+    const qsizetype slash = prefix.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? prefix.left(slash) : QByteArrayLiteral("/");
+    const QByteArray base = prefix.mid(slash + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != base.size() + kTempRandom || !name.startsWith(base)) continue;
+        const QByteArray path = prefix + name.sliced(base.size()).toByteArray();
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            sameFile(held, named)) {
+            if (::unlink(path.constData()) == 0)
+                qCInfo(lcPlatform) << "removed the temporary file of an interrupted save:"
+                                   << QFile::decodeName(path);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary for the target, locked; -1 with errno on failure.
+int createTemporary(const QByteArray& prefix, QByteArray* temp) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        *temp = prefix + QByteArray(kTempRandom, 'X');
+        const int fd = ::mkostemp(temp->data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // A stale-file sweep of another process may take it between its making and its
+        // lock; it is ours only if its name still leads to it once locked. Where the file
+        // system has no locks, nothing is swept, and the save goes on without.
+        ::flock(fd, LOCK_EX);
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(temp->constData(), &named) == 0 &&
+            sameFile(held, named))
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// Replacing a file is not a way round its permission: one that this user may not write,
+// or that nobody may write (root is not stopped by the bits), is kept as it is.
+bool mayReplace(const QByteArray& native, const struct stat& st) {
+    return (st.st_mode & 0222) != 0 && ::access(native.constData(), W_OK) == 0;
+}
+
 bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& pieces, int* err) {
     const int fd = ::open(native.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -99,10 +179,12 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         // Never replace a device or a pipe by a regular file.
         return writeInPlace(native, pieces, &err) ? true : fail(err);
     }
+    if (exists && !mayReplace(native, st)) return fail(EACCES);
 
-    const qsizetype slash = native.lastIndexOf('/');
-    QByteArray temp = native.left(slash + 1) + '.' + native.mid(slash + 1) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    const QByteArray prefix = tempPrefix(native);
+    removeStaleTemporaries(prefix);
+    QByteArray temp;
+    const int fd = createTemporary(prefix, &temp);
     if (fd < 0) {
         const int mkErr = errno;
         // A folder we may not create files in, holding a file we may write.
@@ -110,7 +192,6 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
             return writeInPlace(native, pieces, &err) ? true : fail(err);
         return fail(mkErr);
     }
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 
     mode_t mode = 0666;
     if (exists) {
@@ -124,19 +205,16 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
     }
     bool ok = ::fchmod(fd, mode) == 0 || (err = errno, false);
     ok = ok && writeAll(fd, pieces, &err);
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
+    // Renamed while still locked, so that no sweep takes it for stale before.
     if (ok && ::rename(temp.constData(), native.constData()) != 0) {
         err = errno;
         ok = false;
     }
-    if (!ok) {
-        ::unlink(temp.constData());
-        return fail(err);
-    }
+    if (!ok) ::unlink(temp.constData());
+    ::close(fd);  // written and synced already: nothing is lost at close
+    if (!ok) return fail(err);
     // Make the rename itself durable.
+    const qsizetype slash = native.lastIndexOf('/');
     const int dirFd = ::open(slash > 0 ? native.left(slash).constData() : "/",
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -146,6 +224,14 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
     return true;
 }
 
+bool IsWritableFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(resolveTarget(path));
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return ::access(native.constData(), W_OK) == 0;
+    return mayReplace(native, st);
+}
+
 bool LinkFileAtomically(const QString& existing, const QString& path, QString* reason) {
     const QByteArray from = QFile::encodeName(resolveTarget(existing));
     const QByteArray to = QFile::encodeName(QFileInfo(path).absoluteFilePath());
@@ -153,25 +239,35 @@ bool LinkFileAtomically(const QString& existing, const QString& path, QString* r
         if (reason) *reason = systemReason(e);
         return false;
     };
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return fail(errno);
     struct stat st {};
-    if (::stat(from.constData(), &st) != 0) return fail(errno);
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
-    const qsizetype slash = to.lastIndexOf('/');
-    const QByteArray stem = to.left(slash + 1) + '.' + to.mid(slash + 1) + '.';
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temp = stem + QByteArray::number(quint64(::getpid()) * 1000 + attempt);
-        if (::link(from.constData(), temp.constData()) != 0) {
-            if (errno == EEXIST) continue;
-            return fail(errno);
-        }
-        if (::rename(temp.constData(), to.constData()) != 0) {
-            const int err = errno;
-            ::unlink(temp.constData());
-            return fail(err);
-        }
-        return true;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(EINVAL);
     }
-    return fail(EEXIST);
+    const QByteArray prefix = tempPrefix(to);
+    removeStaleTemporaries(prefix);
+    // The second name is made under a temporary name of ours; the shared lock on the file
+    // keeps a sweep from taking that name for one an interrupted save left. Never waited
+    // for: another program may hold the user's file locked.
+    ::flock(fd, LOCK_SH | LOCK_NB);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        QByteArray temp = prefix;
+        for (int i = 0; i < kTempRandom; ++i)
+            temp += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        if (::link(from.constData(), temp.constData()) != 0) {
+            err = errno;
+            continue;
+        }
+        err = ::rename(temp.constData(), to.constData()) == 0 ? 0 : errno;
+        if (err != 0) ::unlink(temp.constData());
+        break;
+    }
+    ::close(fd);
+    return err == 0 || fail(err);
 }
 
 }  // namespace platform

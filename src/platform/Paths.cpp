@@ -60,6 +60,9 @@ QString RuntimeFolder() {
         throw Error(QStringLiteral("Cannot create the folder %1").arg(folder));
     // The fallback lies in the shared /tmp: refuse a folder someone else prepared.
     struct stat st{};
+    if (lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        throw Error(
+            QStringLiteral("The folder %1 is a symbolic link, not a private folder").arg(folder));
     if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
         throw Error(QStringLiteral("The folder %1 does not belong to this user").arg(folder));
     if ((st.st_mode & 077) != 0 && chmod(native.constData(), 0700) != 0)

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Error.h"
+#include "platform/HandOverWire.h"
 #include "platform/Paths.h"
 
 #include <QDeadlineTimer>
@@ -30,46 +31,9 @@ const char* const kSocketName = "scrivletOpenDoc";
 constexpr int kConnectMs = 2000;
 constexpr int kReceiptMs = 5000;
 
-// What the running instance accepts from one peer, so a bad peer cannot exhaust it.
-constexpr qsizetype kMaxLineBytes = 64 * 1024;
-constexpr qsizetype kMaxBatchBytes = 8 * 1024 * 1024;
-constexpr qsizetype kMaxFiles = 20000;
+// What the running instance allows at once.
 constexpr int kMaxPeers = 8;
 constexpr int kPeerMs = 10000;
-
-const QByteArray kReceipt = QByteArrayLiteral("OK\n");
-
-// One name per line: a backslash and a line break inside a name are escaped, so a plain
-// name travels as it is.
-QByteArray escapeName(const QString& name) {
-    const QByteArray utf8 = name.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() + 1);
-    for (const char c : utf8) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString unescapeName(QByteArrayView line) {
-    QByteArray out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == 'n')) {
-            out += line[++i] == 'n' ? '\n' : '\\';
-        } else {
-            out += c;
-        }
-    }
-    return QString::fromUtf8(out);
-}
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -112,38 +76,17 @@ bool peerIsThisUser(qintptr descriptor) {
     return length == sizeof cred && cred.uid == ::geteuid();
 }
 
-// What one sender has delivered so far.
-struct PeerState {
-    QByteArray pending;
-    QStringList files;
-    qsizetype received = 0;
-    bool done = false;
-};
-
-enum class ReadResult { More, Complete, Refused };
-
-ReadResult readFrom(QLocalSocket& socket, PeerState& peer) {
-    const QByteArray chunk = socket.readAll();
-    peer.received += chunk.size();
-    if (peer.received > kMaxBatchBytes) return ReadResult::Refused;
-    peer.pending += chunk;
-    qsizetype start = 0;
-    for (qsizetype end; (end = peer.pending.indexOf('\n', start)) >= 0; start = end + 1) {
-        const QByteArrayView line(peer.pending.constData() + start, end - start);
-        if (line.size() > kMaxLineBytes) return ReadResult::Refused;
-        if (line.isEmpty()) return ReadResult::Complete;
-        if (peer.files.size() >= kMaxFiles) return ReadResult::Refused;
-        peer.files << unescapeName(line);
-    }
-    peer.pending.remove(0, start);
-    return peer.pending.size() > kMaxLineBytes ? ReadResult::Refused : ReadResult::More;
-}
-
 }  // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    // The server and its peers go with their thread.
+    if (thread_) {
+        thread_->quit();
+        thread_->wait();
+    }
+}
 
 QString SingleInstance::LockPath() { return Paths::RuntimeFolder() + kLockName; }
 
@@ -160,7 +103,7 @@ QStringList SingleInstance::AbsoluteArguments(const QStringList& args) {
 
 SingleInstance::Outcome SingleInstance::Start(const QStringList& absoluteFiles, int lockWaitMs) {
     error_.clear();
-    if (server_) return Outcome::Primary;
+    if (thread_) return Outcome::Primary;
     try {
         InstanceLock lock;
         if (!lock.take(LockPath(), lockWaitMs)) return Outcome::TimedOut;
@@ -183,24 +126,41 @@ SingleInstance::Outcome SingleInstance::Start(const QStringList& absoluteFiles, 
 
 SingleInstance::Outcome SingleInstance::becomePrimary(const QString& socketPath) {
     QLocalServer::removeServer(socketPath);
-    auto server = std::make_unique<QLocalServer>(this);
+    // The socket is served on a thread of its own: a window busy for a while (loading a big
+    // file) still takes a hand-over at once, and opens the files when it is free again.
+    auto thread = std::make_unique<QThread>();
+    thread->setObjectName(QStringLiteral("single instance"));
+    auto* server = new QLocalServer;
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(socketPath)) {
-        error_ = QStringLiteral("Cannot listen on %1: %2").arg(socketPath, server->errorString());
+    server->moveToThread(thread.get());
+    connect(thread.get(), &QThread::finished, server, &QObject::deleteLater);
+    thread->start();
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        server,
+        [&] {
+            ok = server->listen(socketPath);
+            if (!ok) {
+                error_ = QStringLiteral("Cannot listen on %1: %2")
+                             .arg(socketPath, server->errorString());
+                return;
+            }
+            connect(server, &QLocalServer::newConnection, server,
+                    [this, server] { acceptPeers(*server); });
+        },
+        Qt::BlockingQueuedConnection);
+    thread_ = std::move(thread);
+    if (!ok) {
+        thread_->quit();
+        thread_->wait();
+        thread_.reset();
         return Outcome::Failed;
     }
-    server_ = server.release();
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptPeers);
     return Outcome::Primary;
 }
 
 SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QStringList& files) {
-    QByteArray message;
-    for (const QString& file : files) {
-        if (!file.isEmpty()) message += escapeName(file) + '\n';
-    }
-    message += '\n';
-
+    const QByteArray message = handover::Encode(files);
     const QDeadlineTimer deadline(kReceiptMs);
     const auto left = [&] {
         return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
@@ -210,19 +170,24 @@ SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QSt
         if (!socket.waitForBytesWritten(left())) break;
     }
     QByteArray reply;
-    while (socket.bytesToWrite() == 0 && reply.size() < kReceipt.size()) {
+    const QByteArray& receipt = handover::kReceipt;
+    while (socket.bytesToWrite() == 0 && reply.size() < receipt.size()) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(left())) break;
-        reply += socket.read(kReceipt.size() - reply.size());
+        reply += socket.read(receipt.size() - reply.size());
     }
-    if (reply == kReceipt) return Outcome::HandedOver;
-    error_ = QStringLiteral("The running Scrivlet did not accept the files");
+    if (reply == receipt) return Outcome::HandedOver;
+    error_ = QStringLiteral(
+                 "The running Scrivlet did not answer within %1 seconds; the files "
+                 "were not handed over")
+                 .arg(kReceiptMs / 1000);
     return Outcome::Failed;
 }
 
-void SingleInstance::acceptPeers() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+// On the server's thread.
+void SingleInstance::acceptPeers(QLocalServer& server) {
+    while (QLocalSocket* socket = server.nextPendingConnection()) {
         // The socket is private to the user already; a peer of another user is refused anyway.
-        const auto peers = server_->findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly);
+        const auto peers = server.findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly);
         if (!peerIsThisUser(socket->socketDescriptor()) || peers.size() > kMaxPeers) {
             socket->abort();
             socket->deleteLater();
@@ -230,31 +195,25 @@ void SingleInstance::acceptPeers() {
         }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(kPeerMs, socket, [socket] { socket->abort(); });
-        auto peer = std::make_shared<PeerState>();
-        const auto read = [this, socket, peer] {
-            if (peer->done) {
-                socket->readAll();
+        auto reader = std::make_shared<handover::Reader>();
+        const auto read = [this, socket, reader] {
+            const auto result = reader->Feed(socket->readAll());
+            if (result == handover::Reader::Result::More) return;
+            // One batch per connection: whatever follows it is not read.
+            disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
+            if (result == handover::Reader::Result::Refused) {
+                socket->abort();
                 return;
             }
-            switch (readFrom(*socket, *peer)) {
-                case ReadResult::More:
-                    return;
-                case ReadResult::Refused:
-                    socket->abort();
-                    return;
-                case ReadResult::Complete:
-                    break;
-            }
-            peer->done = true;
-            socket->write(kReceipt);
-            socket->disconnectFromServer();
-            // Emitted from the event loop, never from inside the socket's own signal: the
-            // receiver may run a modal dialog, and the sender must not wait for it.
+            // Queued in order on the window's thread, then acknowledged: the receipt says the
+            // files were taken, not that they opened (the running window reports that).
             QMetaObject::invokeMethod(
-                this, [this, files = std::move(peer->files)] { emit FilesReceived(files); },
+                this, [this, files = reader->TakeFiles()] { emit FilesReceived(files); },
                 Qt::QueuedConnection);
+            socket->write(handover::kReceipt);
+            socket->disconnectFromServer();
         };
-        connect(socket, &QLocalSocket::readyRead, this, read);
+        connect(socket, &QLocalSocket::readyRead, socket, read);
         if (socket->bytesAvailable() > 0) read();
     }
 }

@@ -4,14 +4,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QLocalServer;
 class QLocalSocket;
+class QThread;
 
 namespace platform {
 
 // One running Scrivlet per user. A starting process takes the instance lock, hands its files
 // to the running instance over a user-only local socket, or becomes the running instance
-// itself. The lock and the socket live in Paths::RuntimeFolder().
+// itself. The lock and the socket live in Paths::RuntimeFolder(); the running instance
+// serves the socket on a thread of its own (the wire format: HandOverWire.h).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -39,16 +43,16 @@ public:
     static QString SocketPath();
 
 signals:
-    // On the primary: a second start handed these over (possibly none: then only raise the
-    // window).
+    // On the primary, on the thread that called Start: a second start handed these over
+    // (possibly none: then only raise the window). Its receipt is sent already.
     void FilesReceived(const QStringList& files);
 
 private:
     Outcome becomePrimary(const QString& socketPath);
     Outcome handOver(QLocalSocket& socket, const QStringList& files);
-    void acceptPeers();
+    void acceptPeers(QLocalServer& server);
 
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<QThread> thread_;  // serves the socket, from the time this is primary
     QString error_;
 };
 

@@ -3,14 +3,20 @@
 #include "platform/RegistryHive.h"
 #include "platform/SingleInstance.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 using Action = app::CommandLine::Action;
@@ -55,6 +61,23 @@ TEST(CommandLine, TheRefusalIsOneLineThatSaysHowToOpenSuchAFile) {
     EXPECT_TRUE(line.text.endsWith(u'\n'));
     EXPECT_TRUE(line.text.startsWith("scrivlet: unknown option '-x'")) << line.text.toStdString();
     EXPECT_TRUE(line.text.contains("scrivlet -- -x")) << line.text.toStdString();
+}
+
+// Names that Qt cannot carry as text (not valid UTF-8) are refused, each saying why with its
+// bytes shown; every other name is a file as before.
+TEST(CommandLine, NamesThatAreNotUtf8AreRefusedSayingWhy) {
+    const QString folder = QDir::currentPath();
+    const char* argv[] = {"scrivlet", "caf\xc3\xa9.txt", "caf\xe9.txt",     "/tmp/\xff\xfe/a.txt",
+                          "--",       "-\xe9",           "\xef\xbf\xbd.txt"};
+    const app::CommandLine line = app::CommandLine::FromArgv(int(std::size(argv)), argv);
+    EXPECT_EQ(line.action, Action::Run);
+    EXPECT_EQ(line.files, QStringList({"caf\u00e9.txt", "\ufffd.txt"}));
+    const QString why =
+        "' cannot be opened: its name is not valid UTF-8, and Scrivlet opens only files whose "
+        "names are. Rename it (or its folder) to open it.";
+    EXPECT_EQ(line.refused, QStringList({"File '" + folder + "/caf\\xE9.txt" + why,
+                                         "File '/tmp/\\xFF\\xFE/a.txt" + why,
+                                         "File '" + folder + "/-\\xE9" + why}));
 }
 
 struct Ran {
@@ -125,6 +148,91 @@ TEST(CommandLine, FilesNamedLikeOptionsOpenAfterTheDoubleDash) {
         recent << (value ? value->ToString() : QString());
     }
     EXPECT_EQ(recent, QStringList({home() + "-style", home() + "--help", home() + "-x"}));
+}
+
+// The start-up probe: the program as it starts, with every message box printed and
+// answered at once.
+struct Probed {
+    int exitCode;
+    QByteArray said;
+};
+
+// Runs to its end, or, given a text, until it says it (then it is asked to end).
+Probed runProbe(const QString& program, const QStringList& arguments,
+                const QByteArray& until = {}) {
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("SCRIVLET_PROBE_ANSWER", writeFile(home() + "answer", ""));
+    probe.setProcessEnvironment(env);
+    probe.start(program, arguments);
+    const pid_t pid = pid_t(probe.processId());
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    bool asked = false;
+    while (probe.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+        probe.waitForReadyRead(100);
+        said += probe.readAllStandardOutput();
+        if (!asked && pid > 0 && !until.isEmpty() && said.contains(until))
+            asked = ::kill(pid, SIGTERM) == 0;
+    }
+    probe.waitForFinished(20000);
+    return {probe.exitCode(), said + probe.readAllStandardOutput()};
+}
+
+const QString kStartupProbe = QStringLiteral(SCRIVLET_HELPER_DIR "/startup_probe");
+
+// A name the program cannot take reaches the user in the window, not only on a terminal;
+// the other names open.
+TEST(CommandLine, ANameThatIsNotUtf8IsReportedInTheWindow) {
+    const QString other = writeFile(home() + "b.txt", "b");
+    // The shell makes the name's bytes; Qt would turn them into text on the way.
+    const QString script = QStringLiteral(
+        "cd \"$1\" && printf x > \"$(printf 'caf\\351.txt')\" && "
+        "exec \"$0\" \"$(printf 'caf\\351.txt')\" b.txt");
+    const QByteArray expected = "dialog: File '" + home().toUtf8() +
+                                "caf\\xE9.txt' cannot be opened: its name is not valid UTF-8";
+    const Probed ran = runProbe("/bin/sh", {"-c", script, kStartupProbe, home()}, expected);
+    EXPECT_TRUE(ran.said.contains(expected)) << ran.said.toStdString();
+    EXPECT_TRUE(ran.said.contains("opened: " + other.toUtf8())) << ran.said.toStdString();
+    EXPECT_FALSE(ran.said.contains("cannot be opened for reading")) << ran.said.toStdString();
+    // Qt does not see the file, so it would not go with the test's folder either.
+    EXPECT_EQ(::unlink((QFile::encodeName(home()) + "caf\xe9.txt").constData()), 0);
+}
+
+// What stops the start (a run folder that is not ours, a running window that does not
+// answer) is shown in a box too, and the start ends with 1.
+TEST(CommandLine, StartFailuresOfTheSingleInstanceAreShownInABox) {
+    const QString run = home() + "run";
+    {
+        ASSERT_TRUE(QDir().mkpath(home() + "elsewhere"));
+        ASSERT_TRUE(QDir(run).removeRecursively());
+        ASSERT_TRUE(QFile::link(home() + "elsewhere", run));
+        const Probed ran = runProbe(kStartupProbe, {});
+        EXPECT_EQ(ran.exitCode, 1);
+        EXPECT_EQ(ran.said, "dialog: Scrivlet could not start / The folder " + run.toUtf8() +
+                                " is a symbolic link, not a private folder\n");
+        ASSERT_TRUE(QFile::remove(run));
+    }
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(run));
+        ASSERT_EQ(::chown(QFile::encodeName(run).constData(), 65534, 65534), 0);
+        const Probed ran = runProbe(kStartupProbe, {});
+        EXPECT_EQ(ran.exitCode, 1);
+        EXPECT_EQ(ran.said, "dialog: Scrivlet could not start / The folder " + run.toUtf8() +
+                                " does not belong to this user\n");
+        ASSERT_TRUE(QDir(run).removeRecursively());
+    }
+    {
+        // Something listens on the socket and never answers.
+        QLocalServer mute;
+        ASSERT_TRUE(mute.listen(platform::SingleInstance::SocketPath()));
+        const Probed ran = runProbe(kStartupProbe, {"/x"});
+        EXPECT_EQ(ran.exitCode, 1);
+        EXPECT_EQ(ran.said,
+                  "dialog: Scrivlet could not start / The running Scrivlet did not answer "
+                  "within 5 seconds; the files were not handed over\n");
+    }
 }
 
 }  // namespace

@@ -1,18 +1,26 @@
 #include "app/TestApp.h"
 #include "common/TestSupport.h"
+#include "features/explorer/FolderPicker.h"
 #include "features/help/HelpCommands.h"
 #include "features/options/OptionsDialog.h"
+#include "platform/Paths.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 using testsupport::dialogs;
+using testsupport::home;
 
 namespace {
 
@@ -55,4 +63,39 @@ TEST(OptionsAndHelp, TipsComeUpAfterTheFirstShowWhenTheSettingSaysSo) {
     program.form.show();
     QApplication::processEvents();
     EXPECT_EQ(dialogs().pendingCount(), 0u);
+}
+
+// The dialog borrows the explorer's folder picker and the workspaces subsystem's store.
+TEST(OptionsAndHelp, BrowseOpensTheExplorersPickerAndTheListsNameTheStoredWorkspaces) {
+    testsupport::writeFile(platform::Paths::ProgramFolder() + "workspaces.ini",
+                           "[Alpha]\nEMPTY=EMPTY\n[beta]\n/b.txt=\n");
+    const QString first = home() + "first/";
+    const QString second = home() + "second/";
+    QDir().mkpath(first);
+    QDir().mkpath(second);
+    TestApp program;
+    for (bool ok : {false, true}) {
+        dialogs().expect([&](QDialog& d) {
+            auto& options = dynamic_cast<options::TFormOptions&>(d);
+            EXPECT_EQ(options.cbWSList->count(), 2);
+            EXPECT_EQ(options.cbExitWSNameList->itemText(1), "beta");
+            options.defaultFolder->setText(first);
+            options.buttonBrowse->click();
+            EXPECT_EQ(options.defaultFolder->text(), ok ? second : first);
+            return int(QDialog::Rejected);
+        });
+        dialogs().expect([&](QDialog& d) {
+            auto& picker = dynamic_cast<explorer::TFolderPickerDlg&>(d);
+            EXPECT_EQ(picker.windowTitle(), "Folder Browser");
+            auto* tree = picker.SystemTreeView1;
+            auto* model = static_cast<QFileSystemModel*>(tree->model());
+            EXPECT_EQ(tree->currentIndex(), model->index(first)) << "opens on the folder";
+            tree->setCurrentIndex(model->index(second));
+            if (!ok) return int(QDialog::Rejected);
+            picker.DoOkClick();
+            return picker.result();
+        });
+        action(program.form, "OptionsAction")->trigger();
+        EXPECT_EQ(dialogs().pendingCount(), 0u);
+    }
 }

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using documents::TDocumentTabs;
 using namespace testsupport;
 
@@ -445,6 +447,32 @@ TEST_F(Tabs, ASaveThatCannotCreateTheFileMarksTheDocumentReadOnly) {
     EXPECT_TRUE(tabs->CloseDocument(0));
     EXPECT_EQ(readFile(elsewhere), "new keep");
     EXPECT_EQ(readFile(a), "keep");
+}
+
+// A file made read-only while open is a file that cannot be written, as if it had been
+// read-only when opened: Save reports it and leaves the file alone.
+TEST_F(Tabs, AFileMadeReadOnlyAfterOpeningIsNotReplacedBySave) {
+    const QString a = file("a.txt", "keep");
+    const QByteArray native = QFile::encodeName(a);
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly) << "read-only when opened";
+    ASSERT_TRUE(tabs->CloseAllDocuments());
+
+    ASSERT_EQ(::chmod(native.constData(), 0644), 0);
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    EXPECT_FALSE(tabs->CurrentMemo()->ReadOnly);
+    typeInto(tabs->CurrentMemo(), "new ");
+    ASSERT_EQ(::chmod(native.constData(), 0444), 0);
+    expectError("Save File command failed", "Cannot create file \"" + a + "\". Permission denied");
+    tabs->Save1Click();
+    EXPECT_EQ(readFile(a), "keep");
+    EXPECT_TRUE(tabs->CurrentMemo()->Modified());
+    EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly);
+    QAction save;
+    tabs->FileSaveActionUpdate(&save);
+    EXPECT_FALSE(save.isEnabled());
+    tabs->CurrentMemo()->SetModified(false);
 }
 
 TEST_F(Tabs, EditingThroughTheKeyboardKeepsEveryOtherByte) {

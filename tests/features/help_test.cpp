@@ -129,6 +129,23 @@ TEST(HelpHook, ShowsTheTopicOrSaysTheBookIsMissing) {
     h.commands.Contents1Click();  // errors of the contents command are not shown
 }
 
+// A modal dialog would block the help window it asks for: the window joins the dialog
+// while it is open and goes back to the main window afterwards, still showing.
+TEST(HelpHook, HelpFromAModalDialogStaysUsable) {
+    Help h;
+    QDialog dialog(&h.window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    ui::ShowHelp(400);
+    QWidget* help = h.commands.HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->parentWidget(), &dialog);
+    dialog.done(QDialog::Rejected);
+    EXPECT_EQ(help->parentWidget(), &h.window);
+    EXPECT_TRUE(help->isVisible());
+}
+
 TEST(HelpHook, EveryTopicTheDialogsUseHasItsPlace) {
     Help h;
     for (const int topic : {400, 591, 592, 593}) {

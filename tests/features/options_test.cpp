@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -342,12 +343,27 @@ TEST(ShellRegistration, AnOrdinaryExtensionIsTakenOverAndGivenBack) {
     EXPECT_EQ(machineValue(".txt", "oldassociation"), std::nullopt);
     EXPECT_FALSE(mimeApps().contains("scrivlet.desktop"));
 
-    // A type without a key is created with an empty old type and left empty.
-    o.Show([](TFormOptions& form) { add(form, ".zzq", "Odd"); });
+    // A type without a key is created with an empty old type and left empty. The MIME
+    // database knows no such extension: it gets a text type of its own for the desktop.
+    o.Show([](TFormOptions& form) { add(form, ".zzq", "Odd <& co>"); });
     EXPECT_EQ(machineValue(".zzq"), "Scrivlet.Document");
     EXPECT_EQ(machineValue(".zzq", "oldassociation"), "");
+    const QString package = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                            "/mime/packages/scrivlet-zzq.xml";
+    const QString xml = QString::fromUtf8(readFile(package));
+    for (const char* part :
+         {"<mime-type type=\"text/x-scrivlet-zzq\">", "<comment>Odd &lt;&amp; co&gt;</comment>",
+          "<sub-class-of type=\"text/plain\"/>", "<glob pattern=\"*.zzq\"/>"})
+        EXPECT_TRUE(xml.contains(part)) << part << "\n" << xml.toStdString();
+    EXPECT_TRUE(mimeApps().contains("text/x-scrivlet-zzq=scrivlet.desktop;"));
     o.Show([](TFormOptions& form) { tick(form, ".zzq", false); });
     EXPECT_EQ(machineValue(".zzq"), "");
+    EXPECT_FALSE(QFile::exists(package));
+    EXPECT_FALSE(mimeApps().contains("scrivlet.desktop"));
+
+    // A name no MIME type can carry keeps the hive registration alone.
+    EXPECT_EQ(options::desktop::OwnMimeType(".a b"), "");
+    EXPECT_EQ(options::desktop::OwnMimeType(".IDL"), "text/x-scrivlet-idl");
 }
 
 TEST(ShellRegistration, TheDesktopsListKeepsEverythingElse) {
@@ -467,6 +483,15 @@ TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
             form.AddAssociationAction->trigger();
             EXPECT_FALSE(form.AddAssociationAction->isEnabled());
             EXPECT_FALSE(form.DeleteAssociationAction->isEnabled()) << "nothing selected";
+
+            // A click on an item's check box selects that item, as a click on its text
+            // does: the boxes and Delete then speak of it, not of the first one.
+            add(form, ".aaa", "First");
+            form.lbFileAssocList->clearSelection();
+            form.lbFileAssocList->setFocus();
+            emit form.lbFileAssocList->itemClicked(item(form, ".abc"));
+            EXPECT_EQ(form.Edit1->text(), ".abc");
+            EXPECT_TRUE(item(form, ".abc")->isSelected());
         },
         false);
 }

@@ -8,10 +8,13 @@
 #include "features/spelling/SpellingCommands.h"
 #include "features/spelling/SyntaxMemoSpellParser.h"
 #include "features/spelling/Thesaurus.h"
+#include "filetypes/ParserModule.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
+#include "ui/Help.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -311,6 +314,86 @@ TEST_F(Check, UndoKeepsTwentySteps) {
     EXPECT_EQ(undos, 19);
 }
 
+TEST_F(Check, AutoCorrectChangesAllAndItsUndoGivesTheListBack) {
+    QHash<QString, QString> list{{"zork", "old"}};
+    checker.AutoCorrect = [&](const QString& word, const std::optional<QString>& text) {
+        std::optional<QString> before;
+        if (list.contains(word)) before = list.value(word);
+        if (text)
+            list.insert(word, *text);
+        else
+            list.remove(word);
+        return before;
+    };
+    TSpellCheck check = start("qwv zork qwv zork blarg");
+    ASSERT_TRUE(check.Next());
+    check.AutoCorrectTo("fox");
+    ASSERT_TRUE(check.Next());
+    check.AutoCorrectTo("fork");
+    ASSERT_TRUE(check.Next());
+    EXPECT_EQ(check.Word(), "blarg");
+    EXPECT_EQ(textOf(*memo), "fox fork fox fork blarg");
+    EXPECT_EQ(list, (QHash<QString, QString>{{"qwv", "fox"}, {"zork", "fork"}}));
+    check.UndoLast();
+    EXPECT_EQ(list, (QHash<QString, QString>{{"qwv", "fox"}, {"zork", "old"}}))
+        << "the entry it replaced is back";
+    ASSERT_TRUE(check.Next());
+    check.UndoLast();
+    EXPECT_EQ(list, (QHash<QString, QString>{{"zork", "old"}}));
+    EXPECT_FALSE(checker.ChangeAll.contains("qwv"));
+}
+
+// Each missing main dictionary is named once after the list was read; the others work.
+TEST_F(Check, AMissingDictionaryIsNamedAndMarked) {
+    const QString gone = home() + "gone.dic";
+    checker.SetDictionaries({"American.dct", gone}, {"default.udt"}, "default.udt");
+    EXPECT_EQ(checker.MissingDictionaries(), QStringList{gone});
+    const QString notLocated =
+        "This dictionary file could not be\nlocated.  It needs to be moved\nto the "
+        "specified directory or\nthis entry should be removed.";
+    expectMessage("Spell Check", "Unable to find dictionary file:\n" + gone + "\n\n" + notLocated);
+    expectMessage("Spell Check", "Spell Check Complete");
+    memo = memoWith(owner, "A fine text.");
+    EXPECT_FALSE(checker.CheckParser(std::make_unique<TSyntaxMemoSpellParser>(memo.get())));
+    expectMessage("Spell Check", "Spell Check Complete");
+    checker.CheckParser(std::make_unique<TSyntaxMemoSpellParser>(memo.get()));
+    EXPECT_EQ(dialogs().pendingCount(), 0u);
+
+    spelling::TSpellConfigDialog config(checker, nullptr);
+    ASSERT_EQ(config.MainList->count(), 2);
+    EXPECT_TRUE(config.MainList->item(0)->toolTip().isEmpty());
+    EXPECT_EQ(config.MainList->item(1)->toolTip(), notLocated);
+    EXPECT_FALSE(config.MainList->item(1)->icon().isNull());
+}
+
+// The configuration shows the options that are visible, the user options among them.
+TEST_F(Check, TheUserOptionsShowWhenVisibleAndAreKept) {
+    auto boxes = [](spelling::TSpellConfigDialog& config) {
+        QStringList shown;
+        for (QCheckBox* box : config.OptionBoxes)
+            if (!box->isHidden()) shown << box->text();
+        return shown;
+    };
+    {
+        spelling::TSpellConfigDialog config(checker, nullptr);
+        EXPECT_EQ(boxes(config),
+                  QStringList({"Words in &UPPERCASE", "Words Containing &Numbers", "&HTML Tags",
+                               "UR&Ls and E-mail Addresses", "Re-check Replaced Words"}));
+    }
+    checker.VisibleOptions =
+        spelling::soUser1 | spelling::soUser2 | spelling::soUser3 | spelling::soUser4;
+    spelling::TSpellConfigDialog config(checker, nullptr);
+    EXPECT_EQ(boxes(config),
+              QStringList({"User Option 1", "User Option 2", "User Option 3", "User Option 4"}));
+    for (QCheckBox* box : config.OptionBoxes)
+        if (box->text() == "User Option 3") box->setChecked(true);
+    config.accept();
+    TAddictSpell later;
+    later.LoadConfiguration();
+    EXPECT_TRUE(later.Options().testFlag(spelling::soUser3));
+    EXPECT_FALSE(later.Options().testFlag(spelling::soUser1));
+}
+
 TEST(SpellTexts, TheListStandsInOrderWithLineBreaks) {
     const QStringList& texts = TAddictSpell::EnglishUS();
     EXPECT_EQ(texts.size(), 65);
@@ -388,6 +471,38 @@ TEST_F(Commands, SpellingStopsAtTheMisspellingsOnly) {
     EXPECT_TRUE(textOf(*memo).startsWith("This note has a tset,"));
     EXPECT_FALSE(spelling::SpellCheckInProgress());
     EXPECT_EQ(dialogs().pendingCount(), 0u);
+}
+
+// Auto-Correct puts the pair into the documents' auto-replace list, stored at once beside
+// what it held; Help asks for the dialog's topic.
+TEST_F(Commands, AutoCorrectFeedsTheAutoReplaceListAndHelpAsksForItsTopic) {
+    const QString list = filetypes::TBaseParser::ARFileName();
+    writeFile(list, "[kept | mine]\nkept text\n");
+    QList<int> topics;
+    const ui::HelpHook previous = ui::SetHelpHook([&](int topic) { topics << topic; });
+    tabs.New1Click();
+    eSyntaxMemo* memo = tabs.CurrentMemo();
+    memo->setText("teh cat saw teh dog");
+    memo->AutoRepStorage = list;  // named, not read yet: read before it is written
+    dialogs().expect([&](QDialog& d) {
+        auto& dialog = static_cast<spelling::TSpellDialog&>(d);
+        EXPECT_EQ(dialog.AutoCorrectButton->text(), "Au&to-Correct");
+        EXPECT_FALSE(dialog.AutoCorrectButton->isHidden());
+        EXPECT_EQ(dialog.HelpButton->text(), "Hel&p");
+        dialog.HelpButton->click();
+        dialog.ReplaceEdit->setText("the");
+        dialog.AutoCorrectButton->click();
+        return dialog.result();
+    });
+    expectMessage("Spell Check", "Spell Check Complete");
+    commands->DoSpellAction();
+    ui::SetHelpHook(previous);
+    EXPECT_EQ(topics, QList<int>{400});
+    EXPECT_EQ(textOf(*memo), "the cat saw the dog");
+    const QByteArray stored = readFile(list);
+    EXPECT_TRUE(stored.contains("[kept | mine]\nkept text")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("[teh | Auto-Correct]\nthe")) << stored.toStdString();
+    EXPECT_NE(memo->AutoReplace().Find("teh", Qt::CaseSensitive), nullptr);
 }
 
 TEST_F(Commands, SpellingASelectionAndCancelling) {

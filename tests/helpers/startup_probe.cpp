@@ -1,6 +1,8 @@
 // Runs the program as its entry does, with a dialog seam that holds every message box
-// open until the file named by SCRIVLET_PROBE_ANSWER exists. Prints "dialog: <text>"
-// when a box opens and "opened: <file>" for every document, so a test can follow it.
+// open until the file named by SCRIVLET_PROBE_ANSWER exists. Prints "dialog: <text>" (and
+// " / <detail>" when the box has one) when a box opens and "opened: <file>" for every
+// document, so a test can follow it.
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Session.h"
 #include "documents/DocumentTabs.h"
@@ -27,7 +29,9 @@ class HoldingDialogs : public ui::Dialogs {
 public:
     int exec(QDialog& dialog) override {
         auto* box = qobject_cast<QMessageBox*>(&dialog);
-        say(QStringLiteral("dialog: ") + (box ? box->text() : dialog.windowTitle()));
+        QString text = box ? box->text() : dialog.windowTitle();
+        if (box && !box->informativeText().isEmpty()) text += " / " + box->informativeText();
+        say(QStringLiteral("dialog: ") + text);
         const QString answer = qEnvironmentVariable("SCRIVLET_PROBE_ANSWER");
         QEventLoop loop;
         QTimer poll;
@@ -45,8 +49,8 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::Dialogs::install(std::make_unique<HoldingDialogs>());
-    return app::RunProgram(QApplication::arguments().mid(1), [](app::TSession& session,
-                                                                app::TForm1&) {
+    return app::RunProgram(app::CommandLine::FromArgv(argc, argv), [](app::TSession& session,
+                                                                      app::TForm1&) {
         QObject::connect(&session.Documents(), &documents::TDocumentTabs::Opened,
                          [](documents::eSyntaxMemo* memo) { say("opened: " + memo->FileName); });
     });

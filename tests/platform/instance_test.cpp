@@ -317,6 +317,23 @@ TEST_F(InstanceServer, HandOverIsServedWhileAModalLoopRuns) {
     EXPECT_TRUE(secondInsideLoop);
 }
 
+// The receipt means "taken": a running instance whose own thread is busy for long (a big
+// file loading) acknowledges at once, and has the files once it is free.
+TEST_F(InstanceServer, ABusyRunningInstanceAcceptsAtOnce) {
+    QProcess second;
+    QElapsedTimer clock;
+    clock.start();
+    second.start(kProbe, {"/busy/a.txt", "/busy/b.txt"});
+    // Meanwhile this thread takes no events, like a window inside a long load.
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardOutput(), "HANDEDOVER\n");
+    EXPECT_TRUE(received_.empty()) << "the files wait for this thread";
+    ASSERT_TRUE(waitUntil([&] { return received_.size() == 1; }));
+    EXPECT_EQ(received_[0], (QStringList{"/busy/a.txt", "/busy/b.txt"}));
+}
+
 TEST_F(InstanceServer, OversizedHandOversAreRefused) {
     QByteArray manyNames;
     for (int i = 0; i < 100000; ++i) manyNames += "/x\n";

@@ -4,10 +4,12 @@
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
+#include "features/explorer/FolderPicker.h"
 #include "features/explorer/SystemListView.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
+#include "ui/Dialogs.h"
 #include "ui/Pictures.h"
 
 #include <QAction>
@@ -117,6 +119,12 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
     connect(&window_.Events(), &documents::TWindowEvents::Closing, this,
             [this] { settings_.ExplorerViewStyle = SystemListView1->ViewStyle(); });
     SetViewStyle(settings_.ExplorerViewStyle);
+    window_.Services().PickFolder = [](QWidget* owner, const QString& folder) {
+        TFolderPickerDlg picker(owner, folder);
+        picker.SetSelected(folder);
+        ui::Dialogs::instance().exec(picker);
+        return picker.Selected();
+    };
 }
 
 TExplorerPage::~TExplorerPage() {

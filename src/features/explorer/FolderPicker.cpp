@@ -35,6 +35,15 @@ TFolderPickerDlg::TFolderPickerDlg(QWidget* owner, const QString& initialFolder)
     auto* CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setGeometry(206, 286, 75, 25);
+    // The tree is read in the background: the selection comes into view as the folders
+    // above it are read (and only then, so that other folders opened stay in view).
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        const QModelIndex current = SystemTreeView1->currentIndex();
+        if (!current.isValid()) return;
+        const QString selected = folders_->filePath(current);
+        const QString above = path.endsWith(u'/') ? path : path + u'/';
+        if (selected == path || selected.startsWith(above)) SystemTreeView1->scrollTo(current);
+    });
     connect(OKBtn, &QPushButton::clicked, this, &TFolderPickerDlg::DoOkClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

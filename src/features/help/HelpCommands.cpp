@@ -13,6 +13,7 @@
 #include "ui/Pictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFile>
@@ -171,9 +172,31 @@ void THelpCommands::ShowTopic(int topic) {
                               .arg(helpFile_.toHtmlEscaped()));
     }
     QWidget* window = browser_->window();
+    JoinModalDialog(window);
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+// A modal dialog blocks every window but its own: help asked from inside one joins that
+// dialog while it is open, then goes back to the main window.
+void THelpCommands::JoinModalDialog(QWidget* window) {
+    auto* main = qobject_cast<QWidget*>(parent());
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal ? modal : main;
+    if (window->parentWidget() == owner) return;
+    const QRect place = window->geometry();
+    window->setParent(owner, Qt::Window);
+    window->setGeometry(place);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        connect(dialog, &QDialog::finished, window, [window, main] {
+            const bool shown = window->isVisible();
+            const QRect place = window->geometry();
+            window->setParent(main, Qt::Window);
+            window->setGeometry(place);
+            if (shown) window->show();
+        });
+    }
 }
 
 QTextBrowser* THelpCommands::HelpBrowser() const { return browser_; }

@@ -53,6 +53,7 @@ protected:
 
 private:
     void ShowTopic(int topic);
+    void JoinModalDialog(QWidget* window);
 
     settings::TSettings& settings_;
     QString helpFile_;

@@ -3,13 +3,13 @@
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
+#include "documents/MainWindow.h"
 #include "features/options/OptionsDialog.h"
 #include "features/options/ShellRegistration.h"
+#include "features/workspaces/WorkSpaces.h"
 #include "filetypes/FileAssoc.h"
 #include "platform/Error.h"
-#include "platform/IniFile.h"
 #include "platform/Log.h"
-#include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/ActionRegistry.h"
@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QFile>
 #include <QWidget>
 
 #include <cmath>
@@ -25,20 +24,18 @@
 namespace options {
 
 QStringList ReadWorkSpaceNames() {
-    const QString path = platform::Paths::ProgramFolder() + QStringLiteral("workspaces.ini");
-    if (!QFile::exists(path)) return {};
-    try {
-        return platform::IniFile(path).ReadSections();
-    } catch (const platform::Error& e) {
-        qCWarning(lcFeatures) << "workspace names not read:" << e.message();
-        return {};
-    }
+    workspaces::TWorkSpaces store;
+    store.OpenFile(workspaces::TWorkSpaces::ProgramFile());
+    QStringList names;
+    store.GetWorkSpaceNames(names);
+    return names;
 }
 
 TOptionsCommands::TOptionsCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent),
       GetWorkSpaceNames(ReadWorkSpaceNames),
       documents_(context.documents),
+      window_(context.window),
       settings_(context.settings) {
     RegisterDocumentType();
     OptionsAction = context.actions.Create("OptionsAction", tr("Options..."));
@@ -75,6 +72,7 @@ void TOptionsCommands::DoShowOptions() {
             ui::ShowError(e.message());
         }
     };
+    dialog.PickFolder = window_.Services().PickFolder;
     dialog.setWorkSpaces(GetWorkSpaceNames ? GetWorkSpaceNames() : QStringList());
     if (OnDialogFilled) OnDialogFilled(dialog);
 

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace documents {
 struct TFeatureContext;
+class IMainWindow;
 class TDocumentTabs;
 }  // namespace documents
 namespace settings {
@@ -30,8 +31,8 @@ public:
 
     void DoShowOptions();
 
-    // The workspace names the dialog offers: the sections of "workspaces.ini" in file
-    // order. Replaceable for the workspaces subsystem and for tests.
+    // The workspace names the dialog offers, in the order of their store. Replaceable for
+    // tests.
     std::function<QStringList()> GetWorkSpaceNames;
     // Called with the dialog once it is filled, before it is shown (for tests).
     std::function<void(TFormOptions&)> OnDialogFilled;
@@ -40,11 +41,12 @@ private:
     QWidget* Window() const;
 
     documents::TDocumentTabs& documents_;
+    documents::IMainWindow& window_;
     settings::TSettings& settings_;
     QAction* OptionsAction;
 };
 
-// The section names of "workspaces.ini" in the program folder; none when it is missing.
+// The names of the program's workspaces, as the workspaces subsystem keeps them.
 QStringList ReadWorkSpaceNames();
 
 }  // namespace options

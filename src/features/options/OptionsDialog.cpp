@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -305,7 +304,11 @@ QWidget* TFormOptions::CreateAssociations() {
     connect(AddAssociationAction, &QAction::triggered, this, &TFormOptions::buttonAddFileTypeClick);
     connect(DeleteAssociationAction, &QAction::triggered, this,
             &TFormOptions::DeleteAssociationActionExecute);
-    connect(lbFileAssocList, &QListWidget::itemClicked, this, &TFormOptions::lbFileAssocListClick);
+    // A click on an item's check box selects it too, as a click on its text does.
+    connect(lbFileAssocList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        lbFileAssocList->setCurrentItem(item);
+        lbFileAssocListClick();
+    });
     connect(lbFileAssocList, &QListWidget::currentRowChanged, this,
             &TFormOptions::DeleteAssociationActionUpdate);
     connect(Edit1, &QLineEdit::textChanged, this, &TFormOptions::Edit1Change);
@@ -520,15 +523,11 @@ void TFormOptions::cbOpenWSClick() {
 // ---- the default folder ------------------------------------------------------------------
 
 void TFormOptions::DoDirPickerClick() {
-    QFileDialog picker(this, QStringLiteral("Select Folder"), defFolder());
-    picker.setObjectName(QStringLiteral("FolderPickerDlg"));
-    picker.setFileMode(QFileDialog::Directory);
-    picker.setOption(QFileDialog::ShowDirsOnly);
-    picker.setOption(QFileDialog::DontUseNativeDialog);
-    if (!defFolder().isEmpty()) picker.selectFile(defFolder());
-    if (ui::Dialogs::instance().exec(picker) != QDialog::Accepted) return;
-    const QStringList chosen = picker.selectedFiles();
-    if (!chosen.isEmpty()) defaultFolder->setText(chosen.first());
+    if (!PickFolder) {
+        qCWarning(lcFeatures) << "no folder picker in this window";
+        return;
+    }
+    defaultFolder->setText(PickFolder(this, defFolder()));
 }
 
 // ---- the one-shot tools ------------------------------------------------------------------
@@ -674,10 +673,12 @@ void TFormOptions::ApplyAssociations() {
         if (!UsesVerb(ext, type)) {
             if (ticked && type != kDocumentType) {
                 TakeOver(reg, type);
-                desktop::TakeDefault(mime);
+                const int index = associations_->IndexOfExtension(ext);
+                desktop::TakeExtension(
+                    ext, index >= 0 ? associations_->Items(index).Description : QString());
             } else if (!ticked && type == kDocumentType) {
                 GiveBack(reg);
-                desktop::ReleaseDefault(mime);
+                desktop::ReleaseExtension(ext);
             }
             reg.CloseKey();
             continue;
@@ -744,7 +745,7 @@ void TFormOptions::DeleteAssociationActionExecute() {
             if (reg.OpenKey(kClasses + ext, false)) {
                 if (reg.ReadString(QString()) == kDocumentType) {
                     GiveBack(reg);
-                    desktop::ReleaseDefault(MimeTypeOfExtension(ext));
+                    desktop::ReleaseExtension(ext);
                 }
                 reg.CloseKey();
             }

@@ -64,6 +64,8 @@ public:
     void setWorkSpaces(const QStringList& names);
     std::function<void()> OnClearHistory;
     std::function<void()> OnRestoreDefaults;
+    // The folder picker Browse opens: gives the folder chosen, or the one it was given.
+    std::function<QString(QWidget* owner, const QString& folder)> PickFolder;
 
     // The association page's routines.
     void FillAssociationList();

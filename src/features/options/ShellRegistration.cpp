@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -34,6 +35,13 @@ QString ApplicationsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/applications/");
 }
+
+QString MimeFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/mime");
+}
+
+QString MimePackagesFolder() { return MimeFolder() + QStringLiteral("/packages/"); }
 
 QString MimeAppsPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -314,11 +322,86 @@ void RemoveOpenWith(const QString& mimeType) {
     });
 }
 
+namespace {
+
+// The suffix of the extension, as our own type's name and file name carry it.
+QString OwnSuffix(const QString& ext) {
+    static const QRegularExpression plain(QStringLiteral("^\\.[a-z0-9][a-z0-9_.-]*$"));
+    const QString lower = ext.toLower();
+    return plain.match(lower).hasMatch() ? lower.mid(1) : QString();
+}
+
+QString OwnPackagePath(const QString& suffix) {
+    return MimePackagesFolder() + QStringLiteral("scrivlet-") + suffix + QStringLiteral(".xml");
+}
+
+// A text type of our own for files with the extension; empty when it cannot be written.
+QString DefineOwnType(const QString& ext, const QString& description) {
+    const QString suffix = OwnSuffix(ext);
+    if (suffix.isEmpty()) {
+        qCWarning(lcFeatures) << "no MIME type can be defined for" << ext
+                              << ": the desktop keeps its default for it";
+        return {};
+    }
+    const QString type = OwnMimeType(ext);
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("mime-info"));
+    writer.writeDefaultNamespace(
+        QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+    writer.writeStartElement(QStringLiteral("mime-type"));
+    writer.writeAttribute(QStringLiteral("type"), type);
+    writer.writeTextElement(QStringLiteral("comment"),
+                            description.isEmpty() ? ext + QStringLiteral(" file") : description);
+    writer.writeEmptyElement(QStringLiteral("sub-class-of"));
+    writer.writeAttribute(QStringLiteral("type"), QStringLiteral("text/plain"));
+    writer.writeEmptyElement(QStringLiteral("glob"));
+    writer.writeAttribute(QStringLiteral("pattern"), QStringLiteral("*.") + suffix);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    QString reason;
+    if (!WriteIfChanged(OwnPackagePath(suffix), xml, &reason)) {
+        qCWarning(lcFeatures) << "MIME type" << type << "not written:" << reason;
+        return {};
+    }
+    return type;
+}
+
+}  // namespace
+
+QString OwnMimeType(const QString& ext) {
+    const QString suffix = OwnSuffix(ext);
+    return suffix.isEmpty() ? QString() : QStringLiteral("text/x-scrivlet-") + suffix;
+}
+
+void TakeExtension(const QString& ext, const QString& description) {
+    QString type = MimeTypeOfExtension(ext);
+    if (type.isEmpty() || type == OwnMimeType(ext)) type = DefineOwnType(ext, description);
+    TakeDefault(type);
+}
+
+void ReleaseExtension(const QString& ext) {
+    const QString own = OwnMimeType(ext);
+    const QString type = MimeTypeOfExtension(ext);
+    if (type != own) ReleaseDefault(type);
+    if (own.isEmpty() || !QFile::exists(OwnPackagePath(OwnSuffix(ext)))) return;
+    ReleaseDefault(own);
+    if (!QFile::remove(OwnPackagePath(OwnSuffix(ext))))
+        qCWarning(lcFeatures) << "MIME type" << own << "not removed";
+}
+
 void NotifyAssociationsChanged() {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (tool.isEmpty()) return;
-    if (!QProcess::startDetached(tool, {ApplicationsFolder()}))
+    if (!tool.isEmpty() && !QProcess::startDetached(tool, {ApplicationsFolder()}))
         qCWarning(lcFeatures) << "update-desktop-database could not be started";
+    // Our own types live in the user's MIME folder: its database learns of them here.
+    const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!mimeTool.isEmpty() && QFileInfo::exists(MimePackagesFolder()) &&
+        !QProcess::startDetached(mimeTool, {MimeFolder()}))
+        qCWarning(lcFeatures) << "update-mime-database could not be started";
 }
 
 bool WriteLauncher(const QString& path) {

@@ -53,7 +53,18 @@ void ReleaseDefault(const QString& mimeType);
 // Scrivlet is offered under "Open With" for the type; the default application stays.
 void AddOpenWith(const QString& mimeType);
 void RemoveOpenWith(const QString& mimeType);
-// Refreshes the desktop's database of applications when its tool is installed.
+// Scrivlet becomes the default application for the extension's MIME type. An extension
+// the MIME database does not know gets a type of its own first (a definition in
+// $XDG_DATA_HOME/mime/packages, described by `description`), so that the desktop, too,
+// opens it in Scrivlet.
+void TakeExtension(const QString& ext, const QString& description);
+// Withdraws that again, the type of its own included.
+void ReleaseExtension(const QString& ext);
+// The type of its own an unknown extension gets; empty when its name is not one a MIME
+// type can carry.
+QString OwnMimeType(const QString& ext);
+// Refreshes the desktop's databases of applications and of MIME types when their tools
+// are installed.
 void NotifyAssociationsChanged();
 // A launcher that starts Scrivlet without a file; false when it cannot be written.
 bool WriteLauncher(const QString& path);

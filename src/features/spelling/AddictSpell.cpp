@@ -19,6 +19,8 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <utility>
+
 namespace spelling {
 
 namespace {
@@ -174,26 +176,41 @@ void TAddictSpell::SetDictionaries(const QStringList& main, const QStringList& u
     LoadDictionaries();
 }
 
+QString TAddictSpell::DictionaryBase(const QString& name) const {
+    QString base;
+    if (name.compare(DefaultMain, Qt::CaseInsensitive) == 0) {
+        for (const QString& folder : DictionaryFolders)
+            if (QFile::exists(folder + "/en_US.dic")) {
+                base = folder + "/en_US";
+                break;
+            }
+    } else {
+        base = name;
+        base.remove(QRegularExpression("\\.(dic|aff)$"));
+    }
+    if (base.isEmpty() || !QFile::exists(base + ".dic") || !QFile::exists(base + ".aff")) return {};
+    return base;
+}
+
+void TAddictSpell::ReportMissing(const QString& name, QWidget* parent) {
+    QMessageBox box(QMessageBox::Warning, Text(stCaption),
+                    Text(stCannotFind) + '\n' + name + "\n\n" + Text(stNotLocated), QMessageBox::Ok,
+                    parent);
+    ui::Dialogs::instance().exec(box);
+}
+
 void TAddictSpell::LoadDictionaries() {
     dictionaries_.clear();
     known_.clear();
     userWords_.clear();
     loadError_.clear();
+    missing_.clear();
     for (const QString& name : main_) {
-        QString base;
-        if (name.compare(DefaultMain, Qt::CaseInsensitive) == 0) {
-            for (const QString& folder : DictionaryFolders)
-                if (QFile::exists(folder + "/en_US.dic")) {
-                    base = folder + "/en_US";
-                    break;
-                }
-        } else {
-            base = name;
-            base.remove(QRegularExpression("\\.(dic|aff)$"));
-        }
-        if (base.isEmpty() || !QFile::exists(base + ".dic") || !QFile::exists(base + ".aff")) {
+        const QString base = DictionaryBase(name);
+        if (base.isEmpty()) {
             loadError_ = Text(stCannotFind) + ' ' + name;
             qCWarning(lcFeatures) << "spelling:" << loadError_;
+            missing_ << name;
             continue;
         }
         dictionaries_.push_back(
@@ -282,6 +299,8 @@ bool TAddictSpell::CheckParser(std::unique_ptr<TParser> parser) {
     auto* control = qobject_cast<QWidget*>(parser->Control);
     QWidget* window = control ? control->window() : QApplication::activeWindow();
     wordsChecked_ = 0;
+    // Each missing dictionary is named once after the list was read.
+    for (const QString& name : std::exchange(missing_, {})) ReportMissing(name, window);
     if (!HasMainDictionary()) {
         QMessageBox box(QMessageBox::Question, Text(stCaption), Text(stNoMainDictionary),
                         QMessageBox::Yes | QMessageBox::No, window);
@@ -424,6 +443,17 @@ void TSpellCheck::ChangeAllTo(const QString& text) {
     Replace(text);
 }
 
+void TSpellCheck::AutoCorrectTo(const QString& text) {
+    const QString word = word_;
+    ChangeAllTo(text);
+    if (!checker_.AutoCorrect) return;
+    const std::optional<QString> before = checker_.AutoCorrect(word, text);
+    if (TUndoEntry* entry = parser_->NewestUndo()) {
+        entry->AutoCorrected = word;
+        entry->AutoCorrectBefore = before;
+    }
+}
+
 void TSpellCheck::IgnoreAllOf() {
     checker_.IgnoreAll.insert(word_);
     if (TUndoEntry* entry = parser_->NewestUndo()) entry->IgnoredAll = word_;
@@ -447,6 +477,8 @@ void TSpellCheck::UndoLast() {
     const TUndoEntry entry = parser_->PopUndo();
     if (!entry.IgnoredAll.isEmpty()) checker_.IgnoreAll.remove(entry.IgnoredAll);
     if (!entry.ChangedAll.isEmpty()) checker_.ChangeAll.remove(entry.ChangedAll);
+    if (!entry.AutoCorrected.isEmpty() && checker_.AutoCorrect)
+        checker_.AutoCorrect(entry.AutoCorrected, entry.AutoCorrectBefore);
     previous_ = entry.Previous;
     previousLine_ = entry.PreviousLine;
     previousEnd_ = entry.PreviousEnd;

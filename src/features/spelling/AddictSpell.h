@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Hunspell;
+class QWidget;
 
 namespace spelling {
 
@@ -25,6 +28,11 @@ enum TSpellOption {
     soRecheck = 0x080,
     soRepeated = 0x100,
     soDUalCaps = 0x200,
+    // Free for the program's own walkers; shown when visible, kept in the configuration.
+    soUser1 = 0x400,
+    soUser2 = 0x800,
+    soUser3 = 0x1000,
+    soUser4 = 0x2000,
 };
 Q_DECLARE_FLAGS(TSpellOptions, TSpellOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSpellOptions)
@@ -40,10 +48,12 @@ enum TSpellText {
     stIgnoreAll = 6,
     stIgnore = 7,
     stAdd = 8,
+    stAutoCorrect = 9,
     stSuggest = 10,
     stUndoLast = 12,
     stOptions = 13,
     stDelete = 14,
+    stHelp = 15,
     stCancel = 16,
     stNotFound = 17,
     stRepeated = 18,
@@ -77,6 +87,10 @@ enum TSpellText {
     stOptRecheck = 47,
     stOptRepeated = 48,
     stOptDualCaps = 49,
+    stOptUser1 = 50,
+    stOptUser2 = 51,
+    stOptUser3 = 52,
+    stOptUser4 = 53,
     stDictionaryFiles = 54,
     stOpenMain = 55,
     stUserDictionaryFiles = 56,
@@ -118,6 +132,12 @@ public:
     TSpellOptions VisibleOptions = soUpcase | soNumbers | soHTML | soInternet | soRecheck;
     QString QuoteCharacters;
     bool WaitForCompletion = true;
+    // The help topic of the spell dialog's Help button and F1.
+    int HelpContextDialog = 400;
+    // The auto-correct list: sets the replacement of a word (none removes it) and gives
+    // the one it had. Without a list Auto-Correct is not offered.
+    std::function<std::optional<QString>(const QString& word, const std::optional<QString>& text)>
+        AutoCorrect;
 
     QString ConfigPath() const;
     // Reads the configuration (the defaults when there is none) and the dictionaries.
@@ -140,6 +160,12 @@ public:
     // Whether a main dictionary could be loaded; the reason when not.
     bool HasMainDictionary() const { return !dictionaries_.empty(); }
     const QString& LoadError() const { return loadError_; }
+    // The main dictionaries of the list whose files cannot be found.
+    const QStringList& MissingDictionaries() const { return missing_; }
+    // Where a main dictionary of the list is read from; empty when it cannot be found.
+    QString DictionaryBase(const QString& name) const;
+    // Tells the user that a dictionary of the list is missing.
+    static void ReportMissing(const QString& name, QWidget* parent);
 
     // The letters of the loaded dictionaries and ours.
     QString WordChars() const;
@@ -170,6 +196,7 @@ private:
     QSet<QString> userWords_;
     QHash<QString, bool> known_;
     QString loadError_;
+    QStringList missing_;
     int wordsChecked_ = 0;
 };
 
@@ -194,6 +221,8 @@ public:
 
     void Change(const QString& text);
     void ChangeAllTo(const QString& text);
+    // Change All, and the word goes into the auto-correct list with its replacement.
+    void AutoCorrectTo(const QString& text);
     void Ignore() {}
     void IgnoreAllOf();
     void Add();  // throws platform::Error

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
+
 class QObject;
 
 namespace spelling {
@@ -23,6 +25,10 @@ struct TUndoEntry {
     int Kind = 0;
     QString IgnoredAll;
     QString ChangedAll;
+    // Auto-Correct took this word into the auto-correct list, where it replaced this
+    // entry (none: there was none).
+    QString AutoCorrected;
+    std::optional<QString> AutoCorrectBefore;
     // The word before this one, for the repeated-word test when the walk comes back.
     QString Previous;
     int PreviousLine = -1;

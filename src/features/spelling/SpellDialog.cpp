@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "ui/Dialogs.h"
+#include "ui/Help.h"
 #include "ui/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -65,14 +68,18 @@ TSpellDialog::TSpellDialog(TSpellCheck& check, TAddictSpell& checker, QWidget* p
     ChangeButton = Button(stChange, this);
     ChangeAllButton = Button(stChangeAll, this);
     AddButton = Button(stAdd, this);
+    AutoCorrectButton = Button(stAutoCorrect, this);
+    AutoCorrectButton->setVisible(bool(checker_.AutoCorrect));
     DeleteButton = Button(stDelete, this);
     SuggestButton = Button(stSuggest, this);
     UndoButton = Button(stUndoLast, this);
     OptionsButton = Button(stOptions, this);
+    HelpButton = Button(stHelp, this);
     CancelButton = Button(stCancel, this);
     int row = 0;
     for (QPushButton* b : {IgnoreButton, IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton,
-                           DeleteButton, SuggestButton, UndoButton, OptionsButton, CancelButton}) {
+                           AutoCorrectButton, DeleteButton, SuggestButton, UndoButton,
+                           OptionsButton, HelpButton, CancelButton}) {
         b->setAutoDefault(false);
         grid->addWidget(b, row++, 1);
     }
@@ -87,6 +94,12 @@ TSpellDialog::TSpellDialog(TSpellCheck& check, TAddictSpell& checker, QWidget* p
     connect(ChangeAllButton, &QPushButton::clicked, this,
             [this] { Answer([this] { check_.ChangeAllTo(ReplaceEdit->text()); }); });
     connect(AddButton, &QPushButton::clicked, this, [this] { Answer([this] { check_.Add(); }); });
+    connect(AutoCorrectButton, &QPushButton::clicked, this,
+            [this] { Answer([this] { check_.AutoCorrectTo(ReplaceEdit->text()); }); });
+    connect(HelpButton, &QPushButton::clicked, this,
+            [this] { ui::ShowHelp(checker_.HelpContextDialog); });
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+    connect(f1, &QShortcut::activated, HelpButton, &QPushButton::click);
     connect(DeleteButton, &QPushButton::clicked, this,
             [this] { Answer([this] { check_.Delete(); }); });
     connect(UndoButton, &QPushButton::clicked, this,
@@ -128,8 +141,8 @@ void TSpellDialog::ShowWord() {
     SuggestionList->clear();
     if (!repeated && checker_.Options().testFlag(soAutoSuggest))
         SuggestionList->addItems(checker_.Suggest(check_.Word()));
-    for (QPushButton* b :
-         {IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton, SuggestButton})
+    for (QPushButton* b : {IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton,
+                           AutoCorrectButton, SuggestButton})
         b->setEnabled(!repeated);
     ReplaceEdit->setEnabled(!repeated);
     DeleteButton->setEnabled(repeated);
@@ -202,7 +215,9 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
     auto* mainGroup = new QGroupBox(GroupTitle(stMainDictionaries), dictionaries);
     auto* mainLayout = new QGridLayout(mainGroup);
     MainList = new QListWidget(mainGroup);
+    MainList->setIconSize(QSize(16, 16));
     MainList->addItems(checker_.MainDictionaries());
+    MarkMissing();
     auto* mainAdd = Button(stMainAdd, mainGroup);
     auto* mainRemove = Button(stMainRemove, mainGroup);
     mainLayout->addWidget(MainList, 0, 0, 3, 1);
@@ -246,7 +261,13 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
         {stSuggestionsGroup,
          {{soAutoSuggest, stOptAutoSuggest}, {soPrimaryOnly, stOptPrimaryOnly}}},
         {stGeneralGroup,
-         {{soRecheck, stOptRecheck}, {soRepeated, stOptRepeated}, {soDUalCaps, stOptDualCaps}}},
+         {{soRecheck, stOptRecheck},
+          {soRepeated, stOptRepeated},
+          {soDUalCaps, stOptDualCaps},
+          {soUser1, stOptUser1},
+          {soUser2, stOptUser2},
+          {soUser3, stOptUser3},
+          {soUser4, stOptUser4}}},
     };
     for (const auto& group : groups) {
         auto* box = new QGroupBox(GroupTitle(group.group), options);
@@ -304,6 +325,10 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
         changed_ = true;
     });
     connect(AddWordsTo, &QComboBox::activated, this, [this] { changed_ = true; });
+    connect(MainList, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (checker_.DictionaryBase(item->text()).isEmpty())
+            TAddictSpell::ReportMissing(item->text(), this);
+    });
 }
 
 void TSpellConfigDialog::AddMain() {
@@ -315,6 +340,7 @@ void TSpellConfigDialog::AddMain() {
     const QString name = dialog.selectedFiles().value(0);
     if (name.isEmpty()) return;
     MainList->addItem(name);
+    MarkMissing();
     changed_ = true;
 }
 
@@ -342,6 +368,16 @@ void TSpellConfigDialog::AddUser(bool create) {
     UserList->addItem(name);
     RefreshAddTo();
     changed_ = true;
+}
+
+// A dictionary that cannot be found stays listed, marked, until the user removes it.
+void TSpellConfigDialog::MarkMissing() {
+    for (int i = 0; i < MainList->count(); ++i) {
+        QListWidgetItem* item = MainList->item(i);
+        const bool missing = checker_.DictionaryBase(item->text()).isEmpty();
+        item->setIcon(missing ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+        item->setToolTip(missing ? TAddictSpell::Text(stNotLocated) : QString());
+    }
 }
 
 void TSpellConfigDialog::RefreshAddTo() {

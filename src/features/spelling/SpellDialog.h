@@ -33,10 +33,12 @@ public:
     QPushButton* ChangeButton;
     QPushButton* ChangeAllButton;
     QPushButton* AddButton;
+    QPushButton* AutoCorrectButton;  // only with an auto-correct list
     QPushButton* DeleteButton;
     QPushButton* SuggestButton;
     QPushButton* UndoButton;
     QPushButton* OptionsButton;
+    QPushButton* HelpButton;
     QPushButton* CancelButton;
 
 protected:
@@ -72,6 +74,7 @@ private:
     void AddMain();
     void AddUser(bool create);
     void RefreshAddTo();
+    void MarkMissing();
 
     TAddictSpell& checker_;
     bool changed_ = false;

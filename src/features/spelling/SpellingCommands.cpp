@@ -11,9 +11,43 @@
 #include "ui/ActionRegistry.h"
 #include "ui/WaitCursor.h"
 
+#include "editor/CodeStore.h"
+
 #include <QAction>
+#include <QFile>
+
+#include <algorithm>
 
 namespace spelling {
+
+namespace {
+
+// Auto-Correct keeps its pairs in the documents' auto-replace list, which corrects the
+// word whenever it is typed again; the list is stored at once.
+std::optional<QString> SetAutoReplace(documents::eSyntaxMemo& memo, const QString& word,
+                                      const std::optional<QString>& text) {
+    editor::TCodeStore& store = memo.AutoReplace();
+    const QString& file = memo.AutoRepStorage;
+    // Never write a list that was not read first over the stored one.
+    if (!store.HasList() && !file.isEmpty() && QFile::exists(file)) store.LoadFromFile(file);
+    QList<editor::TCodeEntry>& entries = store.Entries();
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const editor::TCodeEntry& e) { return e.Name == word; });
+    std::optional<QString> before;
+    if (it != entries.end()) {
+        before = it->Text;
+        if (text)
+            it->Text = *text;
+        else
+            entries.erase(it);
+    } else if (text) {
+        entries.append({word, QStringLiteral("Auto-Correct"), *text});
+    }
+    if (!file.isEmpty()) store.SaveToFile(file);
+    return before;
+}
+
+}  // namespace
 
 TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent), documents_(context.documents), checker_(new TAddictSpell(this)) {
@@ -55,10 +89,14 @@ void TSpellingCommands::DoSpellAction() {
             parser->StartAtCaret();
             parser->LimitToSelection();
         }
+        checker_->AutoCorrect = [memo](const QString& word, const std::optional<QString>& text) {
+            return SetAutoReplace(*memo, word, text);
+        };
         checker_->CheckParser(std::move(parser));
     } catch (const std::exception& e) {
         qCWarning(lcFeatures) << "Spelling failed:" << e.what();
     }
+    checker_->AutoCorrect = nullptr;
     SetSpellCheckInProgress(false);
 }
 

@@ -7,6 +7,7 @@
 #include "features/workspaces/TreeGuy.h"
 #include "features/workspaces/WorkSpaceDialogs.h"
 #include "features/workspaces/WorkSpaceView.h"
+#include "features/workspaces/WorkSpaces.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -145,9 +146,7 @@ void TWorkSpaceCommands::UpdateActions() {
 }
 
 void TWorkSpaceCommands::PanelsReady() {
-    Guarded([this] {
-        view_->LoadFile(platform::Paths::ProgramFolder() + QStringLiteral("workspaces.ini"));
-    });
+    Guarded([this] { view_->LoadFile(TWorkSpaces::ProgramFile()); });
 }
 
 void TWorkSpaceCommands::Started() {

@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 
 namespace workspaces {
 
@@ -11,6 +12,10 @@ const QString kEmpty = QStringLiteral("EMPTY");
 
 TWorkSpaces::TWorkSpaces() = default;
 TWorkSpaces::~TWorkSpaces() = default;
+
+QString TWorkSpaces::ProgramFile() {
+    return platform::Paths::ProgramFolder() + QStringLiteral("workspaces.ini");
+}
 
 void TWorkSpaces::OpenFile(const QString& fileName) {
     ini_ = std::make_unique<platform::IniFile>(fileName);

@@ -19,6 +19,9 @@ public:
     TWorkSpaces();
     ~TWorkSpaces();
 
+    // The program's workspaces: "workspaces.ini" in the program folder.
+    static QString ProgramFile();
+
     void OpenFile(const QString& fileName);
     // Replaces the workspace's documents (untitled ones, with no name, are left out).
     bool WriteWorkSpace(const QString& name, const QStringList& documents);
