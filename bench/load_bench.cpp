@@ -1,9 +1,13 @@
 // Loading a 100 MiB, 2-million-line file into the editor control, against `cat` of
-// the same file in the same run; saving it with its revert copy, against `cp`.
+// the same file in the same run; opening it as the program does (the check of its
+// longest line, progress reported), against the bare load; saving it with its revert
+// copy, against `cp`.
 #include "Timing.h"
 #include "documents/eSyntaxMemo.h"
+#include "editor/FileScan.h"
 #include "editor/TSyntaxMemo.h"
 #include "filetypes/Lexers.h"
+#include "ui/Progress.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,6 +127,36 @@ BENCHMARK(BM_LoadIntoControl)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The open path's own cost: the streaming check for long lines and the progress steps,
+// as processor time against the bare load, the two taken in turn.
+void BM_OpenChecked(benchmark::State& state) {
+    const QString file = benchFile();
+    std::vector<double> bare;
+    std::vector<double> checked;
+    for (auto _ : state) {
+        for (const bool check : {false, true}) {
+            auto memo = std::make_unique<editor::TSyntaxMemo>();
+            const double start = cpuSeconds();
+            if (check) {
+                ui::TProgress progress(QStringLiteral("Opening"), kFileSize, true);
+                editor::TFileScan scan;
+                editor::ScanFile(file, editor::TSyntaxMemo::MaxLineLength, &scan, &progress);
+                if (scan.longestLine > editor::TSyntaxMemo::SlowLineLength)
+                    state.SkipWithError("long line found");
+                memo->LoadFromFile(file, &progress);
+            } else {
+                memo->LoadFromFile(file);
+            }
+            (check ? checked : bare).push_back(cpuSeconds() - start);
+        }
+        state.SetIterationTime(checked.back());
+    }
+    state.counters["bare_cpu_s"] = median(bare);
+    state.counters["open_cpu_s"] = median(checked);
+    state.counters["x_bare"] = median(checked) / median(bare);
+}
+BENCHMARK(BM_OpenChecked)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A save of the document with its revert copy, against `cp` of the same file.
 void BM_SaveDocument(benchmark::State& state) {

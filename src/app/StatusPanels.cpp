@@ -35,6 +35,8 @@ void TStatusPanels::ShowCaret(int line, int lineCount, int column, bool insertMo
     SetPanelText(2, insertMode ? QStringLiteral("Insert") : QStringLiteral("Overwrite"));
 }
 
+QWidget* TStatusPanels::MessagePanel() const { return panels_[3]; }
+
 void TStatusPanels::ShowNoDocument() {
     SetPanelText(0, QStringLiteral("Line "));
     SetPanelText(1, QStringLiteral("Pos: "));

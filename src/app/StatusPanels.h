@@ -20,6 +20,8 @@ public:
     void ShowCaret(int line, int lineCount, int column, bool insertMode);
     // "Line ", "Pos: " and a blank.
     void ShowNoDocument();
+    // Panel 3, which long work's progress covers while it runs.
+    QWidget* MessagePanel() const;
 
 private:
     QLabel* panels_[4] = {};

@@ -18,6 +18,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
+#include "ui/Progress.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -134,6 +135,8 @@ void TForm1::CreateLayout() {
     setCentralWidget(Splitter1);
     StatusBar1 = new TStatusPanels(this);
     setStatusBar(StatusBar1);
+    // Long work anywhere in the program shows its progress here.
+    ui::TProgress::SetHost(StatusBar1->MessagePanel());
 }
 
 // Menus, tool bar, pop-up menus and panes from what the subsystems registered.

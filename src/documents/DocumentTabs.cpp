@@ -1,5 +1,6 @@
 #include "documents/DocumentTabs.h"
 
+#include "documents/FileFit.h"
 #include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
 #include "documents/SchemeBinding.h"
@@ -14,6 +15,7 @@
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Progress.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -165,6 +167,7 @@ bool TDocumentTabs::OpenDocument(const QString& fileName, QString* failure) {
         int index = OpenOrActivate(name, &why);
         // A file that could not be loaded leaves the current document where it was.
         if (!why.isEmpty()) return fail(why);
+        if (index == kNotOpened) return false;
         if (!fileName.isEmpty()) Window().SelectExplorerFolder(name);
         if (index == -1) index = Count() - 1;
         ActivateDocument(index);
@@ -178,7 +181,8 @@ void TDocumentTabs::OpenDocuments(const QStringList& fileNames) {
     QStringList failures;
     for (const QString& fileName : fileNames) {
         QString why;
-        if (!OpenDocument(fileName, &why)) failures << why;
+        // A file the user chose not to open is no failure.
+        if (!OpenDocument(fileName, &why) && !why.isEmpty()) failures << why;
     }
     if (!failures.isEmpty())
         ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join('\n'));
@@ -200,6 +204,33 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
         }
     }
 
+    auto notLoaded = [&](const QString& why, bool forget) {
+        if (failure)
+            *failure = why;
+        else
+            ui::ShowError(why);
+        if (forget) mru1_->Remove(name);
+        return -1;
+    };
+    // Nothing is made or touched before the file is known to fit.
+    const QString shortName = platform::Paths::ExtractFileName(name);
+    ui::TProgress progress(QStringLiteral("Opening %1").arg(shortName), 0, true);
+    bool plain = false;
+    if (!untitled) {
+        try {
+            QString refusal;
+            const TFileFit fit = CheckFileFits(name, progress, &refusal);
+            if (fit == TFileFit::Refused) return notLoaded(refusal, false);
+            if (fit == TFileFit::NotOpened) {
+                Window().SetStatusMessage(QStringLiteral("%1 was not opened").arg(shortName));
+                return kNotOpened;
+            }
+            plain = fit == TFileFit::OpenPlain;
+        } catch (const platform::EFOpenError& e) {
+            return notLoaded(e.message(), true);
+        }
+    }
+
     // The document joins the list last, so it is complete when it is first seen.
     auto owned = std::make_unique<eSyntaxMemo>(window_);
     eSyntaxMemo* memo = owned.get();
@@ -210,23 +241,22 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
     }
     if (untitled) {
         memo->FileName.clear();
-        memo->SetTitle(platform::Paths::ExtractFileName(name));
+        memo->SetTitle(shortName);
         memo->SetAutoSavePath(settings_->pDefaultFolder());
     } else {
         try {
-            memo->LoadDocument(name);
+            progress.Restart(QStringLiteral("Opening %1").arg(shortName), QFileInfo(name).size());
+            memo->LoadDocument(name, &progress, plain);
             memo->FileName = name;
-            memo->SetTitle(platform::Paths::ExtractFileName(name));
+            memo->SetTitle(shortName);
             memo->SetAutoSavePath(settings_->pDefaultFolder());
             memo->ReadOnly = !platform::IsWritableFile(name);
             LoadTodoItems(memo);
+        } catch (const ui::ECancelled&) {
+            Window().SetStatusMessage(QStringLiteral("Opening %1 cancelled").arg(shortName));
+            return kNotOpened;
         } catch (const platform::EFOpenError& e) {
-            if (failure)
-                *failure = e.message();
-            else
-                ui::ShowError(e.message());
-            mru1_->Remove(name);
-            return -1;
+            return notLoaded(e.message(), true);
         }
     }
     memo->SetRightMargin(settings_->RightMarginColumn);
@@ -250,7 +280,9 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
 }
 
 void TDocumentTabs::SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo) {
-    if (memo->LargeFileMode())
+    if (memo->LongLineMode())
+        Window().SetStatusMessage(QStringLiteral("Long lines: colouring and word wrap are off"));
+    else if (memo->LargeFileMode())
         Window().SetStatusMessage(QStringLiteral("Large file: colouring and word wrap are off"));
     else if (memo->WrapLimited())
         Window().SetStatusMessage(QStringLiteral("Word wrap is off for files over %1 MiB")
@@ -306,7 +338,9 @@ void TDocumentTabs::AddToRecentLists(const QString& name) {
 }
 
 void TDocumentTabs::MRUFileList1MRUItemClick(const QString& fileName) {
-    if (OpenDocument(fileName)) return;
+    QString why;
+    if (OpenDocument(fileName, &why) || why.isEmpty()) return;
+    ui::ShowError(why);
     ui::Inform(
         QStringLiteral("File \"%1\" could not be opened. The file could be corrupted or missing.")
             .arg(fileName));

@@ -60,12 +60,15 @@ public:
     int CurrentIndex() const { return IndexOf(current_); }
 
     // A file, or a new document for an empty name. False when it could not be opened:
-    // the reason goes to *failure when asked for, else into an error box.
+    // the reason goes to *failure when asked for, else into an error box; false without
+    // a reason when the user declined or cancelled.
     bool OpenDocument(const QString& fileName, QString* failure = nullptr);
     // Opens each; those that could not be opened are listed in one error box.
     void OpenDocuments(const QStringList& fileNames);
     // The index of the tab activated, or -1 for a new tab and for a file that could not
-    // be loaded (then *failure says why, or an error box did).
+    // be loaded (then *failure says why, or an error box did), or kNotOpened when the
+    // user declined or cancelled.
+    static constexpr int kNotOpened = -2;
     int OpenOrActivate(const QString& name, QString* failure = nullptr);
     static bool IsEditableFile(const QString& path);
     static QString LongPathName(const QString& path);

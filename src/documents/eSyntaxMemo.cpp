@@ -170,7 +170,9 @@ QStringList eSyntaxMemo::WriteStores() {
 
 // ---- files ------------------------------------------------------------------
 
-void eSyntaxMemo::LoadDocument(const QString& fileName) { LoadFromFile(fileName); }
+void eSyntaxMemo::LoadDocument(const QString& fileName, ui::TProgress* progress, bool plain) {
+    LoadFromFile(fileName, progress, plain);
+}
 
 void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool makeRevertCopy) {
     const QString target = fileName.isEmpty() ? Title() : fileName;
@@ -240,7 +242,7 @@ void eSyntaxMemo::Revert() {
     if (backupFile_.isEmpty() || !QFileInfo(backupFile_).isFile()) return;
     if (!Owns(backupFile_, backupStamp_)) return;  // someone else's file now
     // The load replaces the text only once the copy is read, so a failure keeps the edits.
-    LoadFromFile(backupFile_);
+    LoadFromFile(backupFile_, nullptr, LongLineMode());
     SetModified(false);
 }
 

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace ui {
+class TProgress;
+}
+
 namespace documents {
 
 class IMainWindow;
@@ -45,7 +49,9 @@ public:
     QList<ToDoListItem>& TodoList();
     bool HasTodoList() const { return todoList_ != nullptr; }
 
-    void LoadDocument(const QString& fileName);  // throws platform::EFOpenError
+    // Throws platform::EFOpenError, or ui::ECancelled (see LoadFromFile).
+    void LoadDocument(const QString& fileName, ui::TProgress* progress = nullptr,
+                      bool plain = false);
     // Writes the text to FileName (or Title). A failure is reported by exception with
     // the file and the system's reason; the file on disk and the document stay as they
     // were, and ReadOnly is set when the file could not be created.

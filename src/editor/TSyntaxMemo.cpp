@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Progress.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -54,6 +55,8 @@ constexpr int kTemplateListId = 7301;
 constexpr std::size_t kLoadBlock = 1024 * 1024;
 // Room past the text, so that reading the buffer whole does not move it.
 constexpr qint64 kBufferSlack = 64 * 1024;
+// Writing this much takes long enough to be worth a word in the status bar.
+constexpr qint64 kSayWhileSaving = 32ll * 1024 * 1024;
 const QByteArray kBom("\xEF\xBB\xBF");
 
 QStringList localFiles(const QMimeData* mime) {
@@ -199,13 +202,13 @@ long TSyntaxMemo::Send(unsigned int msg, unsigned long w, long l) const {
 
 // ---- files ----------------------------------------------------------------
 
-void TSyntaxMemo::LoadFromFile(const QString& fileName) {
+void TSyntaxMemo::LoadFromFile(const QString& fileName, ui::TProgress* progress, bool plain) {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         throw platform::EFOpenError::ForFile(fileName);
 
     const qint64 size = file.size();
-    const bool large = size > LargeFileThreshold;
+    const bool large = size > LargeFileThreshold || plain;
     // The text goes into a detached document sized for the file, so the view sees one
     // change instead of one per block; very large files carry no styling bytes.
     const long docOptions =
@@ -218,7 +221,12 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
     std::vector<char> block(kLoadBlock);
     bool bom = false;
     bool first = true;
+    qint64 done = 0;
     for (;;) {
+        if (progress && !progress->Step(done)) {
+            loader->Release();
+            throw ui::ECancelled();
+        }
         const qint64 n = file.read(block.data(), qint64(block.size()));
         if (n < 0) {
             loader->Release();
@@ -231,6 +239,7 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
             skip = kBom.size();
         }
         first = false;
+        done += n;
         if (loader->AddData(block.data() + skip, n - skip) != SC_STATUS_OK) {
             loader->Release();
             throw platform::EFOpenError(
@@ -249,6 +258,7 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName) {
 
     bom_ = bom;
     large_ = large;
+    longLines_ = plain;
     wrapLimited_ = wrapLimited;
     Send(SCI_SETUNDOCOLLECTION, 1);
     forcedModified_ = false;
@@ -273,6 +283,9 @@ void TSyntaxMemo::ApplyDocumentSettings() {
 void TSyntaxMemo::SaveToFile(const QString& fileName) {
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     const QByteArrayView content(text, Send(SCI_GETLENGTH));
+    // The write is one step: what takes long is at least said before it starts.
+    ui::TProgress progress(QStringLiteral("Saving %1").arg(QFileInfo(fileName).fileName()), 0);
+    if (content.size() > kSayWhileSaving) progress.ShowNow();
     std::vector<QByteArrayView> pieces;
     if (bom_) pieces.emplace_back(kBom);
     pieces.push_back(content);
@@ -609,8 +622,11 @@ int TSyntaxMemo::ReplaceAll(const QString& text, const QString& replacement, boo
     // in proportion to the whole text, each time.
     std::vector<std::pair<long, long>> matches;
     long pos = from;
+    const long length = Send(SCI_GETLENGTH);
+    ui::TProgress progress(QStringLiteral("Replacing"), backwards ? from : length - from);
     for (;;) {
-        Send(SCI_SETTARGETRANGE, pos, backwards ? 0 : Send(SCI_GETLENGTH));
+        progress.Step(backwards ? from - pos : pos - from);
+        Send(SCI_SETTARGETRANGE, pos, backwards ? 0 : length);
         const long at =
             SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
         if (at < 0) break;

@@ -17,6 +17,10 @@
 class QsciLexer;
 class QsciPrinter;
 
+namespace ui {
+class TProgress;
+}
+
 namespace editor {
 
 class TFindDialog;
@@ -43,6 +47,14 @@ public:
     // Files above this open with word wrap off: wrapping lays out every line above the
     // one shown, about a second for 10 MiB.
     static inline qint64 WrapSizeLimit = 4ll * 1024 * 1024;
+    // What the control can hold (measured, see README): positions in its interface are
+    // 32-bit, and one line of 2 GiB ends the process inside the library; a line of
+    // 1 GiB opened, at about 7 bytes of memory a byte.
+    static constexpr qint64 MaxFileSize = 0x7fffffffll;
+    static constexpr qint64 MaxLineLength = 1024ll * 1024 * 1024;
+    // Laying out a line for the screen takes about 0.8 s a MiB: longer lines stall the
+    // window each time they are shown or edited.
+    static inline qint64 SlowLineLength = 1024ll * 1024;
     static constexpr int kBookmarkCount = 10;
     static constexpr quint16 kWrappedLineMark = 0x1000;
 
@@ -55,7 +67,11 @@ public:
     void SetTitle(const QString& title) { title_ = title; }
 
     // Files, byte for byte. Load replaces the text and empties the undo history.
-    void LoadFromFile(const QString& fileName);    // throws platform::EFOpenError
+    // Plain: the cheapest way the control shows text (no colouring, no wrap), for lines
+    // long enough to stall the window. Throws platform::EFOpenError, or ui::ECancelled
+    // when the progress was cancelled (the text is then as it was).
+    void LoadFromFile(const QString& fileName, ui::TProgress* progress = nullptr,
+                      bool plain = false);
     // Throws platform::EFCreateError, or EFWriteError when the file opened but failed.
     void SaveToFile(const QString& fileName);
     void InsertFromFile(const QString& fileName);  // at the caret; throws platform::EFOpenError
@@ -66,6 +82,8 @@ public:
     bool HasBom() const { return bom_; }
     QByteArray LineBreak() const;
     bool LargeFileMode() const { return large_; }
+    // Whether the last load was plain for its long lines.
+    bool LongLineMode() const { return longLines_; }
     // Whether the last load switched word wrap off for the file's size.
     bool WrapLimited() const { return wrapLimited_; }
 
@@ -235,6 +253,7 @@ private:
     int rightMargin_ = 80;
     bool bom_ = false;
     bool large_ = false;
+    bool longLines_ = false;
     bool wrapLimited_ = false;
     bool forcedModified_ = false;
     bool notifiedModified_ = false;

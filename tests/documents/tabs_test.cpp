@@ -239,7 +239,7 @@ TEST_F(Tabs, RecentEntriesThatNoLongerOpenAreDropped) {
 
 TEST_F(Tabs, TheStatusBarSaysWhyABigFileOpensUnwrapped) {
     editor::TSyntaxMemo::WrapSizeLimit = 1 << 20;
-    tabs->OpenDocument(file("big.txt", QByteArray((1 << 20) + 1, 'x')));
+    tabs->OpenDocument(file("big.txt", (QByteArray(99, 'x') + '\n').repeated(10486)));
     editor::TSyntaxMemo::WrapSizeLimit = 4ll * 1024 * 1024;
     EXPECT_EQ(window.statusMessage, "Word wrap is off for files over 1 MiB");
     editor::TSyntaxMemo::LargeFileThreshold = 10;

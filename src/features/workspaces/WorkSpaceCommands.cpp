@@ -16,6 +16,7 @@
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Pictures.h"
+#include "ui/Progress.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -169,7 +170,10 @@ void TWorkSpaceCommands::OpenWorkSpace(const QString& name) {
         ui::WaitCursor wait;
         try {
             // A document that cannot be opened says so itself; the others still open.
-            for (const QString& document : documents) documents_.OpenDocument(document);
+            ui::TProgress progress(QStringLiteral("Opening workspace %1").arg(name),
+                                   documents.size(), true);
+            for (qsizetype i = 0; i < documents.size() && progress.Step(i); ++i)
+                documents_.OpenDocument(documents[i]);
         } catch (const std::exception& e) {
             window_.ShowError(Reason(e));
         }

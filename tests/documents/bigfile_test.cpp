@@ -1,0 +1,163 @@
+#include "common/FakeMainWindow.h"
+#include "common/TestSupport.h"
+#include "documents/DocumentTabs.h"
+#include "documents/MRUFileList.h"
+#include "documents/eSyntaxMemo.h"
+#include "settings/Settings.h"
+#include "ui/Progress.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using documents::TDocumentTabs;
+using editor::TSyntaxMemo;
+using namespace testsupport;
+
+namespace {
+
+class BigFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        settings.SetDefaultFolder(home() + "docs");
+        QDir().mkpath(home() + "docs");
+        tabs = std::make_unique<TDocumentTabs>(&window, &settings);
+        QObject::connect(tabs.get(), &TDocumentTabs::Opened, [this] { ++opened; });
+        // An unsaved document that nothing here may touch.
+        ASSERT_TRUE(tabs->OpenDocument(writeFile(home() + "notes.txt", "notes\n")));
+        tabs->CurrentMemo()->InsertTextAtCaret("unsaved ");
+        opened = 0;
+        tabs->RecentFiles()->Clear();
+    }
+    void TearDown() override {
+        ui::TProgress::Watcher = nullptr;
+        ui::TProgress::ShowDelay = 400;
+        ui::TProgress::SetHost(nullptr);
+        tabs->FreeAll();
+    }
+    // Nothing of the file came in: no tab, no signal, no recent entry, no todo file, and
+    // the unsaved document is current as it was.
+    void expectNothingOpened() {
+        EXPECT_EQ(tabs->Count(), 1);
+        EXPECT_EQ(opened, 0);
+        EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
+        EXPECT_FALSE(QFile::exists(home() + "todo.ini"));
+        ASSERT_TRUE(tabs->CurrentMemo());
+        EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "unsaved notes\n");
+        EXPECT_TRUE(tabs->CurrentMemo()->Modified());
+    }
+    // A sparse file: cheap at any size, and one line of zeros.
+    QString sparse(const QString& name, qint64 size) {
+        const QString path = home() + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));
+        return path;
+    }
+    // Short lines, `size` bytes in all.
+    QString lines(const QString& name, qint64 size) {
+        QByteArray line(99, 'a');
+        line += '\n';
+        QByteArray bytes;
+        while (bytes.size() < size) bytes += line;
+        return writeFile(home() + name, bytes);
+    }
+
+    FakeMainWindow window;
+    settings::TSettings settings;
+    std::unique_ptr<TDocumentTabs> tabs;
+    int opened = 0;
+};
+
+}  // namespace
+
+// What the editor cannot hold is refused before anything is made, with the limit named.
+TEST_F(BigFiles, WhatTheEditorCannotHoldIsRefused) {
+    const struct {
+        QString file;
+        QString text;
+    } cases[] = {
+        {sparse("line.txt", TSyntaxMemo::MaxLineLength + 1),
+         "cannot be opened: it has a line longer than 1024 MiB, the longest the editor can "
+         "hold"},
+        {sparse("size.txt", TSyntaxMemo::MaxFileSize + 1),
+         "is too large to open (2048 MiB): the editor holds files smaller than 2048 MiB"},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        EXPECT_FALSE(tabs->OpenDocument(c.file, &why));
+        EXPECT_EQ(why, "File '" + c.file + "' " + c.text);
+        expectNothingOpened();
+        // Without a place for the reason it comes up in the error box.
+        expectMessage("Scrivlet Error", "File '" + c.file + "' " + c.text);
+        EXPECT_FALSE(tabs->OpenDocument(c.file));
+        expectNothingOpened();
+    }
+}
+
+// A line long enough to stall the window is opened only when the user says so, and then
+// without colouring and word wrap, its bytes intact.
+TEST_F(BigFiles, ALineThatStallsTheWindowIsOpenedPlainOnlyWhenWanted) {
+    const QByteArray bytes = "int a;\n" + QByteArray(TSyntaxMemo::SlowLineLength + 1, 'x') + "\n";
+    const QString file = writeFile(home() + "long.cpp", bytes);
+    const QString question = "File '" + file +
+                             "' has a line of 1.0 MiB. Lines over 1.0 MiB make the window slow "
+                             "to respond each time they are shown or edited.\n\n"
+                             "Open it without colouring and word wrap?";
+    expectMessage("Confirm", question, QMessageBox::No);
+    QString why;
+    EXPECT_FALSE(tabs->OpenDocument(file, &why));
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(window.statusMessage, "long.cpp was not opened");
+    expectNothingOpened();
+
+    expectMessage("Confirm", question, QMessageBox::Yes);
+    ASSERT_TRUE(tabs->OpenDocument(file));
+    const documents::eSyntaxMemo* memo = tabs->CurrentMemo();
+    EXPECT_EQ(memo->FileName, file);
+    EXPECT_EQ(memo->Bytes(), bytes);
+    EXPECT_TRUE(memo->LongLineMode());
+    EXPECT_EQ(memo->wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_EQ(memo->lexer(), nullptr);
+    EXPECT_EQ(window.statusMessage, "Long lines: colouring and word wrap are off");
+}
+
+// Opening shows its progress in the status bar; the user's keys do not reach the
+// documents meanwhile, and Escape cancels with nothing half-opened. A second try opens.
+TEST_F(BigFiles, OpeningShowsProgressAndCancelsCleanly) {
+    QLabel bar;  // the status bar's message panel
+    ui::TProgress::SetHost(&bar);
+    ui::TProgress::ShowDelay = 0;
+    const QString file = lines("big.txt", 6 << 20);
+    QStringList seen;
+    QWidget* notes = tabs->CurrentMemo();
+    ui::TProgress::Watcher = [&](ui::TProgress& progress) {
+        auto* label = bar.findChild<QLabel*>("ProgressText");
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisibleTo(&bar));
+        if (!seen.contains(label->text())) seen << label->text();
+        if (progress.Text().startsWith("Opening") && progress.Done() > 0) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+            QApplication::sendEvent(notes, &key);
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(notes, &escape);
+        }
+    };
+    QString why;
+    EXPECT_FALSE(tabs->OpenDocument(file, &why));
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(seen, QStringList({"Checking big.txt", "Opening big.txt"}));
+    EXPECT_EQ(window.statusMessage, "Opening big.txt cancelled");
+    expectNothingOpened();
+    EXPECT_FALSE(bar.findChild<QWidget*>("ProgressPanel")->isVisibleTo(&bar));
+    EXPECT_EQ(ui::TProgress::Current(), nullptr);
+
+    ui::TProgress::Watcher = nullptr;
+    ASSERT_TRUE(tabs->OpenDocument(file));
+    EXPECT_EQ(tabs->CurrentMemo()->Bytes(), readFile(file));
+    EXPECT_EQ(opened, 1);
+}
