@@ -14,9 +14,6 @@
 namespace ui {
 namespace {
 
-// How often the windows get to paint while work runs.
-constexpr qint64 kPumpInterval = 40;
-
 TProgress* innermost = nullptr;
 QPointer<QWidget> host;
 
@@ -171,7 +168,7 @@ bool TProgress::Step(qint64 done) {
     if (!shown_) {
         if (now < ShowDelay) return !cancelled_;
         Show();
-    } else if (now - lastPump_ >= kPumpInterval) {
+    } else if (now - lastPump_ >= PumpInterval) {
         Pump();
     }
     return !cancelled_;

@@ -53,6 +53,8 @@ public:
     // What the user's Cancel stops: the work shown and whatever it is part of.
     static void CancelAll();
     static inline int ShowDelay = 400;
+    // How often, in milliseconds, the window is let paint while the work runs.
+    static inline int PumpInterval = 40;
     // Told of every step that is shown (tests watch and cancel through it).
     static inline std::function<void(TProgress&)> Watcher;
 

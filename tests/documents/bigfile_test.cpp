@@ -36,6 +36,7 @@ protected:
     void TearDown() override {
         ui::TProgress::Watcher = nullptr;
         ui::TProgress::ShowDelay = 400;
+        ui::TProgress::PumpInterval = 40;
         ui::TProgress::SetHost(nullptr);
         tabs->FreeAll();
     }
@@ -132,6 +133,7 @@ TEST_F(BigFiles, OpeningShowsProgressAndCancelsCleanly) {
     QLabel bar;  // the status bar's message panel
     ui::TProgress::SetHost(&bar);
     ui::TProgress::ShowDelay = 0;
+    ui::TProgress::PumpInterval = 0;  // a fast machine loads it between two pumps
     const QString file = lines("big.txt", 6 << 20);
     QStringList seen;
     QWidget* notes = tabs->CurrentMemo();

@@ -2,6 +2,7 @@
 // opens and into a new untitled one, then opens a message box that stays open. Prints
 // "typed" once the text is in and "dialog: <text>" when the box opens, so a test can end
 // the program at the moment it wants.
+#include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Session.h"
 #include "documents/DocumentTabs.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     ui::Dialogs::install(std::make_unique<HeldDialogs>());
     const QString typed = qEnvironmentVariable("SCRIVLET_PROBE_TYPE");
     return app::RunProgram(
-        QApplication::arguments().mid(1), [&](app::TSession& session, app::TForm1&) {
+        app::CommandLine::FromArgv(argc, argv), [&](app::TSession& session, app::TForm1&) {
             documents::TDocumentTabs& tabs = session.Documents();
             QObject::connect(&tabs, &documents::TDocumentTabs::Opened,
                              [&](documents::eSyntaxMemo* memo) { memo->InsertText(typed); });
