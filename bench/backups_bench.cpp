@@ -2,9 +2,9 @@
 // user-interface thread spends on it (the writing goes on elsewhere), against writing the
 // same bytes to files with plain write(2) in the same run; and a run with no modified
 // document.
+#include "NullWindow.h"
 #include "documents/Backups.h"
 #include "documents/DocumentTabs.h"
-#include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "settings/Settings.h"
 
@@ -23,13 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Window : public documents::IMainWindow {
-public:
-    void SetStatusMessage(const QString&) override {}
-    void ShowError(const QString&) override {}
-    void SelectExplorerFolder(const QString&) override {}
-};
 
 constexpr int kDocuments = 20;
 
@@ -60,7 +53,7 @@ double plainWriteSeconds(const QString& folder, const QList<QByteArray>& texts) 
 
 struct Fixture {
     QTemporaryDir home;
-    Window window;
+    NullWindow window;
     settings::TSettings settings;
     std::unique_ptr<documents::TDocumentTabs> tabs;
     std::unique_ptr<documents::TBackups> backups;

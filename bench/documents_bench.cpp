@@ -1,9 +1,9 @@
 // Opening a document when todo.ini already holds the notes of 10 000 files, against the
 // same open with an empty todo.ini, in the same run; and loading one document's notes
 // from such a file, against a todo.ini that holds one file's notes.
+#include "NullWindow.h"
 #include "Timing.h"
 #include "documents/DocumentTabs.h"
-#include "documents/MainWindow.h"
 #include "documents/TabStrip.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
@@ -27,13 +27,6 @@
 #include <chrono>
 
 namespace {
-
-class Window : public documents::IMainWindow {
-public:
-    void SetStatusMessage(const QString&) override {}
-    void ShowError(const QString&) override {}
-    void SelectExplorerFolder(const QString&) override {}
-};
 
 // A folder for SCRIVLET_HOME whose todo.ini holds the notes of `sections` files, and a
 // small document in it.
@@ -67,7 +60,7 @@ void BM_OpenDocument(benchmark::State& state) {
     const QString emptyDoc = prepareHome(empty.path(), 0);
     const QString fullDoc = prepareHome(full.path(), int(state.range(0)));
 
-    Window window;
+    NullWindow window;
     settings::TSettings settings;
     QTabWidget pcMemo;
     documents::TDocumentTabs tabs(&window, &settings);

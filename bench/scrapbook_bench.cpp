@@ -1,9 +1,9 @@
 // Copy to Scrapbook of a 1 MiB selection with its preview painted, against writing the
 // same megabyte atomically; and the scrapbook page reading a scrapbook.ini of 10 000
 // scrapbooks, against the file's parse alone.
+#include "NullWindow.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
-#include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/scrapbook/ScrapWidgets.h"
 #include "features/scrapbook/ScrapbookCommands.h"
@@ -28,13 +28,6 @@
 
 namespace {
 
-class Window : public documents::IMainWindow {
-public:
-    void SetStatusMessage(const QString&) override {}
-    void ShowError(const QString&) override {}
-    void SelectExplorerFolder(const QString&) override {}
-};
-
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
@@ -53,7 +46,7 @@ QString megabyte() {
 void BM_CopyToScrapbook(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
-    Window window;
+    NullWindow window;
     settings::TSettings settings;
     ui::TActionRegistry registry;
     documents::TDocumentTabs tabs(&window, &settings);
@@ -99,7 +92,7 @@ void BM_LoadScrapbooks(benchmark::State& state) {
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
     const int books = int(state.range(0));
     const QString path = platform::Paths::ProgramFolder() + QStringLiteral("scrapbook.ini");
-    Window window;
+    NullWindow window;
     settings::TSettings settings;
     ui::TActionRegistry registry;
     documents::TDocumentTabs tabs(&window, &settings);

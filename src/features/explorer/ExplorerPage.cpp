@@ -45,17 +45,7 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
     layout->addWidget(Splitter3);
 
     folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folders_->setReadOnly(true);
-    folders_->setRootPath(QStringLiteral("/"));
-    SystemTreeView1 = new QTreeView(Splitter3);
-    SystemTreeView1->setObjectName(QStringLiteral("SystemTreeView1"));
-    SystemTreeView1->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column)
-        SystemTreeView1->hideColumn(column);
-    SystemTreeView1->setHeaderHidden(true);
-    SystemTreeView1->setIndentation(19);
-    SystemTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SystemTreeView1 = NewFolderTree(Splitter3, folders_);
     SystemTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     SystemTreeView1->setMinimumHeight(75);
     SystemTreeView1->setContextMenuPolicy(Qt::NoContextMenu);

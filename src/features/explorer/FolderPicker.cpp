@@ -9,6 +9,20 @@
 
 namespace explorer {
 
+QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel* folders) {
+    folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders->setReadOnly(true);
+    folders->setRootPath(QStringLiteral("/"));
+    auto* tree = new QTreeView(parent);
+    tree->setObjectName(QStringLiteral("SystemTreeView1"));
+    tree->setModel(folders);
+    for (int column = 1; column < folders->columnCount(); ++column) tree->hideColumn(column);
+    tree->setHeaderHidden(true);
+    tree->setIndentation(19);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return tree;
+}
+
 TFolderPickerDlg::TFolderPickerDlg(QWidget* owner, const QString& initialFolder)
     : QDialog(owner), folders_(new QFileSystemModel(this)), selected_(initialFolder) {
     setObjectName(QStringLiteral("FolderPickerDlg"));
@@ -16,18 +30,8 @@ TFolderPickerDlg::TFolderPickerDlg(QWidget* owner, const QString& initialFolder)
     setFixedSize(304, 331);
     auto* StaticText1 = new QLabel(QStringLiteral("Select a folder"), this);
     StaticText1->setGeometry(21, 17, 260, 17);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    folders_->setReadOnly(true);
-    folders_->setRootPath(QStringLiteral("/"));
-    SystemTreeView1 = new QTreeView(this);
-    SystemTreeView1->setObjectName(QStringLiteral("SystemTreeView1"));
+    SystemTreeView1 = NewFolderTree(this, folders_);
     SystemTreeView1->setGeometry(22, 35, 259, 235);
-    SystemTreeView1->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column)
-        SystemTreeView1->hideColumn(column);
-    SystemTreeView1->setHeaderHidden(true);
-    SystemTreeView1->setIndentation(19);
-    SystemTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(122, 286, 75, 25);

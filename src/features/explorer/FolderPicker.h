@@ -8,6 +8,10 @@ class QTreeView;
 
 namespace explorer {
 
+// A read-only tree of the file system's folders on the given model (set up here), as the
+// explorer pane and the folder picker show it.
+QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel* folders);
+
 // "Folder Browser": a folder tree to choose a folder from. Cancel keeps the folder it was
 // opened with.
 class TFolderPickerDlg : public QDialog {
