@@ -239,6 +239,9 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
     } catch (const std::exception& e) {
         Window().ShowError(QString::fromUtf8(e.what()));
     }
+    // Before the text: a change of the view's settings lays out its lines again.
+    memo->SetRightMargin(settings_->RightMarginColumn);
+    memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
     if (untitled) {
         memo->FileName.clear();
         memo->SetTitle(shortName);
@@ -259,8 +262,6 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
             return notLoaded(e.message(), true);
         }
     }
-    memo->SetRightMargin(settings_->RightMarginColumn);
-    memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
     documents_.append(owned.release());
     connect(memo, &editor::TSyntaxMemo::ModifiedChanged, this,
             [this, memo] { emit ModifiedChanged(memo); });

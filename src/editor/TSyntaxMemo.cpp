@@ -8,6 +8,7 @@
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Progress.h"
@@ -120,6 +121,13 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
         NotifyState();
         AnnounceCaret();
     });
+    // Stands in for QScintilla's handler while a long line is shown (see ApplyLongLineView).
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (!longLineView_ || !(updated & SC_UPDATE_SELECTION)) return;
+        NotifyState();
+        AnnounceCaret();
+    });
+    caretPeriod_ = int(Send(SCI_GETCARETPERIOD));
     connect(this, &QsciScintilla::selectionChanged, this, [this] {
         NotifyState();
         AnnounceCaret();
@@ -264,10 +272,55 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName, ui::TProgress* progress,
     forcedModified_ = false;
     for (int& column : bookmarkColumn_) column = 0;
     ApplyDocumentSettings();
+    ApplyLongLineView();
     ApplyOptions();
     EmptyUndoHistory();
     Send(SCI_GOTOPOS, 0);
     if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
+}
+
+// A line long enough to stall the window is laid out whole (each character measured by the
+// text engine) whenever it changes, and walked from its start at each paint. So that this
+// happens no more often than that: its layout is kept while it is on screen, not only while
+// the caret is on it (ApplyOptions); it is drawn in one pass, not two; the caret does not
+// blink (each blink paints the line again); and QScintilla's caret handler, which asks for
+// the caret's column (a count from the start of the line) at each move, is replaced by
+// one that does not.
+void TSyntaxMemo::ApplyLongLineView() {
+    if (longLines_ == longLineView_) return;
+    longLineView_ = longLines_;
+    Send(SCI_SETPHASESDRAW, longLines_ ? SC_PHASES_ONE : SC_PHASES_TWO);
+    Send(SCI_SETCARETPERIOD, longLines_ ? 0 : caretPeriod_);
+    const bool ok =
+        longLines_ ? disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)))
+                   : bool(connect(this, SIGNAL(SCN_UPDATEUI(int)), this,
+                                  SLOT(handleUpdateUI(int)), Qt::UniqueConnection));
+    if (!ok) qCWarning(lcEditor) << "QScintilla's caret handler could not be switched";
+}
+
+// Characters, or UTF-16 code units, of the text from `from` to `to` (byte positions),
+// counted over the bytes on both sides of the buffer's gap without moving it: the control
+// counts them one step at a time, which takes a noticeable time on a line of many MiB.
+// The text is valid UTF-8 in a UTF-8 document (it is checked at loading, and what is put
+// in comes encoded), so each byte that does not continue a character starts one.
+long TSyntaxMemo::CountText(long from, long to, bool codeUnits) const {
+    if (to <= from) return 0;
+    if (!IsUtf8()) return to - from;
+    const long gap = std::clamp(Send(SCI_GETGAPPOSITION), from, to);
+    long count = 0;
+    auto countRange = [&](long start, long end) {
+        if (end <= start) return;
+        const long pointer =
+            Send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start);
+        const auto* text = reinterpret_cast<const unsigned char*>(static_cast<intptr_t>(pointer));
+        for (long i = 0; i < end - start; ++i) {
+            count += (text[i] & 0xC0) != 0x80;
+            if (codeUnits) count += text[i] >= 0xF0;  // outside the BMP: a surrogate pair
+        }
+    };
+    countRange(from, gap);
+    countRange(gap, to);
+    return count;
 }
 
 // Settings that Scintilla keeps per document, derived from the bytes just loaded.
@@ -457,8 +510,10 @@ void TSyntaxMemo::ApplyOptions() {
     setMarginWidth(kLineNumberMargin, gutter ? QString(digits, '9') : QString());
     if (!gutter) setMarginWidth(kLineNumberMargin, 0);
     setMarginWidth(kBookmarkMargin, gutter ? 16 : 0);
-    setEdgeMode(options_ & smoShowRMargin ? EdgeLine : EdgeNone);
-    setEdgeColumn(rightMargin_);
+    // Each of these lays out every line shown again, even when it changes nothing.
+    const EdgeMode edge = options_ & smoShowRMargin ? EdgeLine : EdgeNone;
+    if (edge != edgeMode()) setEdgeMode(edge);
+    if (rightMargin_ != edgeColumn()) setEdgeColumn(rightMargin_);
     QsciLexer* wanted = (options_ & smoSyntaxHighlight) && !large_ ? highlighter_.data() : nullptr;
     // Scintilla keeps the lexer per document, so a load attaches it again.
     if (wanted != lexerAttached_ || !lexerKnown_) {
@@ -476,7 +531,12 @@ void TSyntaxMemo::ApplyOptions() {
         ConfigureBookmarkMargin();
     }
     // Last: with wrapping on, every style change above would lay out the text again.
-    setWrapMode(options_ & smoWordWrap ? WrapWord : WrapNone);
+    const WrapMode wrap = options_ & smoWordWrap ? WrapWord : WrapNone;
+    if (wrap != wrapMode()) setWrapMode(wrap);
+    // QScintilla's setWrapMode also chooses which line layouts the control keeps: without
+    // wrap, one line's, which each other line shown takes over. A long line is kept while
+    // it is on screen.
+    if (longLineView_ && wrap == WrapNone) Send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
 }
 
 void TSyntaxMemo::ConfigureBookmarkMargin() {
@@ -492,6 +552,7 @@ int TSyntaxMemo::CaretLine() const { return int(Send(SCI_LINEFROMPOSITION, Caret
 int TSyntaxMemo::CaretColumn() const {
     const long pos = CaretPosition();
     const long start = Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, pos));
+    if (longLineView_) return int(CountText(start, pos, false)) + 1;
     return int(Send(SCI_COUNTCHARACTERS, start, pos)) + 1;
 }
 
@@ -503,8 +564,10 @@ int TSyntaxMemo::TextOffset(long position) const {
     if (!(Send(SCI_GETLINECHARACTERINDEX) & SC_LINECHARACTERINDEX_UTF16))
         Send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF16);
     const long line = Send(SCI_LINEFROMPOSITION, position);
+    const long lineStart = Send(SCI_POSITIONFROMLINE, line);
     return int(Send(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF16) +
-               Send(SCI_COUNTCODEUNITS, Send(SCI_POSITIONFROMLINE, line), position));
+               (longLineView_ ? CountText(lineStart, position, true)
+                              : Send(SCI_COUNTCODEUNITS, lineStart, position)));
 }
 
 long TSyntaxMemo::PositionAtOffset(int offset) const {
@@ -845,7 +908,13 @@ void TSyntaxMemo::OnCharAdded(int ch) {
     const int typedEnd = CaretPosition();
     // The position before the caret steps over a CR LF as one.
     const int end = int(Send(SCI_POSITIONBEFORE, typedEnd));
-    const long lineStart = Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, end));
+    // Only as much of the line as the longest name and the character before it: the line
+    // may be many MiB long.
+    qsizetype longest = 0;
+    for (const TCodeEntry& entry : autoReplace_->Entries())
+        longest = qMax(longest, entry.Name.size());
+    const long lineStart = qMax(Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, end)),
+                                Send(SCI_POSITIONRELATIVE, end, -long(longest + 1)));
     QByteArray before(end - lineStart, Qt::Uninitialized);
     if (before.isEmpty()) return;
     SendScintilla(SCI_GETTEXTRANGE, lineStart, end, before.data());

@@ -52,9 +52,9 @@ public:
     // 1 GiB opened, at about 7 bytes of memory a byte.
     static constexpr qint64 MaxFileSize = 0x7fffffffll;
     static constexpr qint64 MaxLineLength = 1024ll * 1024 * 1024;
-    // Laying out a line for the screen takes about 0.8 s a MiB: longer lines stall the
-    // window each time they are shown or edited.
-    static inline qint64 SlowLineLength = 1024ll * 1024;
+    // Each change to a line lays it out again, about 0.4 s a MiB (measured, see README):
+    // longer lines stall the window for a second or more at each key.
+    static inline qint64 SlowLineLength = 2ll * 1024 * 1024;
     static constexpr int kBookmarkCount = 10;
     static constexpr quint16 kWrappedLineMark = 0x1000;
 
@@ -67,8 +67,8 @@ public:
     void SetTitle(const QString& title) { title_ = title; }
 
     // Files, byte for byte. Load replaces the text and empties the undo history.
-    // Plain: the cheapest way the control shows text (no colouring, no wrap), for lines
-    // long enough to stall the window. Throws platform::EFOpenError, or ui::ECancelled
+    // Plain: the cheapest way the control shows text (no colouring, no wrap, see
+    // ApplyLongLineView), for lines long enough to stall the window. Throws platform::EFOpenError, or ui::ECancelled
     // when the progress was cancelled (the text is then as it was).
     void LoadFromFile(const QString& fileName, ui::TProgress* progress = nullptr,
                       bool plain = false);
@@ -239,6 +239,8 @@ private:
     void SetSearchFlags(bool matchCase, bool wholeWord);
     void ApplyOptions();
     void ApplyDocumentSettings();
+    void ApplyLongLineView();
+    long CountText(long from, long to, bool codeUnits) const;
     void ConfigureBookmarkMargin();
     void EmptyUndoHistory();
     static qsizetype CaretMark(const QString& text);
@@ -254,6 +256,8 @@ private:
     bool bom_ = false;
     bool large_ = false;
     bool longLines_ = false;
+    bool longLineView_ = false;
+    int caretPeriod_ = 0;
     bool wrapLimited_ = false;
     bool forcedModified_ = false;
     bool notifiedModified_ = false;

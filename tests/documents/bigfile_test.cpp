@@ -106,7 +106,7 @@ TEST_F(BigFiles, ALineThatStallsTheWindowIsOpenedPlainOnlyWhenWanted) {
     const QByteArray bytes = "int a;\n" + QByteArray(TSyntaxMemo::SlowLineLength + 1, 'x') + "\n";
     const QString file = writeFile(home() + "long.cpp", bytes);
     const QString question = "File '" + file +
-                             "' has a line of 1.0 MiB. Lines over 1.0 MiB make the window slow "
+                             "' has a line of 2.0 MiB. Lines over 2.0 MiB make the window slow "
                              "to respond each time they are shown or edited.\n\n"
                              "Open it without colouring and word wrap?";
     expectMessage("Confirm", question, QMessageBox::No);

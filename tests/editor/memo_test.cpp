@@ -252,6 +252,76 @@ TEST(TSyntaxMemo, CaretLineColumnAndLineCount) {
     EXPECT_EQ(memo.LineCount(), 3);
 }
 
+// Opened plain for its long lines, a document keeps the layout of every line shown (not
+// only the caret's), draws in one pass and does not blink, whatever options follow; a
+// normal file loaded after it gets the usual view back.
+TEST(TSyntaxMemo, LongLinesAreShownTheCheapestWay) {
+    using S = QsciScintilla;
+    TSyntaxMemo memo;
+    memo.SetOption(editor::smoWordWrap, false);
+    const QString shortLines = writeFile(home() + "short.txt", "a\nb\n");
+    memo.LoadFromFile(shortLines);
+    const long cache = memo.SendScintilla(S::SCI_GETLAYOUTCACHE);
+    const long phases = memo.SendScintilla(S::SCI_GETPHASESDRAW);
+    const long period = memo.SendScintilla(S::SCI_GETCARETPERIOD);
+    EXPECT_NE(period, 0);
+
+    memo.LoadFromFile(writeFile(home() + "long.txt", "a\n" + QByteArray(5000, 'x')), nullptr,
+                      true);
+    memo.SetOption(editor::smoShowRMargin, true);
+    memo.SetRightMargin(100);
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETLAYOUTCACHE), S::SC_CACHE_PAGE);
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETPHASESDRAW), S::SC_PHASES_ONE);
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETCARETPERIOD), 0);
+
+    memo.LoadFromFile(shortLines);
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETLAYOUTCACHE), cache);
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETPHASESDRAW), phases);
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETCARETPERIOD), period);
+}
+
+// On a long line the caret's column and the offsets for assistive technology are counted
+// over the bytes; they agree with the control's own count everywhere, on both sides of the
+// buffer's gap, and the status follows the caret however it moved.
+TEST(TSyntaxMemo, ColumnsOnALongLineAgreeWithTheControl) {
+    using S = QsciScintilla;
+    const QByteArray text = raw("ab\xC3\xA9\n\xE2\x82\xAC \xF0\x9F\x98\x80z\xC3\xBC end\r\nlast");
+    const QString file = writeFile(home() + "u.txt", text);
+    for (const char* eightBit : {"", "\xE9"}) {
+        SCOPED_TRACE(eightBit);
+        TSyntaxMemo normal, plain;
+        normal.LoadFromFile(writeFile(home() + "u.txt", text + eightBit));
+        plain.LoadFromFile(writeFile(home() + "u.txt", text + eightBit), nullptr, true);
+        // The gap inside the second line, in both.
+        for (TSyntaxMemo* memo : {&normal, &plain}) {
+            memo->SendScintilla(S::SCI_INSERTTEXT, 13, "\xC3\xA4");
+            ASSERT_EQ(memo->SendScintilla(S::SCI_GETGAPPOSITION), 15);
+        }
+        const long length = normal.SendScintilla(S::SCI_GETLENGTH);
+        for (long pos = 0; pos <= length; pos = normal.SendScintilla(S::SCI_POSITIONAFTER, pos)) {
+            SCOPED_TRACE(pos);
+            normal.SendScintilla(S::SCI_GOTOPOS, pos);
+            plain.SendScintilla(S::SCI_GOTOPOS, pos);
+            EXPECT_EQ(plain.CaretColumn(), normal.CaretColumn());
+            EXPECT_EQ(plain.TextOffset(pos), normal.TextOffset(pos));
+            if (pos == length) break;
+        }
+        EXPECT_EQ(plain.SendScintilla(S::SCI_GETGAPPOSITION), 15) << "the gap stays";
+    }
+
+    TSyntaxMemo memo;
+    memo.resize(300, 200);
+    memo.show();
+    memo.LoadFromFile(file, nullptr, true);
+    QApplication::processEvents();
+    int states = 0;
+    QObject::connect(&memo, &TSyntaxMemo::StateChanged, [&] { ++states; });
+    memo.SendScintilla(S::SCI_GOTOPOS, 9);
+    memo.repaint();
+    QApplication::processEvents();
+    EXPECT_GT(states, 0) << "a move the control was told of directly";
+}
+
 TEST(TSyntaxMemo, BigFilesOpenWithoutWrapAndLargeOnesWithoutColouring) {
     struct Case {
         qint64 largeAt, wrapAt;

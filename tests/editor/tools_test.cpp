@@ -265,8 +265,8 @@ TEST(Typing, CodeTemplateExpandsWithItsKey) {
 TEST(Typing, AutoReplaceOnWordEnd) {
     auto memo = memoWith("");
     memo->AutoReplace().Entries() = {{"teh", "", "the"}, {"(c)", "", QString::fromUtf8("\xC2\xA9")}};
-    typeText(*memo, "teh cat; steh (c) x");
-    EXPECT_EQ(memo->Bytes(), "the cat; steh \xC2\xA9 x");
+    typeText(*memo, QString::fromUtf8("teh cat; steh \xC3\x9Fteh (c) x"));
+    EXPECT_EQ(memo->Bytes(), "the cat; steh \xC3\x9Fteh \xC2\xA9 x");
 }
 
 // "||" is text; the first single "|" marks the caret.
