@@ -242,6 +242,7 @@ private:
     void ApplyLongLineView();
     long CountText(long from, long to, bool codeUnits) const;
     void ConfigureBookmarkMargin();
+    void KeepFoldingOff();
     void EmptyUndoHistory();
     static qsizetype CaretMark(const QString& text);
     void InsertTemplate(const TCodeEntry& entry, int wordStart);
