@@ -275,7 +275,17 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName, ui::TProgress* progress,
     ApplyLongLineView();
     ApplyOptions();
     EmptyUndoHistory();
-    Send(SCI_GOTOPOS, 0);
+    if (longLines_) {
+        // Going to the caret lays its line out at once, and until the control next paints
+        // or idles it still breaks lines at the width that word wrap last used: a line of
+        // many MiB would be cut into sub-lines one by one (minutes for 48 MiB). The first
+        // paint lays it out unwrapped.
+        Send(SCI_SETEMPTYSELECTION, 0);
+        Send(SCI_SETFIRSTVISIBLELINE, 0);
+        Send(SCI_SETXOFFSET, 0);
+    } else {
+        Send(SCI_GOTOPOS, 0);
+    }
     if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
 }
 
