@@ -187,6 +187,7 @@ void TProgress::ShowNow() {
 
 void TProgress::Show() {
     shown_ = true;
+    if (RaiseHostWindow && host && !host->window()->isVisible()) host->window()->show();
     QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     if (gateUsers++ == 0) {
         gate = new TInputGate;
