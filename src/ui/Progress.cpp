@@ -30,7 +30,7 @@ public:
         label->setObjectName(QStringLiteral("ProgressText"));
         bar_ = new QProgressBar(this);
         bar_->setObjectName(QStringLiteral("ProgressBar"));
-        bar_->setMaximumWidth(160);
+        bar_->setMaximumWidth(100);  // the text comes first in a narrow window
         bar_->setMaximumHeight(16);
         cancel = new QToolButton(this);
         cancel->setObjectName(QStringLiteral("ProgressCancel"));
