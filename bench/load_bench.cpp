@@ -158,29 +158,39 @@ void BM_OpenChecked(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenChecked)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A save of the document with its revert copy, against `cp` of the same file.
+// A save of the document with its revert copy, against `cp` of the same file. A save
+// flushes the new file to the disk before it replaces the old one (and the folder after),
+// which `cp` does not; so `cp` followed by `sync` of the copy is the second reference.
+// The three are taken in turn in each round, so that the disk's own pace weighs on all.
 void BM_SaveDocument(benchmark::State& state) {
     const QString file = benchFile();
     const QString folder = QDir::tempPath() + "/scrivlet-bench-save";
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const QString out = folder + "/saved.txt";
-    std::vector<double> cps;
-    for (int i = 0; i < 3; ++i) {
-        QProcess cp;
-        QElapsedTimer t;
-        t.start();
-        cp.start("cp", {file, folder + "/copied.txt"});
-        cp.waitForFinished(-1);
-        cps.push_back(seconds(t));
-    }
+    const QString copy = folder + "/copied.txt";
+    auto run = [](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0) std::abort();
+    };
     documents::eSyntaxMemo memo(nullptr);
     memo.LoadDocument(file);
-    std::vector<double> runs;
+    std::vector<double> runs, cps, syncedCps;
     for (auto _ : state) {
-        memo.InsertTextAtCaret("x");
         QElapsedTimer t;
         t.start();
+        run("cp", {file, copy});
+        cps.push_back(seconds(t));
+        QFile::remove(copy);
+        t.restart();
+        run("cp", {file, copy});
+        run("sync", {copy});
+        syncedCps.push_back(seconds(t));
+        QFile::remove(copy);
+
+        memo.InsertTextAtCaret("x");
+        t.restart();
         memo.SaveDocument(out, false, true);
         runs.push_back(seconds(t));
         state.SetIterationTime(runs.back());
@@ -189,11 +199,13 @@ void BM_SaveDocument(benchmark::State& state) {
     state.counters["save_s"] = median(runs);
     state.counters["cp_s"] = median(cps);
     state.counters["x_cp"] = median(runs) / median(cps);
+    state.counters["cp_sync_s"] = median(syncedCps);
+    state.counters["x_cp_sync"] = median(runs) / median(syncedCps);
     memo.SetModified(false);
     QFile::remove(out);
     QDir(folder).removeRecursively();
 }
-BENCHMARK(BM_SaveDocument)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

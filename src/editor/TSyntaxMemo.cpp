@@ -481,9 +481,17 @@ void TSyntaxMemo::ApplyOptions() {
     // Scintilla keeps the lexer per document, so a load attaches it again.
     if (wanted != lexerAttached_ || !lexerKnown_) {
         QsciScintilla::setLexer(nullptr);
-        if (wanted)
+        if (wanted) {
+            // The library switches folding on for every lexer it attaches. There is no
+            // fold margin to use the levels, and a level set near the end of the text
+            // makes Scintilla give up a partial paint and repaint the whole view: each
+            // key typed there cost a full repaint. The lexer announces its properties
+            // after the library's setting and before the first colouring, so folding
+            // goes off there, without colouring the text twice.
+            connect(wanted, &QsciLexer::propertyChanged, this, &TSyntaxMemo::KeepFoldingOff,
+                    Qt::UniqueConnection);
             QsciScintilla::setLexer(wanted);
-        else {
+        } else {
             // The detach puts every style back to the proportional default; the text keeps
             // its old style numbers, so all of them take the fixed-pitch font again.
             setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -495,6 +503,10 @@ void TSyntaxMemo::ApplyOptions() {
     }
     // Last: with wrapping on, every style change above would lay out the text again.
     setWrapMode(options_ & smoWordWrap ? WrapWord : WrapNone);
+}
+
+void TSyntaxMemo::KeepFoldingOff() {
+    SendScintilla(SCI_SETPROPERTY, "fold", "0");
 }
 
 void TSyntaxMemo::ConfigureBookmarkMargin() {

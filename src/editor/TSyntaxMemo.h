@@ -240,6 +240,7 @@ private:
     void ApplyOptions();
     void ApplyDocumentSettings();
     void ConfigureBookmarkMargin();
+    void KeepFoldingOff();
     void EmptyUndoHistory();
     static qsizetype CaretMark(const QString& text);
     void InsertTemplate(const TCodeEntry& entry, int wordStart);

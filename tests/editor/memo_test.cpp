@@ -241,6 +241,28 @@ TEST(TSyntaxMemo, OptionsAtConstructionAndTheirEffects) {
     EXPECT_FALSE(memo.InsertMode());
 }
 
+// No fold margin is shown; fold levels kept by the lexer made Scintilla repaint the whole
+// view for each key typed near the end of a coloured text.
+TEST(TSyntaxMemo, ColouringKeepsNoFoldLevels) {
+    QsciLexerCPP cpp;
+    TSyntaxMemo memo;
+    memo.SetHighlighter(&cpp);
+    memo.LoadFromFile(writeFile(home() + "a.cpp", "int f() {\n    return 1;\n}\n"));
+    ASSERT_EQ(memo.lexer(), &cpp);
+    EXPECT_EQ(memo.SendScintilla(QsciScintilla::SCI_GETENDSTYLED),
+              memo.SendScintilla(QsciScintilla::SCI_GETLENGTH))
+        << "the text is coloured when it opens";
+    EXPECT_NE(memo.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0), 0) << "int is a keyword";
+    for (long line : {0, 1, 2})
+        EXPECT_EQ(memo.SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, line),
+                  QsciScintilla::SC_FOLDLEVELBASE)
+            << "line " << line;
+    cpp.setFoldComments(true);  // a lexer property set later keeps folding off too
+    memo.SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
+    EXPECT_EQ(memo.SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, 0),
+              QsciScintilla::SC_FOLDLEVELBASE);
+}
+
 TEST(TSyntaxMemo, CaretLineColumnAndLineCount) {
     TSyntaxMemo memo;
     memo.LoadFromFile(writeFile(home() + "a.txt",
