@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,7 @@
 using documents::TDocumentTabs;
 using editor::TSyntaxMemo;
 using namespace testsupport;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -209,7 +214,18 @@ TEST_F(BigFiles, ASaveKeepsTheWindowPaintingAndTheTextAsItIs) {
         }
         drain();
     };
-    memo->SaveToFile(QFile::decodeName(pipe));
+    // Were the write on the window's thread, nothing would read the pipe: after a while it
+    // is emptied here, so that the test fails instead of hanging.
+    std::atomic<bool> saved = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 600 && !saved; ++i) std::this_thread::sleep_for(100ms);
+        char buffer[1 << 16];
+        while (!saved)
+            if (::read(reader, buffer, sizeof buffer) <= 0) std::this_thread::sleep_for(1ms);
+    });
+    EXPECT_NO_THROW(memo->SaveToFile(QFile::decodeName(pipe)));
+    saved = true;
+    watchdog.join();
     ui::TProgress::Watcher = nullptr;
     while (drain()) continue;
     ::close(reader);
