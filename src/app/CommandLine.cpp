@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/FileNames.h"
+
 #include <QFile>
 
 #include <unistd.h>
@@ -21,33 +23,6 @@ const char* const kHelp =
     "Exit status: 0 when the window ran or took the files, 1 when Scrivlet could not\n"
     "start, reach the running one or take a file's name, 2 for an unknown option.\n";
 
-// The bytes of a name for the user: valid UTF-8 as it is, any other byte as \xNN.
-QString printable(QByteArrayView bytes) {
-    QString out;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const qsizetype length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        const QByteArrayView sequence = bytes.sliced(i, qMin(length, bytes.size() - i));
-        const QString decoded = QString::fromUtf8(sequence);
-        if (lead >= 0xc2 && lead <= 0xf4 && sequence.size() == length &&
-            QFile::encodeName(decoded) == sequence) {
-            out += decoded;
-            i += length;
-        } else if (lead < 0x80) {
-            out += QChar(lead);
-            ++i;
-        } else {
-            out += QStringLiteral("\\x") + QString::number(lead, 16).toUpper();
-            ++i;
-        }
-    }
-    return out;
-}
-
-// Qt takes file names as text: one that is not valid UTF-8 does not survive the way there
-// and back, and would name another file (or none).
-bool carried(const QByteArray& name) { return QFile::encodeName(QFile::decodeName(name)) == name; }
-
 // The arguments, and for each its bytes where known.
 CommandLine parse(const QStringList& arguments, const std::vector<QByteArray>* raw) {
     using Action = CommandLine::Action;
@@ -66,15 +41,10 @@ CommandLine parse(const QStringList& arguments, const std::vector<QByteArray>* r
                 }
                 path = folder + '/' + path;
             }
-            if (!raw || carried(path)) {
+            if (!raw || platform::NameIsCarried(path))
                 line.files << argument;
-            } else {
-                line.refused << QStringLiteral(
-                                    "File '%1' cannot be opened: its name is not valid UTF-8, "
-                                    "and Scrivlet opens only files whose names are. Rename it "
-                                    "(or its folder) to open it.")
-                                    .arg(printable(path));
-            }
+            else
+                line.refused << platform::NameNotCarried(path);
         } else if (argument == u"--") {
             options = false;
         } else if (argument == u"-h" || argument == u"--help") {

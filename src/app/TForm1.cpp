@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -242,6 +243,7 @@ void TForm1::FormCreate(const QStringList& commandLineFiles) {
     UIRefresh->start(1000);
     starting_ = false;
     Documents()->OpenDocuments(std::exchange(handedOver_, {}));
+    Events().StartUpEnded();
 }
 
 void TForm1::StartUp(const QStringList& commandLineFiles) {
@@ -254,6 +256,8 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         try {
             settings::LoadSettings(settings, *this);
             try {
+                // A file that takes long shows its progress: the window comes up for it.
+                const QScopedValueRollback raise(ui::TProgress::RaiseHostWindow, true);
                 for (const QString& arg : commandLineFiles)
                     Documents()->OpenOrActivate(TDocumentTabs::LongPathName(arg));
             } catch (const std::exception& e) {

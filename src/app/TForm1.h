@@ -66,6 +66,7 @@ public:
     void SelectExplorerFolder(const QString& path) override;
     QMenu* DocumentPopup() const override { return DocPopup; }
     QWidget* DocumentArea() const override { return PanelMain; }
+    bool StartingUp() const override { return starting_; }
 
     documents::eSyntaxMemo* CurrentMemo() const;
     bool OpenDocument(const QString& fileName);

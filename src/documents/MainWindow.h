@@ -26,6 +26,9 @@ public:
     // The area that shows the documents (the file-name strip, the tabs, the panes under
     // them); none in a window without one.
     virtual QWidget* DocumentArea() const { return nullptr; }
+    // Whether the start-up steps still run; the window may be up meanwhile (for the
+    // progress of a file named on the command line). StartUpEnded follows.
+    virtual bool StartingUp() const { return false; }
 
     TWindowEvents& Events() { return events_; }
     TWindowServices& Services() { return services_; }

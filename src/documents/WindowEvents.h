@@ -15,6 +15,8 @@ signals:
     void PanelsReady();
     // After the panels: the start options apply.
     void Started();
+    // Every start-up step has run, the files handed over meanwhile are open too.
+    void StartUpEnded();
     // Every document was closed at exit (openFiles: their names before closing, in tab
     // order); the settings are written next, so the panels bring theirs up to date.
     void Closing(const QStringList& openFiles);

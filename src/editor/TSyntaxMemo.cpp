@@ -8,6 +8,7 @@
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
@@ -26,10 +27,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <future>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -60,12 +64,12 @@ constexpr qint64 kBufferSlack = 64 * 1024;
 constexpr qint64 kSayWhileSaving = 32ll * 1024 * 1024;
 const QByteArray kBom("\xEF\xBB\xBF");
 
-QStringList localFiles(const QMimeData* mime) {
-    QStringList files;
-    if (!mime || !mime->hasUrls()) return files;
+// Whether a drag carries local files (their names taken or not).
+bool carriesFiles(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return false;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
-    return files;
+        if (url.isLocalFile()) return true;
+    return false;
 }
 
 }  // namespace
@@ -346,7 +350,6 @@ void TSyntaxMemo::ApplyDocumentSettings() {
 void TSyntaxMemo::SaveToFile(const QString& fileName) {
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     const QByteArrayView content(text, Send(SCI_GETLENGTH));
-    // The write is one step: what takes long is at least said before it starts.
     ui::TProgress progress(QStringLiteral("Saving %1").arg(QFileInfo(fileName).fileName()), 0);
     if (content.size() > kSayWhileSaving) progress.ShowNow();
     std::vector<QByteArrayView> pieces;
@@ -354,7 +357,22 @@ void TSyntaxMemo::SaveToFile(const QString& fileName) {
     pieces.push_back(content);
     QString reason;
     bool notCreated = false;
-    if (!platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated)) {
+    bool written = false;
+    {
+        // The write goes on in a thread of its own while this one keeps the windows
+        // painting. It reads the text in place: nothing may change or move the text
+        // until it is done (input is held back, and the text is read-only meanwhile).
+        const bool readOnly = Send(SCI_GETREADONLY) != 0;
+        Send(SCI_SETREADONLY, true);
+        const auto restore = qScopeGuard([&] { Send(SCI_SETREADONLY, readOnly); });
+        auto write = std::async(std::launch::async, [&] {
+            return platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated);
+        });
+        const auto pause = std::chrono::milliseconds(qMax(1, ui::TProgress::PumpInterval));
+        while (write.wait_for(pause) != std::future_status::ready) progress.Step(0);
+        written = write.get();
+    }
+    if (!written) {
         if (notCreated) throw platform::EFCreateError::ForFile(fileName, reason);
         throw platform::EFWriteError::ForFile(fileName, reason);
     }
@@ -1010,7 +1028,7 @@ void TSyntaxMemo::mouseReleaseEvent(QMouseEvent* event) {
 // ---- drops and printing -----------------------------------------------------
 
 void TSyntaxMemo::dragEnterEvent(QDragEnterEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) {
+    if (carriesFiles(event->mimeData())) {
         event->acceptProposedAction();
         return;
     }
@@ -1018,7 +1036,7 @@ void TSyntaxMemo::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TSyntaxMemo::dragMoveEvent(QDragMoveEvent* event) {
-    if (!localFiles(event->mimeData()).isEmpty()) {
+    if (carriesFiles(event->mimeData())) {
         event->acceptProposedAction();
         return;
     }
@@ -1026,13 +1044,15 @@ void TSyntaxMemo::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TSyntaxMemo::dropEvent(QDropEvent* event) {
-    const QStringList files = localFiles(event->mimeData());
-    if (files.isEmpty()) {
+    if (!carriesFiles(event->mimeData())) {
         QsciScintilla::dropEvent(event);
         ReportTextChange();
         return;
     }
     event->acceptProposedAction();
+    QStringList refused;
+    const QStringList files = platform::LocalFilesOf(event->mimeData()->urls(), &refused);
+    for (const QString& why : refused) ui::ShowError(why);
     if (options_ & smoProcessDroppedFiles) {
         for (const QString& f : files) InsertFromFile(f);
     } else {

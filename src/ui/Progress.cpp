@@ -30,6 +30,7 @@ public:
         label->setObjectName(QStringLiteral("ProgressText"));
         bar_ = new QProgressBar(this);
         bar_->setObjectName(QStringLiteral("ProgressBar"));
+        bar_->setMinimumWidth(40);
         bar_->setMaximumWidth(160);
         bar_->setMaximumHeight(16);
         cancel = new QToolButton(this);
@@ -44,6 +45,8 @@ public:
 
     void ShowProgress(const TProgress& progress) {
         label->setText(progress.Text());
+        // In a narrow status bar the text comes first, up to half of it; the bar gives way.
+        label->setMinimumWidth(qMin(label->sizeHint().width(), parentWidget()->width() / 2));
         // The bar counts in thousandths: totals pass the range of an int.
         if (progress.Total() > 0) {
             bar_->setRange(0, 1000);
@@ -187,6 +190,7 @@ void TProgress::ShowNow() {
 
 void TProgress::Show() {
     shown_ = true;
+    if (RaiseHostWindow && host && !host->window()->isVisible()) host->window()->show();
     QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     if (gateUsers++ == 0) {
         gate = new TInputGate;

@@ -57,6 +57,9 @@ public:
     static inline int PumpInterval = 40;
     // Told of every step that is shown (tests watch and cancel through it).
     static inline std::function<void(TProgress&)> Watcher;
+    // While set, work that shows its progress brings up the host's window when it is not
+    // up yet (files opened before the window first shows).
+    static inline bool RaiseHostWindow = false;
 
 private:
     void Show();

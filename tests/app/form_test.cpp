@@ -6,6 +6,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "platform/RegistryHive.h"
 #include "platform/SingleInstance.h"
+#include "ui/Progress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QThread>
 
@@ -48,6 +50,46 @@ TEST(TForm1, StartsWithTheCommandLineFiles) {
     EXPECT_EQ(captions(form), QStringList({"a.txt", "b.cpp"}));
     EXPECT_EQ(form.windowTitle(), "Scrivlet");
     EXPECT_EQ(form.EditFileName->text(), b);
+}
+
+// A command-line file that takes long brings the window up to show its progress in the
+// status bar; the tips wait until every start-up step has run.
+TEST(TForm1, ASlowCommandLineFileShowsItsProgressInTheWindow) {
+    QByteArray text;
+    for (int i = 0; text.size() < (4 << 20); ++i) text += "line " + QByteArray::number(i) + '\n';
+    const QString big = writeFile(home() + "big.txt", text);
+    const QString small = writeFile(home() + "small.txt", "small");
+    const QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
+    const QScopedValueRollback pumps(ui::TProgress::PumpInterval, 0);
+    app::TSession session;
+    app::TForm1 form(session);
+    QStringList seen;
+    const int before = dialogs().shownCount();
+    ui::TProgress::Watcher = [&](ui::TProgress& progress) {
+        if (!progress.Text().startsWith("Opening")) return;
+        auto* label = form.findChild<QLabel*>("ProgressText");
+        ASSERT_TRUE(label);
+        if (seen.contains(progress.Text())) return;
+        seen << progress.Text();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), progress.Text());
+        EXPECT_EQ(dialogs().shownCount(), before) << "no tips in the middle of the start";
+    };
+    dialogs().expect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "Tips1");
+        EXPECT_EQ(captions(form), QStringList({"big.txt", "small.txt"}));
+        return int(QDialog::Accepted);
+    });
+    form.FormCreate({big, small});
+    ui::TProgress::Watcher = nullptr;
+    EXPECT_EQ(seen, QStringList({"Opening big.txt", "Opening small.txt"}));
+    EXPECT_EQ(captions(form), QStringList({"big.txt", "small.txt"}));
+    EXPECT_EQ(form.CurrentMemo()->Bytes(), "small");
+    EXPECT_EQ(dialogs().pendingCount(), 1u) << "the tips come from the event loop";
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs().pendingCount(), 0u);
+    form.hide();
 }
 
 TEST(TForm1, DocumentCommandsFollowTheOpenDocuments) {

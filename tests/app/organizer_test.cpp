@@ -220,6 +220,24 @@ TEST(DragDrop, ShellFilesDroppedOpenInOrderAndRefusedOnesSaySo) {
     EXPECT_TRUE(drop(form.CurrentMemo()->viewport(), *onText));
     EXPECT_EQ(captions(form), QStringList({"b.cpp", "a.txt", "d.txt"}));
     EXPECT_EQ(readFile(b), "b") << "nothing inserted into the text";
+
+    // A name that is not UTF-8 is refused saying why, as on the command line; the
+    // others still open, on the tabs and on the text alike.
+    const QString e = writeFile(home() + "e.txt", "e");
+    const QByteArray bad = QFile::encodeName(home()) + "caf\xe9.txt";
+    QList<QUrl> both{QUrl(QString::fromLatin1("file://" + bad.toPercentEncoding("/"))),
+                     QUrl::fromLocalFile(e)};
+    const QString why = "File '" + home() + "caf\\xE9.txt' cannot be opened: its name is not "
+                        "valid UTF-8, and Scrivlet opens only files whose names are. Rename "
+                        "it (or its folder) to open it.";
+    for (QWidget* target : {static_cast<QWidget*>(form.pcMemo->tabBar()),
+                            form.CurrentMemo()->viewport()}) {
+        expectMessage("Scrivlet Error", why);
+        QMimeData mixed;
+        mixed.setUrls(both);
+        EXPECT_TRUE(drop(target, mixed));
+    }
+    EXPECT_EQ(captions(form), QStringList({"b.cpp", "a.txt", "d.txt", "e.txt"}));
 }
 
 TEST(DragDrop, ExplorerFilesAndWorkspacesOpenOnTheTabs) {

@@ -14,9 +14,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using documents::TDocumentTabs;
 using editor::TSyntaxMemo;
 using namespace testsupport;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -162,4 +171,69 @@ TEST_F(BigFiles, OpeningShowsProgressAndCancelsCleanly) {
     ASSERT_TRUE(tabs->OpenDocument(file));
     EXPECT_EQ(tabs->CurrentMemo()->Bytes(), readFile(file));
     EXPECT_EQ(opened, 1);
+}
+
+// A long save writes on a thread of its own while the window paints and shows it in the
+// status bar; the text stays as it is meanwhile (keys held back, edits refused), every
+// byte arrives, and the text can be edited again after. A pipe makes the write as slow
+// as the test reads it.
+TEST_F(BigFiles, ASaveKeepsTheWindowPaintingAndTheTextAsItIs) {
+    QLabel bar;
+    ui::TProgress::SetHost(&bar);
+    ui::TProgress::ShowDelay = 0;
+    ui::TProgress::PumpInterval = 1;
+    TSyntaxMemo* memo = tabs->CurrentMemo();
+    QByteArray text;
+    for (int i = 0; text.size() < (2 << 20); ++i) text += "line " + QByteArray::number(i) + '\n';
+    memo->setText(QString::fromLatin1(text));
+    const QByteArray pipe = QFile::encodeName(home() + "pipe");
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    QByteArray got;
+    // One pipeful a pump, so that the write outlasts many pumps.
+    auto drain = [&] {
+        char buffer[1 << 16];
+        const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        if (n > 0) got.append(buffer, n);
+        return n > 0;
+    };
+    int pumps = 0;
+    ui::TProgress::Watcher = [&](ui::TProgress& progress) {
+        EXPECT_EQ(progress.Text(), "Saving pipe");
+        auto* label = bar.findChild<QLabel*>("ProgressText");
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisibleTo(&bar));
+        if (pumps++ == 2) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+            QApplication::sendEvent(memo, &key);
+            memo->InsertTextAtCaret("edit");
+            memo->selectAll();
+            memo->removeSelectedText();
+            EXPECT_EQ(memo->Bytes(), text);
+        }
+        drain();
+    };
+    // Were the write on the window's thread, nothing would read the pipe: after a while it
+    // is emptied here, so that the test fails instead of hanging.
+    std::atomic<bool> saved = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 600 && !saved; ++i) std::this_thread::sleep_for(100ms);
+        char buffer[1 << 16];
+        while (!saved)
+            if (::read(reader, buffer, sizeof buffer) <= 0) std::this_thread::sleep_for(1ms);
+    });
+    EXPECT_NO_THROW(memo->SaveToFile(QFile::decodeName(pipe)));
+    saved = true;
+    watchdog.join();
+    ui::TProgress::Watcher = nullptr;
+    while (drain()) continue;
+    ::close(reader);
+    EXPECT_GT(pumps, 10);
+    EXPECT_EQ(got.size(), text.size());
+    EXPECT_TRUE(got == text);
+    EXPECT_EQ(memo->Bytes(), text);
+    EXPECT_FALSE(bar.findChild<QWidget*>("ProgressPanel")->isVisibleTo(&bar));
+    memo->InsertTextAtCaret("edit");
+    EXPECT_EQ(memo->Bytes().size(), text.size() + 4) << "editable again";
 }

@@ -12,8 +12,12 @@
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Help.h"
+#include "ui/Progress.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using documents::eSyntaxMemo;
 using spelling::TAddictSpell;
@@ -521,6 +527,56 @@ TEST_F(Commands, SpellingASelectionAndCancelling) {
     });
     commands->DoSpellAction();  // no completion report after Cancel
     EXPECT_EQ(seen, QStringList({"xqb", "xqc"}));
+}
+
+// A long walk shows how far it got while the window paints; Escape ends the check as the
+// dialog's Cancel does: no report, the text as it was.
+TEST_F(Commands, ALongWalkShowsItsProgressAndEscapeStopsIt) {
+    QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
+    QScopedValueRollback pumps(ui::TProgress::PumpInterval, 0);
+    tabs.New1Click();
+    eSyntaxMemo* memo = tabs.CurrentMemo();
+    const QString text = QString("The cat sat on the mat.\n").repeated(4000) + "teh end";
+    memo->setText(text);
+    QList<qint64> done;
+    qint64 total = 0;
+    bool escape = false;
+    ui::TProgress::Watcher = [&](ui::TProgress& progress) {
+        EXPECT_EQ(progress.Text(), "Checking spelling");
+        EXPECT_TRUE(progress.Cancellable());
+        done << progress.Done();
+        total = progress.Total();
+        if (escape && progress.Done() > total / 2) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(memo, &key);
+        }
+    };
+    QString stopped;
+    dialogs().expect([&](QDialog& d) {
+        auto& dialog = static_cast<spelling::TSpellDialog&>(d);
+        stopped = dialog.WordEdit->text();
+        dialog.IgnoreButton->click();
+        return dialog.result();
+    });
+    expectMessage("Spell Check", "Spell Check Complete");
+    commands->DoSpellAction();
+    EXPECT_EQ(stopped, "teh");
+    EXPECT_EQ(total, text.size());
+    ASSERT_GT(done.size(), 1000);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_GT(done.last(), total - 10);
+
+    escape = true;
+    done.clear();
+    memo->SelectRange(0, 0);  // the whole text again, not the word the check selected
+    const int before = dialogs().shownCount();
+    commands->DoSpellAction();
+    ui::TProgress::Watcher = nullptr;
+    EXPECT_EQ(dialogs().shownCount(), before) << "neither the word nor the report";
+    EXPECT_LT(done.last(), total - 10);
+    EXPECT_EQ(textOf(*memo), text);
+    EXPECT_FALSE(spelling::SpellCheckInProgress());
+    EXPECT_EQ(ui::TProgress::Current(), nullptr);
 }
 
 TEST(Thesaurus, LooksUpReplacesAndCapitalises) {

@@ -6,6 +6,7 @@
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
+#include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "ui/MessageBoxes.h"
@@ -29,12 +30,10 @@ using documents::WSDragObject;
 
 namespace {
 
-QStringList LocalFiles(const QMimeData* data) {
-    QStringList files;
-    if (!data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
-    return files;
+// The local files dropped; refused gets why those whose names cannot be taken do not open.
+QStringList LocalFiles(const QMimeData* data, QStringList* refused) {
+    if (!data || !data->hasUrls()) return {};
+    return platform::LocalFilesOf(data->urls(), refused);
 }
 
 }  // namespace
@@ -67,7 +66,8 @@ bool TDragDrop::Accepts(const QMimeData* data) {
     if (const auto doc = DocDragObject::From(data))
         return TDocumentTabs::IsEditableFile(doc->FileName);
     if (WSDragObject::From(data)) return true;
-    return !LocalFiles(data).isEmpty();
+    QStringList refused;
+    return !LocalFiles(data, &refused).isEmpty() || !refused.isEmpty();
 }
 
 bool TDragDrop::Drop(const QMimeData* data) {
@@ -82,8 +82,10 @@ bool TDragDrop::Drop(const QMimeData* data) {
             documents_.OpenDocument(ws->Document);
         return true;
     }
-    const QStringList files = LocalFiles(data);
-    if (files.isEmpty()) return false;
+    QStringList refused;
+    const QStringList files = LocalFiles(data, &refused);
+    if (files.isEmpty() && refused.isEmpty()) return false;
+    for (const QString& why : refused) ui::ShowError(why);
     FilesDropped(files);
     return true;
 }

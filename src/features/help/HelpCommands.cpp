@@ -1,6 +1,7 @@
 #include "features/help/HelpCommands.h"
 
 #include "documents/FeatureContext.h"
+#include "documents/MainWindow.h"
 #include "features/help/About.h"
 #include "features/help/Tips.h"
 #include "platform/Log.h"
@@ -65,6 +66,7 @@ QUrl BookUrl(const QString& path) {
 THelpCommands::THelpCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent),
       settings_(context.settings),
+      window_(context.window),
       helpFile_(DefaultHelpFile()),
       tips_(std::make_unique<TTips>()) {
     ui::TActionRegistry& actions = context.actions;
@@ -102,9 +104,12 @@ bool THelpCommands::eventFilter(QObject* watched, QEvent* event) {
     if (watched != parent()) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Show && !windowShown_) {
         windowShown_ = true;
-        if (settings_.ShowTipsAtStart)
-            QMetaObject::invokeMethod(
-                this, [this] { tips_->Execute(); }, Qt::QueuedConnection);
+        // A window up before its start-up ended (for a file's progress) has them after it.
+        if (window_.StartingUp())
+            connect(&window_.Events(), &documents::TWindowEvents::StartUpEnded, this,
+                    &THelpCommands::TipsAtStart, Qt::SingleShotConnection);
+        else
+            TipsAtStart();
     } else if (event->type() == QEvent::Hide) {
         // A window that closed (a request to end, say) takes its tips with it, so that
         // the program can end.
@@ -113,6 +118,11 @@ bool THelpCommands::eventFilter(QObject* watched, QEvent* event) {
             tips->reject();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void THelpCommands::TipsAtStart() {
+    if (settings_.ShowTipsAtStart)
+        QMetaObject::invokeMethod(this, [this] { tips_->Execute(); }, Qt::QueuedConnection);
 }
 
 void THelpCommands::Contents1Click() {

@@ -11,6 +11,7 @@ class QTextBrowser;
 class QWidget;
 
 namespace documents {
+class IMainWindow;
 struct TFeatureContext;
 }
 namespace settings {
@@ -53,9 +54,11 @@ protected:
 
 private:
     void ShowTopic(int topic);
+    void TipsAtStart();
     void JoinModalDialog(QWidget* window);
 
     settings::TSettings& settings_;
+    documents::IMainWindow& window_;
     QString helpFile_;
     std::unique_ptr<TTips> tips_;
     QPointer<QTextBrowser> browser_;

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/Progress.h"
 
 #include <QApplication>
 #include <QFile>
@@ -314,6 +315,8 @@ bool TAddictSpell::CheckParser(std::unique_ptr<TParser> parser) {
     if (check.Next()) {
         TSpellDialog dialog(check, *this, window);
         cancelled = ui::Dialogs::instance().exec(dialog) != QDialog::Accepted;
+    } else {
+        cancelled = check.Cancelled();
     }
     wordsChecked_ = check.WordsChecked();
     if (!cancelled) {
@@ -345,8 +348,17 @@ void TSpellCheck::ApplyOptions() {
 
 bool TSpellCheck::Next() {
     const TSpellOptions options = checker_.Options();
+    // The walk to the next word that needs the user can cross a whole big text: it shows
+    // how far it got, and Escape (or the Cancel beside the bar) ends the check as the
+    // dialog's Cancel does.
+    ui::TProgress progress(QStringLiteral("Checking spelling"),
+                           qMax(0, parser_->RangeEnd - parser_->RangeStart), true);
     QString token;
     for (;;) {
+        if (!progress.Step(parser_->WordPos - parser_->RangeStart)) {
+            cancelled_ = true;
+            return false;
+        }
         parser_->GetNextWord(token);
         if (parser_->AtEnd || token.isEmpty()) return false;
         if (parser_->AcceptToken) {

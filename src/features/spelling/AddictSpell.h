@@ -211,8 +211,9 @@ public:
 
     // Prepares the walker as the checker's options say (also after they changed).
     void ApplyOptions();
-    // False once the walk has ended.
+    // False once the walk has ended, or the user stopped it (Cancelled).
     bool Next();
+    bool Cancelled() const { return cancelled_; }
     Problem Kind() const { return kind_; }
     // The word as the dictionary sees it (without ignored prefix and suffix).
     const QString& Word() const { return word_; }
@@ -249,6 +250,7 @@ private:
     int shownPreviousLine_ = -1;
     int shownPreviousEnd_ = 0;
     int wordsChecked_ = 0;
+    bool cancelled_ = false;
 };
 
 // The spell-check-in-progress flag: set for as long as a check of the Spelling command

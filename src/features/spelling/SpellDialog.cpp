@@ -127,7 +127,10 @@ void TSpellDialog::Answer(const std::function<void()>& action) {
         ui::ShowError(error.message());
     }
     if (!check_.Next()) {
-        accept();
+        if (check_.Cancelled())
+            reject();
+        else
+            accept();
         return;
     }
     ShowWord();
