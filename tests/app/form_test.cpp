@@ -92,6 +92,21 @@ TEST(TForm1, ASlowCommandLineFileShowsItsProgressInTheWindow) {
     form.hide();
 }
 
+// The setting counts when the box would come, not when the start-up ended.
+TEST(TForm1, TipsTurnedOffBeforeTheyComeStayAway) {
+    const QString big = writeFile(home() + "big.txt", QByteArray(1 << 20, 'x'));
+    const QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
+    app::TSession session;
+    app::TForm1 form(session);
+    const int before = dialogs().shownCount();
+    form.FormCreate({big});
+    ASSERT_TRUE(form.isVisible()) << "the window came up for the file's progress";
+    session.Settings().ShowTipsAtStart = false;
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs().shownCount(), before);
+    form.hide();
+}
+
 TEST(TForm1, DocumentCommandsFollowTheOpenDocuments) {
     TestApp formProgram;
     app::TForm1& form = formProgram.form;

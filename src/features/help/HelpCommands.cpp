@@ -121,8 +121,13 @@ bool THelpCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void THelpCommands::TipsAtStart() {
-    if (settings_.ShowTipsAtStart)
-        QMetaObject::invokeMethod(this, [this] { tips_->Execute(); }, Qt::QueuedConnection);
+    // The setting is read when the box would come: it may change before the queue runs.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (settings_.ShowTipsAtStart) tips_->Execute();
+        },
+        Qt::QueuedConnection);
 }
 
 void THelpCommands::Contents1Click() {
