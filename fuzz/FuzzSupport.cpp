@@ -33,10 +33,11 @@ void WriteFile(const QString& path, QByteArrayView bytes) {
     const QString temporary = path + QStringLiteral(".new");
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), bytes.size()) != bytes.size())
+        file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
         Fail("cannot write", temporary);
     // Dated in the past: a file written within the clock's last tick is checked by its
-    // content on every read, which would slow each run a hundredfold.
+    // content on every read, which would slow each run a hundredfold. (After the flush:
+    // the buffered bytes written at close would date it anew.)
     file.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime);
     file.close();
     QFile::remove(path);
