@@ -220,6 +220,7 @@ std::shared_ptr<Document> parse(QByteArray bytes, bool exact) {
     qsizetype crlfLines = 0;
     qsizetype lfLines = 0;
     bool unterminated = false;
+    bool lastEndedInCr = false;
     qsizetype current = -1;
     const char* p = data.data();
     const char* end = p + data.size();
@@ -235,6 +236,7 @@ std::shared_ptr<Document> parse(QByteArray bytes, bool exact) {
         }
         if (nl) ++(line.crlf ? crlfLines : lfLines);
         unterminated = !nl;
+        lastEndedInCr = line.crlf;
         // Shares the document's copy of the file; never written to.
         line.raw = QByteArray::fromRawData(p, stop - p);
         p = nl ? nl + 1 : end;
@@ -262,8 +264,9 @@ std::shared_ptr<Document> parse(QByteArray bytes, bool exact) {
         }
     }
     doc->crlf = crlfLines > lfLines;
-    if (unterminated) {
-        // The last line gets the file's ending when the file is rewritten.
+    if (unterminated && !lastEndedInCr) {
+        // The last line gets the file's ending when the file is rewritten; one cut after
+        // its CR keeps CRLF: a CR left in the value, then a bare LF, would read as CRLF.
         Line& last = current < 0 ? doc->preamble.back()
                                  : (doc->sections[size_t(current)].lines.empty()
                                         ? doc->sections[size_t(current)].header

@@ -425,6 +425,11 @@ TEST(IniFile, HostileFilesReadDefinedAndKeepWhatTheyHold) {
          {"A"},
          {{"A/k", "1"}},
          "[A]\r\nk=1 \r\n[New]\r\nk=v\r\n"},
+        {"CRs ending an LF file",  // the last one stands for the missing LF
+         "[A]\nk=1\r\r",
+         {"A"},
+         {{"A/k", "1\r"}},
+         "[A]\nk=1\r\r\n[New]\nk=v\n"},
         {"empty file", "", {}, {}, {}},
         {"blanks and tabs", "  [ A ]  \n\tk\t=\t1 \t\n", {"A"}, {{"A/k", "1"}}, {}},
     };
