@@ -4,6 +4,7 @@
 // coloured through its association. Times are the CPU time of the process, so that other
 // work on the machine does not count.
 #include "BenchWindow.h"
+#include "KeyTiming.h"
 #include "Timing.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
@@ -60,20 +61,6 @@ QString benchFile(const TBenchFile& kind) {
     for (qint64 left = kind.size; left > 0; left -= block.size())
         f.write(block.constData(), std::min<qint64>(left, block.size()));
     return path;
-}
-
-void press(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-           const QString& text = {}) {
-    QKeyEvent event(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(&w, &event);
-}
-
-// CPU time of one action with the events and the paint it causes.
-double timed(const std::function<void()>& action) {
-    const double start = cpuSeconds();
-    action();
-    QApplication::processEvents();
-    return cpuSeconds() - start;
 }
 
 void gotoLine(editor::TSyntaxMemo& memo, long line) {

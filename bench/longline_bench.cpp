@@ -6,6 +6,7 @@
 // as a document of ordinary lines is (plain:0), which is what the question is for. Times
 // are the CPU time of the process, so that other work on the machine does not count.
 #include "BenchWindow.h"
+#include "KeyTiming.h"
 #include "Timing.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
@@ -56,20 +57,6 @@ QString benchFile(int mib, bool oneLine) {
         f.write(block.constData(), std::min<qint64>(left, block.size()));
     if (oneLine) f.write(kLast);
     return path;
-}
-
-void press(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
-           const QString& text = {}) {
-    QKeyEvent event(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(&w, &event);
-}
-
-// CPU time of one action with the events and the paint it causes.
-double timed(const std::function<void()>& action) {
-    const double start = cpuSeconds();
-    action();
-    QApplication::processEvents();
-    return cpuSeconds() - start;
 }
 
 double medianOf(const std::function<void()>& before, const std::function<void()>& action) {
