@@ -100,7 +100,15 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString decode(QByteArrayView bytes, bool cp1252) {
-    if (!cp1252) return QString::fromUtf8(bytes);
+    if (!cp1252) {
+        // fromUtf8 drops a byte-order mark that starts its input; inside a line it is text.
+        QString marks;
+        while (bytes.startsWith("\xEF\xBB\xBF")) {
+            marks += QChar(0xFEFF);
+            bytes = bytes.sliced(3);
+        }
+        return marks + QString::fromUtf8(bytes);
+    }
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {

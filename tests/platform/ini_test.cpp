@@ -425,6 +425,11 @@ TEST(IniFile, HostileFilesReadDefinedAndKeepWhatTheyHold) {
          {"A"},
          {{"A/k", "1"}},
          "[A]\r\nk=1 \r\n[New]\r\nk=v\r\n"},
+        {"byte-order marks inside lines are text",
+         "[A]\n\xEF\xBB\xBF\tk=\xEF\xBB\xBFv\n",
+         {"A"},
+         {{"A/" + QString(QChar(0xFEFF)) + "\tk", QString(QChar(0xFEFF)) + "v"}},
+         {}},
         {"CRs ending an LF file",  // the last one stands for the missing LF
          "[A]\nk=1\r\r",
          {"A"},
@@ -444,6 +449,9 @@ TEST(IniFile, HostileFilesReadDefinedAndKeepWhatTheyHold) {
             EXPECT_EQ(ini.ReadString(where.left(slash), where.mid(slash + 1), "<def>"), value)
                 << where.toStdString();
         }
+        for (const QString& section : ini.ReadSections())
+            for (const QString& key : ini.ReadSection(section))
+                EXPECT_TRUE(ini.ValueExists(section, key)) << "listed, but not found: " << key.toStdString();
         ini.WriteString("New", "k", "v");
         QByteArray expected = c.after;
         if (expected.isEmpty()) {
