@@ -42,10 +42,10 @@ const QByteArray kLast = "\nthe last line\n";
 // A first line of `mib` MiB and a short second one, or lines of ordinary length.
 QString benchFile(int mib, bool oneLine) {
     const qint64 size = qint64(mib) << 20;
-    const QString path = QDir::tempPath() +
-                         QStringLiteral("/scrivlet-bench-%1-%2MiB.txt")
-                             .arg(oneLine ? QStringLiteral("line") : QStringLiteral("lines"))
-                             .arg(mib);
+    const QString path =
+        QDir::tempPath() + QStringLiteral("/scrivlet-bench-%1-%2MiB.txt")
+                               .arg(oneLine ? QStringLiteral("line") : QStringLiteral("lines"))
+                               .arg(mib);
     if (QFileInfo(path).size() == size) return path;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -70,8 +70,8 @@ double medianOf(const std::function<void()>& before, const std::function<void()>
 }
 
 struct TFigures {
-    double open = 0, type = 0, left = 0, right = 0, home = 0, end = 0, pageDown = 0,
-           paint = 0, paintOther = 0;
+    double open = 0, type = 0, left = 0, right = 0, home = 0, end = 0, pageDown = 0, paint = 0,
+           paintOther = 0;
 };
 
 TFigures measure(const QString& file, benchmark::State& state, bool plain) {
@@ -93,8 +93,8 @@ TFigures measure(const QString& file, benchmark::State& state, bool plain) {
     f.end = medianOf(top, [&] { press(*memo, Qt::Key_End); });
     f.pageDown = medianOf(top, [&] { press(*memo, Qt::Key_PageDown); });
     f.paint = medianOf(lineEnd, [&] { memo->viewport()->repaint(); });
-    f.paintOther = medianOf([&] { top(), press(*memo, Qt::Key_Down); },
-                            [&] { memo->viewport()->repaint(); });
+    f.paintOther =
+        medianOf([&] { top(), press(*memo, Qt::Key_Down); }, [&] { memo->viewport()->repaint(); });
     memo->SetModified(false);  // no save prompt at the end
     return f;
 }

@@ -9,7 +9,8 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent) {
     setFixedHeight(23);
     setSizeGripEnabled(true);
     const int widths[4] = {139, 130, 130, 250};
-    const QString initial[4] = {QStringLiteral("Line: "), QStringLiteral("Pos: "), QString(), QString()};
+    const QString initial[4] = {QStringLiteral("Line: "), QStringLiteral("Pos: "), QString(),
+                                QString()};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(initial[i], this);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -25,9 +26,7 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent) {
 
 QString TStatusPanels::PanelText(int index) const { return panels_[index]->text(); }
 
-void TStatusPanels::SetPanelText(int index, const QString& text) {
-    panels_[index]->setText(text);
-}
+void TStatusPanels::SetPanelText(int index, const QString& text) { panels_[index]->setText(text); }
 
 void TStatusPanels::ShowCaret(int line, int lineCount, int column, bool insertMode) {
     SetPanelText(0, QStringLiteral("Line %1 of %2").arg(line).arg(lineCount));

@@ -290,8 +290,7 @@ void TForm1::InitPanels() {
 bool TForm1::FormCloseQuery() {
     backups_->StopTimer();
     QStringList openFiles;
-    for (const documents::eSyntaxMemo* memo : Documents()->Documents())
-        openFiles << memo->FileName;
+    for (const documents::eSyntaxMemo* memo : Documents()->Documents()) openFiles << memo->FileName;
     if (!Documents()->CloseAllDocuments()) {
         backups_->ArmTimer();  // back to editing: the documents left are protected again
         return false;

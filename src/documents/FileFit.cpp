@@ -24,22 +24,24 @@ TFileFit CheckFileFits(const QString& fileName, ui::TProgress& progress, QString
     if (!info.isFile()) throw platform::EFOpenError::ForFile(fileName);
     const qint64 size = info.size();
     if (size > TSyntaxMemo::MaxFileSize) {
-        *reason = QStringLiteral("File '%1' is too large to open (%2 MiB): the editor holds "
-                                 "files smaller than %3 MiB")
+        *reason = QStringLiteral(
+                      "File '%1' is too large to open (%2 MiB): the editor holds "
+                      "files smaller than %3 MiB")
                       .arg(fileName, MiB(size), MiB(TSyntaxMemo::MaxFileSize + 1));
         return TFileFit::Refused;
     }
     // A file no longer than a slow line cannot hold one.
     if (size <= TSyntaxMemo::SlowLineLength) return TFileFit::Open;
 
-    progress.Restart(
-        QStringLiteral("Checking %1").arg(platform::Paths::ExtractFileName(fileName)), size);
+    progress.Restart(QStringLiteral("Checking %1").arg(platform::Paths::ExtractFileName(fileName)),
+                     size);
     editor::TFileScan scan;
     if (!editor::ScanFile(fileName, TSyntaxMemo::MaxLineLength, &scan, &progress))
         return TFileFit::NotOpened;
     if (scan.longestLine > TSyntaxMemo::MaxLineLength) {
-        *reason = QStringLiteral("File '%1' cannot be opened: it has a line longer than %2 MiB, "
-                                 "the longest the editor can hold")
+        *reason = QStringLiteral(
+                      "File '%1' cannot be opened: it has a line longer than %2 MiB, "
+                      "the longest the editor can hold")
                       .arg(fileName, MiB(TSyntaxMemo::MaxLineLength));
         return TFileFit::Refused;
     }

@@ -20,8 +20,7 @@ QList<TCodeEntry>& TCodeStore::Entries() {
 
 void TCodeStore::LoadFromFile(const QString& fileName) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw platform::EFOpenError::ForFile(fileName);
+    if (!file.open(QIODevice::ReadOnly)) throw platform::EFOpenError::ForFile(fileName);
     entries_ = Parse(file.readAll());
 }
 

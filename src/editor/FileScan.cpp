@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace editor {

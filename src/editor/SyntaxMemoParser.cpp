@@ -33,7 +33,9 @@ void AssignKeys(QList<TKeyEntry>& keys, qsizetype owner, int key, int alternate)
 
 TSyntaxMemoParser::TSyntaxMemoParser(std::unique_ptr<QsciLexer> lexer, QString schemeName,
                                      QObject* parent)
-    : QObject(parent), lexer_(std::move(lexer)), schemeName_(std::move(schemeName)),
+    : QObject(parent),
+      lexer_(std::move(lexer)),
+      schemeName_(std::move(schemeName)),
       keys_(DefaultKeys()) {
     for (int style = 0; style <= kMaxStyle; ++style) {
         const QString description = lexer_->description(style);
@@ -124,8 +126,8 @@ const QList<TKeyEntry>& TSyntaxMemoParser::DefaultKeys() {
     static const QList<TKeyEntry> keys = [] {
         QList<TKeyEntry> list;
         const int templateKey = int(Qt::CTRL) | int(Qt::Key_J);
-        list.append({kCodeTemplateCommand, QStringLiteral("Expand a code template"), templateKey,
-                     0, templateKey, 0});
+        list.append({kCodeTemplateCommand, QStringLiteral("Expand a code template"), templateKey, 0,
+                     templateKey, 0});
         QsciScintilla pristine;
         for (const QsciCommand* command : pristine.standardCommands()->commands()) {
             TKeyEntry entry{int(command->command()), command->description(),
@@ -161,9 +163,9 @@ void TSyntaxMemoParser::ApplyKeys(TSyntaxMemo& editor) const {
     commands->clearAlternateKeys();
     for (const TKeyEntry& entry : keys_) {
         if (entry.Command == kCodeTemplateCommand) {
-            editor.SetCodeTemplateKeys(QKeySequence(QKeyCombination::fromCombined(entry.Key)),
-                                       QKeySequence(QKeyCombination::fromCombined(
-                                           entry.AlternateKey)));
+            editor.SetCodeTemplateKeys(
+                QKeySequence(QKeyCombination::fromCombined(entry.Key)),
+                QKeySequence(QKeyCombination::fromCombined(entry.AlternateKey)));
             continue;
         }
         QsciCommand* command = commands->find(QsciCommand::Command(entry.Command));
@@ -224,8 +226,8 @@ void TSyntaxMemoParser::LoadSettings() {
     const platform::RegistryHive& hive = platform::RegistryHive::CurrentUser();
     auto text = [&](const QString& name) {
         const auto value = hive.Value(RegistryKey, name);
-        const bool isText = value && (value->type == platform::REG_SZ ||
-                                      value->type == platform::REG_EXPAND_SZ);
+        const bool isText =
+            value && (value->type == platform::REG_SZ || value->type == platform::REG_EXPAND_SZ);
         return isText ? value->ToString() : QString();
     };
     QList<TStyleEntry> styles = Styles();

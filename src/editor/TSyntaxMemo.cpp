@@ -307,8 +307,8 @@ void TSyntaxMemo::ApplyLongLineView() {
     Send(SCI_SETCARETPERIOD, longLines_ ? 0 : caretPeriod_);
     const bool ok =
         longLines_ ? disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)))
-                   : bool(connect(this, SIGNAL(SCN_UPDATEUI(int)), this,
-                                  SLOT(handleUpdateUI(int)), Qt::UniqueConnection));
+                   : bool(connect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)),
+                                  Qt::UniqueConnection));
     if (!ok) qCWarning(lcEditor) << "QScintilla's caret handler could not be switched";
 }
 
@@ -575,9 +575,7 @@ void TSyntaxMemo::ApplyOptions() {
     if (longLineView_ && wrap == WrapNone) Send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
 }
 
-void TSyntaxMemo::KeepFoldingOff() {
-    SendScintilla(SCI_SETPROPERTY, "fold", "0");
-}
+void TSyntaxMemo::KeepFoldingOff() { SendScintilla(SCI_SETPROPERTY, "fold", "0"); }
 
 void TSyntaxMemo::ConfigureBookmarkMargin() {
     for (int n = 0; n < kBookmarkCount; ++n) {
@@ -698,8 +696,8 @@ bool TSyntaxMemo::SearchSilent(const QString& text, bool matchCase, bool wholeWo
                        matchStart, nullptr);
 }
 
-bool TSyntaxMemo::SearchRange(const QString& text, bool matchCase, bool wholeWord, int from,
-                              int to, int* matchStart, int* matchEnd) {
+bool TSyntaxMemo::SearchRange(const QString& text, bool matchCase, bool wholeWord, int from, int to,
+                              int* matchStart, int* matchEnd) {
     lastSearchText_ = text;
     if (text.isEmpty()) return false;
     const QByteArray needle = Encode(text);
@@ -760,9 +758,9 @@ int TSyntaxMemo::ReplaceAll(const QString& text, const QString& replacement, boo
     // Where a place in the old text stands afterwards; inside a match, after its
     // replacement.
     auto moved = [&](long p) {
-        const auto after = std::upper_bound(
-            matches.begin(), matches.end(), p,
-            [](long q, const std::pair<long, long>& m) { return q < m.second; });
+        const auto after =
+            std::upper_bound(matches.begin(), matches.end(), p,
+                             [](long q, const std::pair<long, long>& m) { return q < m.second; });
         const long count = long(after - matches.begin());
         long shifted = p;
         for (auto m = matches.begin(); m != after; ++m) shifted -= m->second - m->first;
@@ -799,11 +797,11 @@ void TSyntaxMemo::ShowFindDialog(const QString& text) {
                 [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
                     int start = 0;
                     int end = 0;
-                    const bool found =
-                        down ? SearchRange(what, matchCase, wholeWord, SelectionEnd(),
-                                           int(Send(SCI_GETLENGTH)), &start, &end)
-                             : SearchRange(what, matchCase, wholeWord, SelectionStart(), 0,
-                                           &start, &end);
+                    const bool found = down
+                                           ? SearchRange(what, matchCase, wholeWord, SelectionEnd(),
+                                                         int(Send(SCI_GETLENGTH)), &start, &end)
+                                           : SearchRange(what, matchCase, wholeWord,
+                                                         SelectionStart(), 0, &start, &end);
                     if (!found) {
                         emit SearchFailed();
                         return;

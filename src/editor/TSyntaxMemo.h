@@ -68,8 +68,8 @@ public:
 
     // Files, byte for byte. Load replaces the text and empties the undo history.
     // Plain: the cheapest way the control shows text (no colouring, no wrap, see
-    // ApplyLongLineView), for lines long enough to stall the window. Throws platform::EFOpenError, or ui::ECancelled
-    // when the progress was cancelled (the text is then as it was).
+    // ApplyLongLineView), for lines long enough to stall the window. Throws platform::EFOpenError,
+    // or ui::ECancelled when the progress was cancelled (the text is then as it was).
     void LoadFromFile(const QString& fileName, ui::TProgress* progress = nullptr,
                       bool plain = false);
     // Throws platform::EFCreateError, or EFWriteError when the file opened but failed.
@@ -143,8 +143,8 @@ public:
     // Replaces every match from `from` to the end (or back to the start), each search
     // going on after the text put in, as one undo step. The caret keeps its place in the
     // text and the selection is dropped. Returns how many were replaced.
-    int ReplaceAll(const QString& text, const QString& replacement, bool matchCase,
-                   bool wholeWord, int from, bool backwards);
+    int ReplaceAll(const QString& text, const QString& replacement, bool matchCase, bool wholeWord,
+                   int from, bool backwards);
     // Opens this document's own modeless Find dialog preset with the text.
     void ShowFindDialog(const QString& text);
     TFindDialog* FindDialog() const;

@@ -52,8 +52,8 @@ LineBreakCounts CountLineBreaks(QByteArrayView bytes) {
     const char* end = p + bytes.size();
     if (!std::memchr(p, '\r', size_t(bytes.size()))) {
         // The common case: LF only, counted at memchr speed.
-        for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q))));
-             ++q)
+        for (const char* q = p;
+             (q = static_cast<const char*>(std::memchr(q, '\n', size_t(end - q)))); ++q)
             ++counts.lf;
         return counts;
     }

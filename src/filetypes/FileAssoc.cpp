@@ -16,7 +16,8 @@ FileTypeAssociations::FileTypeAssociations()
 FileTypeAssociations::~FileTypeAssociations() = default;
 
 TBaseParser* FileTypeAssociations::ParserForFile(const QString& fileName) {
-    return ModuleForKind(SchemeKindOf(associations_->EditAsFor(platform::Paths::ExtractFileExt(fileName))));
+    return ModuleForKind(
+        SchemeKindOf(associations_->EditAsFor(platform::Paths::ExtractFileExt(fileName))));
 }
 
 TBaseParser* FileTypeAssociations::ModuleForKind(SchemeKind kind) {

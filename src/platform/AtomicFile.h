@@ -21,8 +21,8 @@ namespace platform {
 bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>& pieces,
                          QString* reason = nullptr, bool* notCreated = nullptr);
 
-inline bool WriteFileAtomically(const QString& path, QByteArrayView data,
-                                QString* reason = nullptr, bool* notCreated = nullptr) {
+inline bool WriteFileAtomically(const QString& path, QByteArrayView data, QString* reason = nullptr,
+                                bool* notCreated = nullptr) {
     return WriteFileAtomically(path, std::vector<QByteArrayView>{data}, reason, notCreated);
 }
 

@@ -36,9 +36,10 @@ bool NameIsCarried(const QByteArray& native) {
 }
 
 QString NameNotCarried(const QByteArray& native) {
-    return QStringLiteral("File '%1' cannot be opened: its name is not valid UTF-8, and "
-                          "Scrivlet opens only files whose names are. Rename it (or its "
-                          "folder) to open it.")
+    return QStringLiteral(
+               "File '%1' cannot be opened: its name is not valid UTF-8, and "
+               "Scrivlet opens only files whose names are. Rename it (or its "
+               "folder) to open it.")
         .arg(printable(native));
 }
 

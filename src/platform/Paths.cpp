@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <memory>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
+#include <mutex>
 
 namespace platform::Paths {
 namespace {
@@ -59,7 +59,7 @@ QString RuntimeFolder() {
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         throw Error(QStringLiteral("Cannot create the folder %1").arg(folder));
     // The fallback lies in the shared /tmp: refuse a folder someone else prepared.
-    struct stat st{};
+    struct stat st {};
     if (lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
         throw Error(
             QStringLiteral("The folder %1 is a symbolic link, not a private folder").arg(folder));
@@ -73,7 +73,8 @@ QString RuntimeFolder() {
 QString TempFolder() {
     static std::unique_ptr<QTemporaryDir> dir;
     static std::once_flag once;
-    std::call_once(once, [] { dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/scrivlet-XXXXXX"); });
+    std::call_once(
+        once, [] { dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/scrivlet-XXXXXX"); });
     return IncludeTrailingSeparator(dir->path());
 }
 

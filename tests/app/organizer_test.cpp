@@ -88,9 +88,13 @@ TEST(OrganizerPane, SideButtonsShowThePaneAndOneIsDownWhileItShows) {
     QAction* left = action(form, "buttonExplorerLeft");
     QAction* right = action(form, "buttonExplorerRight");
     auto state = [&] {
-        return QList<bool>{!form.panelExplorer->isHidden(), view->isChecked(),
-                           onLeft->isChecked(), onLeft->isEnabled(), left->isChecked(),
-                           right->isChecked(), form.Splitter1->indexOf(form.panelExplorer) == 0};
+        return QList<bool>{!form.panelExplorer->isHidden(),
+                           view->isChecked(),
+                           onLeft->isChecked(),
+                           onLeft->isEnabled(),
+                           left->isChecked(),
+                           right->isChecked(),
+                           form.Splitter1->indexOf(form.panelExplorer) == 0};
     };
     //                      shown  view   onLeft enabled left   right  first
     EXPECT_EQ(state(), QList<bool>({true, true, true, true, true, false, true}));
@@ -180,8 +184,7 @@ TEST(Explorer, ViewStylesPutDownTheirButtonAndAreStored) {
         TestApp program;
         app::TForm1& form = program.form;
         auto* explorer = form.findChild<explorer::TExplorerPage*>();
-        const char* names[] = {"LargeIconAction", "SmallIconAction", "ListAction",
-                               "ReportAction"};
+        const char* names[] = {"LargeIconAction", "SmallIconAction", "ListAction", "ReportAction"};
         EXPECT_EQ(explorer->List()->ViewStyle(), 2);
         for (int style : {0, 3, 1}) {
             action(form, names[style])->trigger();
@@ -227,11 +230,12 @@ TEST(DragDrop, ShellFilesDroppedOpenInOrderAndRefusedOnesSaySo) {
     const QByteArray bad = QFile::encodeName(home()) + "caf\xe9.txt";
     QList<QUrl> both{QUrl(QString::fromLatin1("file://" + bad.toPercentEncoding("/"))),
                      QUrl::fromLocalFile(e)};
-    const QString why = "File '" + home() + "caf\\xE9.txt' cannot be opened: its name is not "
+    const QString why = "File '" + home() +
+                        "caf\\xE9.txt' cannot be opened: its name is not "
                         "valid UTF-8, and Scrivlet opens only files whose names are. Rename "
                         "it (or its folder) to open it.";
-    for (QWidget* target : {static_cast<QWidget*>(form.pcMemo->tabBar()),
-                            form.CurrentMemo()->viewport()}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(form.pcMemo->tabBar()), form.CurrentMemo()->viewport()}) {
         expectMessage("Scrivlet Error", why);
         QMimeData mixed;
         mixed.setUrls(both);

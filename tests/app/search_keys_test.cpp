@@ -91,8 +91,9 @@ TEST(SearchKeys, ReachTheCommandsFromInsideADocument) {
     memo->FindDialog()->hide();
 
     // A key the user gives an editor command stays the editor's: no go-to-line dialog.
-    memo->standardCommands()->find(QsciCommand::SelectAll)->setAlternateKey(
-        QKeyCombination(Qt::CTRL | Qt::Key_G).toCombined());
+    memo->standardCommands()
+        ->find(QsciCommand::SelectAll)
+        ->setAlternateKey(QKeyCombination(Qt::CTRL | Qt::Key_G).toCombined());
     memo->SelectRange(0, 0);
     press(memo, Qt::CTRL | Qt::Key_G);
     EXPECT_EQ(memo->SelectionEnd(), memo->length()) << "the editor's command ran";

@@ -110,8 +110,7 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Close", "C&lose All", "-", "&Save",
                                  "Save &As...", "Revert", "-", "Save Workspace...",
                                  "Open Workspace...", "-", "Recent &Files", "Recent F&olders",
-                                 "Pre&view",
-                                 "&Print...", "Send as &Email...", "-", "E&xit"}));
+                                 "Pre&view", "&Print...", "Send as &Email...", "-", "E&xit"}));
     QStringList shortcuts;
     for (QAction* a :
          {action(form, "FileNewAction"), action(form, "FileOpenAction"),
@@ -128,19 +127,29 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
             if (form.ToolBar2->widgetForAction(a)->objectName() == QLatin1String(name)) return a;
         return static_cast<QAction*>(nullptr);
     };
-    EXPECT_EQ(bar,
-              QList<QAction*>({action(form, "FileNewAction"), action(form, "FileOpenAction"),
-                               action(form, "FileSaveAction"), action(form, "SendEMailAction"),
-                               action(form, "FilePrintAction"), action(form, "CutAction"),
-                               action(form, "CopyAction"), action(form, "PasteAction"),
-                               action(form, "LargeIconAction"), action(form, "SmallIconAction"),
-                               action(form, "ListAction"), action(form, "ReportAction"),
-                               button("cbFindText"), button("buttonFindNext"),
-                               action(form, "FindAction"), action(form, "AddBookmarkAction"),
-                               button("buttonGotoBookMark"),
-                               action(form, "GutterAction"), action(form, "RMarginAction"),
-                               action(form, "WordWrapAction"), action(form, "buttonExplorerLeft"),
-                               action(form, "buttonExplorerRight"), action(form, "PreviewAction")}));
+    EXPECT_EQ(bar, QList<QAction*>({action(form, "FileNewAction"),
+                                    action(form, "FileOpenAction"),
+                                    action(form, "FileSaveAction"),
+                                    action(form, "SendEMailAction"),
+                                    action(form, "FilePrintAction"),
+                                    action(form, "CutAction"),
+                                    action(form, "CopyAction"),
+                                    action(form, "PasteAction"),
+                                    action(form, "LargeIconAction"),
+                                    action(form, "SmallIconAction"),
+                                    action(form, "ListAction"),
+                                    action(form, "ReportAction"),
+                                    button("cbFindText"),
+                                    button("buttonFindNext"),
+                                    action(form, "FindAction"),
+                                    action(form, "AddBookmarkAction"),
+                                    button("buttonGotoBookMark"),
+                                    action(form, "GutterAction"),
+                                    action(form, "RMarginAction"),
+                                    action(form, "WordWrapAction"),
+                                    action(form, "buttonExplorerLeft"),
+                                    action(form, "buttonExplorerRight"),
+                                    action(form, "PreviewAction")}));
 }
 
 TEST(MainWindow, DocumentsGetTheRightMarginSetting) {
@@ -244,9 +253,9 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     for (QAction* action : form.DocPopup->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
-                                  "Copy to Scrapbook", "Paste From Scrapbook", "-",
-                                  "&Customize...", "Options...", "-", "&Spelling...",
-                                  "&Thesaurus...", "-", "View Todo List"}));
+                                  "Copy to Scrapbook", "Paste From Scrapbook", "-", "&Customize...",
+                                  "Options...", "-", "&Spelling...", "&Thesaurus...", "-",
+                                  "View Todo List"}));
     EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));

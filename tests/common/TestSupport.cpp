@@ -25,8 +25,8 @@ State& state() {
     return s;
 }
 
-// Gives each test its own SCRIVLET_HOME, HOME and XDG folders, scripted dialogs and recording shell, and
-// fails a test that left an expected dialog unanswered.
+// Gives each test its own SCRIVLET_HOME, HOME and XDG folders, scripted dialogs and recording
+// shell, and fails a test that left an expected dialog unanswered.
 class IsolationListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         auto& s = state();

@@ -1,5 +1,5 @@
-#include "common/TestSupport.h"
 #include "editor/FileScan.h"
+#include "common/TestSupport.h"
 #include "platform/Error.h"
 
 #include <QFile>

@@ -288,8 +288,7 @@ TEST(TSyntaxMemo, LongLinesAreShownTheCheapestWay) {
     const long period = memo.SendScintilla(S::SCI_GETCARETPERIOD);
     EXPECT_NE(period, 0);
 
-    memo.LoadFromFile(writeFile(home() + "long.txt", "a\n" + QByteArray(5000, 'x')), nullptr,
-                      true);
+    memo.LoadFromFile(writeFile(home() + "long.txt", "a\n" + QByteArray(5000, 'x')), nullptr, true);
     memo.SetOption(editor::smoShowRMargin, true);
     memo.SetRightMargin(100);
     EXPECT_EQ(memo.SendScintilla(S::SCI_GETLAYOUTCACHE), S::SC_CACHE_PAGE);

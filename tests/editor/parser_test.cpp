@@ -40,9 +40,7 @@ TKeyEntry& entryFor(QList<TKeyEntry>& keys, int command) {
     throw std::logic_error("no such command");
 }
 
-QsciCommand* boundTo(TSyntaxMemo& memo, int key) {
-    return memo.standardCommands()->boundTo(key);
-}
+QsciCommand* boundTo(TSyntaxMemo& memo, int key) { return memo.standardCommands()->boundTo(key); }
 
 }  // namespace
 
@@ -110,7 +108,8 @@ TEST(SyntaxMemoParser, KeysMoveBetweenCommandsInEveryAttachedEditor) {
     entryFor(keys, editor::kCodeTemplateCommand).AlternateKey = Qt::Key_Enter;
     parser->SetKeys(keys);
     int holders = 0;
-    for (const TKeyEntry& e : parser->Keys()) holders += (e.Key == kCtrlL) + (e.AlternateKey == kCtrlL);
+    for (const TKeyEntry& e : parser->Keys())
+        holders += (e.Key == kCtrlL) + (e.AlternateKey == kCtrlL);
     EXPECT_EQ(holders, 1) << "a key belongs to one command";
     ASSERT_NE(boundTo(memo, kCtrlL), nullptr);
     EXPECT_EQ(boundTo(memo, kCtrlL)->command(), QsciCommand::LineDuplicate);
@@ -145,8 +144,8 @@ TEST(SyntaxMemoParser, KeysMoveBetweenCommandsInEveryAttachedEditor) {
 TEST(SyntaxMemoParser, StoredFormsSkipWhatTheyCannotRead) {
     QList<TStyleEntry> styles{{5, "Comment", {}, {}}};
     styles[0].Look = styles[0].Default = {Qt::black, Qt::white, false, false, false};
-    const QString bad[] = {"", ";;", "5", "5:#zz:#fff:b", "x:#000:#fff:", "5:#000:#fff",
-                           "999:#010203:#ffffff:i"};
+    const QString bad[] = {
+        "", ";;", "5", "5:#zz:#fff:b", "x:#000:#fff:", "5:#000:#fff", "999:#010203:#ffffff:i"};
     for (const QString& text : bad) {
         QList<TStyleEntry> copy = styles;
         TSyntaxMemoParser::DecodeStyles(text, copy);

@@ -106,8 +106,8 @@ TEST(Search, SilentSearchFromTheSelectionStart) {
     };
     // "Cat cat concat cat" : 0 Cat, 4 cat, 11 cat (inside concat), 15 cat
     const Case cases[] = {
-        {"cat", false, false, 0, 0},  {"cat", true, false, 0, 4},  {"cat", true, true, 5, 15},
-        {"cat", true, false, 5, 11},  {"dog", false, false, 0, -1}, {"CAT", true, false, 0, -1},
+        {"cat", false, false, 0, 0}, {"cat", true, false, 0, 4},   {"cat", true, true, 5, 15},
+        {"cat", true, false, 5, 11}, {"dog", false, false, 0, -1}, {"CAT", true, false, 0, -1},
         {"", false, false, 0, -1},
     };
     auto memo = memoWith("Cat cat concat cat");
@@ -181,7 +181,10 @@ TEST(Insertions, TextLandsAtTheCaretInTheDocumentsEncoding) {
     memo->SelectRange(1, 0);
     memo->InsertTextAtCaret(QString::fromUtf8("\xE2\x82\xAC"));
     memo->InsertTextAtCaret("x");
-    EXPECT_EQ(memo->Bytes(), "a\xE2\x82\xAC" "xb") << "successive insertions line up";
+    EXPECT_EQ(memo->Bytes(),
+              "a\xE2\x82\xAC"
+              "xb")
+        << "successive insertions line up";
 
     auto eightBit = memoWith("\xFF");
     eightBit->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
@@ -264,7 +267,8 @@ TEST(Typing, CodeTemplateExpandsWithItsKey) {
 
 TEST(Typing, AutoReplaceOnWordEnd) {
     auto memo = memoWith("");
-    memo->AutoReplace().Entries() = {{"teh", "", "the"}, {"(c)", "", QString::fromUtf8("\xC2\xA9")}};
+    memo->AutoReplace().Entries() = {{"teh", "", "the"},
+                                     {"(c)", "", QString::fromUtf8("\xC2\xA9")}};
     typeText(*memo, QString::fromUtf8("teh cat; steh \xC3\x9Fteh (c) x"));
     EXPECT_EQ(memo->Bytes(), "the cat; steh \xC3\x9Fteh \xC2\xA9 x");
 }

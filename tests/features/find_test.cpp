@@ -56,8 +56,7 @@ protected:
         QApplication::sendEvent(box, &enter);
     }
     find::TReplaceDialog& dialog(const QString& find, const QString& replace = {},
-                                 bool matchCase = false, bool wholeWord = false,
-                                 bool down = true) {
+                                 bool matchCase = false, bool wholeWord = false, bool down = true) {
         find::TReplaceDialog& d = *commands.ReplaceDialog1();
         d.FindEdit()->setText(find);
         d.ReplaceEdit()->setText(replace);
@@ -265,8 +264,7 @@ TEST_F(Find, ReplaceAllFromTheCaretAsOneUndoStep) {
         {"upwards", "a a a a", "a", "bc", false, false, false, 3, "bc bc a a", 5},
         {"whole words", "a aa a", "a", "b", false, true, true, 0, "b aa b", 0},
         {"match case", "Aa aA", "a", "x", true, false, true, 0, "Ax xA", 0},
-        {"replacement holds the text", "abab", "ab", "abab", false, false, true, 0,
-         "abababab", 0},
+        {"replacement holds the text", "abab", "ab", "abab", false, false, true, 0, "abababab", 0},
         {"none", "xyz", "a", "b", false, false, true, 1, "xyz", 1},
     };
     for (const Case& c : cases) {

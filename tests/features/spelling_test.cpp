@@ -16,13 +16,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
-#include <QScopedValueRollback>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <gtest/gtest.h>
 

@@ -142,8 +142,8 @@ TEST(Workspaces, PopUpItemsFollowTheNodeLastPressed) {
     Workspaces w;
     const QString a = file("a.txt");
     w.view().SaveWorkSpace("Web", {a});
-    const QStringList names{"WSmnuNewWS",       "WSOpenWSAction",  "WSDeleteWSAction",
-                            "WSOpenDocAction",  "WSRenameWSAction", "WSRefreshAction",
+    const QStringList names{"WSmnuNewWS",          "WSOpenWSAction",   "WSDeleteWSAction",
+                            "WSOpenDocAction",     "WSRenameWSAction", "WSRefreshAction",
                             "WSRemoveFromWSAction"};
     auto visible = [&] {
         w.commands.WSTreePopupPopup();

@@ -451,7 +451,8 @@ TEST(IniFile, HostileFilesReadDefinedAndKeepWhatTheyHold) {
         }
         for (const QString& section : ini.ReadSections())
             for (const QString& key : ini.ReadSection(section))
-                EXPECT_TRUE(ini.ValueExists(section, key)) << "listed, but not found: " << key.toStdString();
+                EXPECT_TRUE(ini.ValueExists(section, key))
+                    << "listed, but not found: " << key.toStdString();
         ini.WriteString("New", "k", "v");
         QByteArray expected = c.after;
         if (expected.isEmpty()) {

@@ -33,8 +33,8 @@ TBookmarkCommands::TBookmarkCommands(const documents::TFeatureContext& context, 
     AddBookmarkAction->setToolTip(tr("Add Bookmark"));
     GotoBookMarkAction = actions.Create("GotoBookMarkAction", tr("Bookmark"));
     GotoBookMarkAction->setToolTip(tr("Goto Bookmark"));
-    GotoLineAction = actions.Create("GotoLineAction", tr("&Goto Line..."),
-                                    QKeySequence(Qt::CTRL | Qt::Key_G));
+    GotoLineAction =
+        actions.Create("GotoLineAction", tr("&Goto Line..."), QKeySequence(Qt::CTRL | Qt::Key_G));
     GotoLineAction->setToolTip(tr("Goto"));
 
     popup_->setObjectName(QStringLiteral("BookmarksPopup"));

@@ -98,30 +98,30 @@ void TDragDrop::FilesDropped(const QStringList& files) {
 bool TDragDrop::eventFilter(QObject* watched, QEvent* event) {
     if (watched == area_) {
         switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (Accepts(drag->mimeData())) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!Accepts(drop->mimeData())) {
-                drop->ignore();
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (Accepts(drag->mimeData())) {
+                    drag->setDropAction(Qt::CopyAction);
+                    drag->accept();
+                } else {
+                    drag->ignore();
+                }
                 return true;
             }
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            Drop(drop->mimeData());
-            return true;
-        }
-        default:
-            break;
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (!Accepts(drop->mimeData())) {
+                    drop->ignore();
+                    return true;
+                }
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                Drop(drop->mimeData());
+                return true;
+            }
+            default:
+                break;
         }
     } else if (watched == dragImage_ && event->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) DragImageMouseDown();
@@ -152,8 +152,7 @@ QString TDragDrop::PrepareDragFile() {
     QSaveFile file(name);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
         file.write(memo->Bytes()) < 0 || !file.commit()) {
-        window_.ShowError(
-            platform::EFCreateError::ForFile(name, file.errorString()).message());
+        window_.ShowError(platform::EFCreateError::ForFile(name, file.errorString()).message());
         return {};
     }
     dragFile_ = name;

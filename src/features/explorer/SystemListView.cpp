@@ -45,8 +45,8 @@ TSystemListView::TSystemListView(QWidget* parent)
     report_->setItemsExpandable(false);
     report_->setSortingEnabled(true);
     report_->sortByColumn(0, Qt::AscendingOrder);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(list_),
-                                    static_cast<QAbstractItemView*>(report_)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(report_)}) {
         view->setModel(model_);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);

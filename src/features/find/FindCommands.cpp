@@ -22,10 +22,12 @@ namespace {
 using documents::eSyntaxMemo;
 
 QString wrapQuestion(bool down) {
-    return down ? QStringLiteral("Scrivlet has reached the end of the document.  "
-                                 "Continue searching from the top?")
-                : QStringLiteral("Scrivlet has reached the start of the document.  "
-                                 "Continue searching from the bottom?");
+    return down ? QStringLiteral(
+                      "Scrivlet has reached the end of the document.  "
+                      "Continue searching from the top?")
+                : QStringLiteral(
+                      "Scrivlet has reached the start of the document.  "
+                      "Continue searching from the bottom?");
 }
 
 QString edgeReached(bool down) {
@@ -60,8 +62,7 @@ TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject*
     ui::TActionRegistry& actions = context.actions;
     FindAction = actions.Create("FindAction", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     FindAction->setToolTip(tr("Find"));
-    FindNextAction =
-        actions.Create("FindNextAction", tr("Find &Next"), QKeySequence(Qt::Key_F3));
+    FindNextAction = actions.Create("FindNextAction", tr("Find &Next"), QKeySequence(Qt::Key_F3));
     FindNextAction->setToolTip(tr("Find Next"));
     FindPreviousAction = actions.Create("FindPreviousAction", tr("Find Previous"),
                                         QKeySequence(Qt::CTRL | Qt::Key_F3));
@@ -83,15 +84,14 @@ TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject*
     auto* searchBox = new QWidgetAction(this);
     searchBox->setDefaultWidget(cbFindText_);
     // A button of its own, with no command behind it.
-    buttonFindNext = new QAction(ui::ActionPicture(QStringLiteral("buttonFindNext")),
-                                 tr("Find Next"), this);
+    buttonFindNext =
+        new QAction(ui::ActionPicture(QStringLiteral("buttonFindNext")), tr("Find Next"), this);
 
     actions.Place(FindAction, ui::Place::EditMenu, 80, true);
     actions.Place(FindNextAction, ui::Place::EditMenu, 81);
     actions.Place(ReplaceAction, ui::Place::EditMenu, 82);
     actions.Place(searchBox, ui::Place::ToolBar, 94, false);
-    actions.Place(buttonFindNext, ui::Place::ToolBar, 95, false,
-                  QStringLiteral("buttonFindNext"));
+    actions.Place(buttonFindNext, ui::Place::ToolBar, 95, false, QStringLiteral("buttonFindNext"));
     actions.Place(FindAction, ui::Place::ToolBar, 96, false, QStringLiteral("buttonFind"));
 
     connect(FindAction, &QAction::triggered, this, &TFindCommands::DoFindAction);
@@ -145,8 +145,8 @@ bool TFindCommands::SearchFromTheEdge(const QString& text, bool matchCase, bool 
     const int length = memo->length();
     int start = -1;
     int end = -1;
-    if (!memo->SearchRange(text, matchCase, wholeWord, down ? 0 : length, down ? length : 0,
-                           &start, &end))
+    if (!memo->SearchRange(text, matchCase, wholeWord, down ? 0 : length, down ? length : 0, &start,
+                           &end))
         return false;
     memo->SelectRange(start, end - start);
     return true;

@@ -13,7 +13,7 @@ class QWidget;
 namespace documents {
 class IMainWindow;
 struct TFeatureContext;
-}
+}  // namespace documents
 namespace settings {
 class TSettings;
 }

@@ -100,8 +100,7 @@ TOrganizerPane::TOrganizerPane(const documents::TFeatureContext& context, QObjec
     connect(ViewExplorerAction, &QAction::triggered, this, &TOrganizerPane::DoViewExplorerAction);
     connect(ExplorerLeftAction, &QAction::triggered, this, &TOrganizerPane::ExplorerLeftClick);
     connect(buttonExplorerLeft, &QAction::triggered, this, &TOrganizerPane::ExplorerLButtonClick);
-    connect(buttonExplorerRight, &QAction::triggered, this,
-            &TOrganizerPane::ExplorerRButtonClick);
+    connect(buttonExplorerRight, &QAction::triggered, this, &TOrganizerPane::ExplorerRButtonClick);
 
     // Pages placed before this pane existed, then every page placed later.
     for (const ui::PlacedItem& item : actions.ItemsOf(Place::OrganizerPage))
@@ -112,8 +111,7 @@ TOrganizerPane::TOrganizerPane(const documents::TFeatureContext& context, QObjec
             });
     connect(&window_.Events(), &documents::TWindowEvents::PanelsReady, this,
             &TOrganizerPane::PanelsReady);
-    connect(&window_.Events(), &documents::TWindowEvents::Closing, this,
-            &TOrganizerPane::Closing);
+    connect(&window_.Events(), &documents::TWindowEvents::Closing, this, &TOrganizerPane::Closing);
     ShowExplorerParts(false);
 }
 
@@ -138,9 +136,8 @@ QSplitter* TOrganizerPane::Splitter1() const {
 }
 
 void TOrganizerPane::ShowExplorerParts(bool visible) {
-    sideButtons_->setExclusionPolicy(visible
-                                         ? QActionGroup::ExclusionPolicy::Exclusive
-                                         : QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    sideButtons_->setExclusionPolicy(visible ? QActionGroup::ExclusionPolicy::Exclusive
+                                             : QActionGroup::ExclusionPolicy::ExclusiveOptional);
     if (!visible) {
         buttonExplorerLeft->setChecked(false);
         buttonExplorerRight->setChecked(false);

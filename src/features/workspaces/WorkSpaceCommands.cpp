@@ -38,8 +38,7 @@ QString Reason(const std::exception& e) {
 
 }  // namespace
 
-TWorkSpaceCommands::TWorkSpaceCommands(const documents::TFeatureContext& context,
-                                       QObject* parent)
+TWorkSpaceCommands::TWorkSpaceCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent),
       documents_(context.documents),
       window_(context.window),
@@ -103,8 +102,7 @@ TWorkSpaceCommands::TWorkSpaceCommands(const documents::TFeatureContext& context
     connect(WSRenameWSAction, &QAction::triggered, this, &TWorkSpaceCommands::DoRenameWorkSpace);
     connect(WSRefreshAction, &QAction::triggered, this,
             &TWorkSpaceCommands::WSRefreshActionExecute);
-    connect(WSRemoveFromWSAction, &QAction::triggered, this,
-            &TWorkSpaceCommands::DoWSRemovefromWS);
+    connect(WSRemoveFromWSAction, &QAction::triggered, this, &TWorkSpaceCommands::DoWSRemovefromWS);
     connect(SaveWorkspaceAction, &QAction::triggered, this, &TWorkSpaceCommands::DoSaveWorkspace);
     connect(RestoreWorkspaceAction, &QAction::triggered, this,
             &TWorkSpaceCommands::DoRestoreWorkspace);
@@ -114,8 +112,7 @@ TWorkSpaceCommands::TWorkSpaceCommands(const documents::TFeatureContext& context
     });
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, &TWorkSpaceCommands::TreeView1DblClick);
     connect(view_, &TWorkSpaceView::Changed, this, &TWorkSpaceCommands::UpdateActions);
-    connect(&documents_, &TDocumentTabs::CurrentChanged, this,
-            &TWorkSpaceCommands::UpdateActions);
+    connect(&documents_, &TDocumentTabs::CurrentChanged, this, &TWorkSpaceCommands::UpdateActions);
     connect(&window_.Events(), &documents::TWindowEvents::PanelsReady, this,
             &TWorkSpaceCommands::PanelsReady);
     connect(&window_.Events(), &documents::TWindowEvents::Started, this,

@@ -85,8 +85,7 @@ int TOpenWSDlg::Execute() {
 }
 
 QString TOpenWSDlg::GetWorkSpace() const {
-    return dialog_->WorkSpace.isEmpty() ? dialog_->cbWorkSpace->currentText()
-                                        : dialog_->WorkSpace;
+    return dialog_->WorkSpace.isEmpty() ? dialog_->cbWorkSpace->currentText() : dialog_->WorkSpace;
 }
 
 }  // namespace workspaces

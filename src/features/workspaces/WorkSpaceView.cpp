@@ -53,8 +53,7 @@ void TWorkSpaceView::RemoveFromWorkSpace(const QString& workSpace, const QString
 
 void TWorkSpaceView::NewWorkSpace(const QString& baseName) {
     QString name = baseName;
-    for (int n = 1; !store_->CreateWorkSpace(name); ++n)
-        name = baseName + QString::number(n);
+    for (int n = 1; !store_->CreateWorkSpace(name); ++n) name = baseName + QString::number(n);
     QTreeWidgetItem* node = tree_->AddWorkSpaceNode(name);
     node->setText(0, name);
     emit Changed();
