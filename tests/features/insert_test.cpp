@@ -44,7 +44,7 @@ protected:
         return nullptr;
     }
     eSyntaxMemo* newDocument(const QString& text) {
-        tabs.New1Click();
+        tabs.NewDocument();
         eSyntaxMemo* memo = tabs.CurrentMemo();
         memo->setText(text);
         return memo;

@@ -92,7 +92,7 @@ protected:
 
     // A document holding the text with all of it selected.
     documents::eSyntaxMemo* documentWith(const QString& text) {
-        tabs.New1Click();
+        tabs.NewDocument();
         documents::eSyntaxMemo* memo = tabs.CurrentMemo();
         memo->InsertTextAtCaret(text);
         memo->SelectRange(0, memo->length());
