@@ -482,7 +482,10 @@ void TCodeEntriesPage::Delete() {
     if (row < 0) return;
     entries_.removeAt(row);
     delete list_->takeItem(row);
-    if (!entries_.isEmpty()) list_->setCurrentRow(std::min(row, int(entries_.size()) - 1));
+    // The row after the deleted one, else the new last (by value: std::min's reference to a
+    // local makes GCC's release build warn).
+    const int last = int(entries_.size()) - 1;
+    if (last >= 0) list_->setCurrentRow(row < last ? row : last);
     ShowEntry();
     emit EntriesChanged();
 }

@@ -159,6 +159,22 @@ TEST(TForm1, HandedOverFilesOpenInTheRunningWindow) {
     EXPECT_EQ(form.pcMemo->count(), 2);
 }
 
+// Files handed over while a start-up step waits on a message box open after start-up, not
+// in the middle of it.
+TEST(TForm1, FilesHandedOverDuringStartUpOpenAfterIt) {
+    const QString missing = home() + "missing.txt";
+    const QString c = writeFile(home() + "c.txt", "c");
+    app::TSession session;
+    app::TForm1 form(session);
+    dialogs().expect([&](QDialog&) {
+        form.HandOver({c});
+        EXPECT_EQ(form.pcMemo->count(), 0) << "nothing opens while starting";
+        return int(QDialog::Accepted);
+    });
+    form.FormCreate({missing});
+    EXPECT_EQ(captions(form), QStringList({"c.txt"}));
+}
+
 // Many files that cannot be opened, handed over at once: one box names them all.
 TEST(TForm1, AHandOverReportsItsFailuresInOneBox) {
     const QString c = writeFile(home() + "c.txt", "c");

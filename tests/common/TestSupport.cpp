@@ -1,6 +1,8 @@
 #include "common/TestSupport.h"
 
+#include "editor/TSyntaxMemo.h"
 #include "platform/Shell.h"
+#include "ui/Progress.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +17,31 @@
 namespace testsupport {
 namespace {
 
+// The tunables that tests lower or raise, as they were before the test.
+struct Tunables {
+    int showDelay = ui::TProgress::ShowDelay;
+    int pumpInterval = ui::TProgress::PumpInterval;
+    std::function<void(ui::TProgress&)> watcher = ui::TProgress::Watcher;
+    bool raiseHostWindow = ui::TProgress::RaiseHostWindow;
+    qint64 largeFileThreshold = editor::TSyntaxMemo::LargeFileThreshold;
+    qint64 wrapSizeLimit = editor::TSyntaxMemo::WrapSizeLimit;
+    qint64 slowLineLength = editor::TSyntaxMemo::SlowLineLength;
+
+    void Restore() const {
+        ui::TProgress::ShowDelay = showDelay;
+        ui::TProgress::PumpInterval = pumpInterval;
+        ui::TProgress::Watcher = watcher;
+        ui::TProgress::RaiseHostWindow = raiseHostWindow;
+        editor::TSyntaxMemo::LargeFileThreshold = largeFileThreshold;
+        editor::TSyntaxMemo::WrapSizeLimit = wrapSizeLimit;
+        editor::TSyntaxMemo::SlowLineLength = slowLineLength;
+    }
+};
+
 struct State {
     std::unique_ptr<QTemporaryDir> home;
     ui::ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<Tunables> tunables;
 };
 
 State& state() {
@@ -26,10 +50,11 @@ State& state() {
 }
 
 // Gives each test its own SCRIVLET_HOME, HOME and XDG folders, scripted dialogs and recording
-// shell, and fails a test that left an expected dialog unanswered.
+// shell, and fails a test that left an expected dialog unanswered; restores the tunables.
 class IsolationListener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         auto& s = state();
+        s.tunables = std::make_unique<Tunables>();
         s.home = std::make_unique<QTemporaryDir>();
         qputenv("SCRIVLET_HOME", s.home->path().toUtf8());
         // The desktop's files too: nothing a test does reaches the real user's desktop.
@@ -52,6 +77,9 @@ class IsolationListener : public testing::EmptyTestEventListener {
             ADD_FAILURE() << s.dialogs->pendingCount() << " expected dialog(s) never shown";
         s.dialogs = nullptr;
         s.home.reset();
+        // A test that changed a tunable never changes the next one.
+        if (s.tunables) s.tunables->Restore();
+        s.tunables.reset();
     }
 };
 

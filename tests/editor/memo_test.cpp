@@ -360,8 +360,6 @@ TEST(TSyntaxMemo, BigFilesOpenWithoutWrapAndLargeOnesWithoutColouring) {
         TSyntaxMemo memo;
         memo.SetHighlighter(&cpp);
         memo.LoadFromFile(writeFile(home() + "big.txt", QByteArray(2000, 'a')));
-        TSyntaxMemo::LargeFileThreshold = 64ll * 1024 * 1024;
-        TSyntaxMemo::WrapSizeLimit = 4ll * 1024 * 1024;
         EXPECT_EQ(memo.LargeFileMode(), c.large);
         EXPECT_EQ(memo.WrapLimited(), !c.wrapped);
         EXPECT_EQ(memo.wrapMode(), c.wrapped ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
