@@ -44,7 +44,7 @@ struct BatchState;
 // read again when its size, inode or time stamps change (one changed within the clock's
 // last tick is checked by its content). A file that exists but cannot be read reads empty
 // and is never overwritten. Every change rewrites the whole
-// file atomically at once (or when its Batch ends), over the file as it is on disk at that
+// file atomically at once (or when its Batch commits), over the file as it is on disk at that
 // moment. A failed write throws IniWriteError and leaves the cache as it was: it keeps
 // describing the file on disk, not the refused change.
 // A name or value with a line break, and a key that would not read back as itself (empty,
