@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace spelling {
 
@@ -310,6 +311,36 @@ QString TAddictSpell::WordChars() const {
     return chars;
 }
 
+namespace {
+
+// How far a suggestion lies from what was typed: a letter left out or two swapped (the
+// commonest slips when typing fast) cost less than one struck in place of another, and a
+// word split in two costs more. The dictionary's order decides between equals.
+double TypingDistance(const QString& typed, const QString& suggestion) {
+    const QString a = typed.toLower();
+    const QString b = suggestion.toLower();
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    std::vector<std::vector<double>> d(n + 1, std::vector<double>(m + 1, 0.0));
+    for (qsizetype i = 0; i <= n; ++i) d[i][0] = 0.9 * double(i);
+    for (qsizetype j = 0; j <= m; ++j) d[0][j] = 0.8 * double(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        for (qsizetype j = 1; j <= m; ++j) {
+            double best = std::min(d[i - 1][j] + 0.9, d[i][j - 1] + 0.8);
+            best = std::min(best, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0.0 : 1.0));
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                best = std::min(best, d[i - 2][j - 2] + 0.8);
+            d[i][j] = best;
+        }
+    }
+    double split = 0;
+    for (QChar c : b)
+        if ((c == ' ' || c == '-') && !a.contains(c)) split += 0.3;
+    return d[n][m] + split;
+}
+
+}  // namespace
+
 TWordRule TAddictSpell::Rule() const {
     TWordRule rule;
     rule.IgnorePrefix = IgnorePrefix;
@@ -348,10 +379,13 @@ QStringList TAddictSpell::Suggest(const QString& word) {
             QString suggestion = FromDictionary(*dictionary, s);
             if (typographic) suggestion.replace(QLatin1Char('\''), QChar(0x2019));
             if (!list.contains(suggestion)) list << suggestion;
-            if (list.size() >= MaxSuggestions) return list;
+            if (list.size() >= MaxSuggestions) break;
         }
-        if (primaryOnly) break;
+        if (primaryOnly || list.size() >= MaxSuggestions) break;
     }
+    std::stable_sort(list.begin(), list.end(), [&](const QString& x, const QString& y) {
+        return TypingDistance(word, x) < TypingDistance(word, y);
+    });
     return list;
 }
 

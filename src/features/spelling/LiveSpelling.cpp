@@ -101,10 +101,11 @@ public:
     void Input() { lastInput_.restart(); }
 
     void OnModified(int position, int type, int length) {
-        if (!(type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT))) return;
+        // The editor reports changes only before they happen.
+        if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE))) return;
         ++generation_;
         changedFrom_ = std::min<long>(changedFrom_, position);
-        if (type & B::SC_MOD_INSERTTEXT) {
+        if (type & B::SC_MOD_BEFOREINSERT) {
             if (nextPos_ > position) nextPos_ += length;
             if (dirtyFrom_ <= dirtyTo_ && dirtyTo_ >= position) dirtyTo_ += length;
             dirtyFrom_ = std::min<long>(dirtyFrom_, position);

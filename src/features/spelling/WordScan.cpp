@@ -84,9 +84,9 @@ TProseStyles ProseStylesOf(const QsciLexer* lexer) {
             !d.contains(QLatin1String("keyword"));
         if (markup) {
             // The text between tags is the page's prose; attribute values are not.
-            if (style == 0) checked = true;
             if (d.startsWith(QLatin1String("html ")) || d.startsWith(QLatin1String("sgml ")))
                 checked = checked && d.contains(QLatin1String("comment"));
+            if (style == 0) checked = true;
         }
         (*prose)[style] = checked;
     }
