@@ -142,8 +142,14 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
     const bool untitled = requested.isEmpty();
     QString name = requested;
     if (untitled) {
-        name = UntitledName();
-        ++untitledCounter_;
+        // A name that a file in the folder has, one left by an earlier run (Paste New
+        // stores its document at once) or the user's own, is never handed out.
+        for (int tried = 0; tried <= 0xFFFF; ++tried) {
+            name = UntitledName();
+            ++untitledCounter_;
+            const QFileInfo onDisk(name);
+            if (!onDisk.exists() && !onDisk.isSymLink()) break;
+        }
     } else {
         for (int i = 0; i < Count(); ++i) {
             if (MemoAt(i)->FileName == name) {

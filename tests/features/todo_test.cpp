@@ -188,3 +188,31 @@ TEST_F(TodoCommands, NotesAreStoredInReverseAndUntitledOnesAfterSaveAs) {
     EXPECT_TRUE(testsupport::readFile(testsupport::home() + "todo.ini")
                     .endsWith("]\nshown second=0\nshown first=0\n"));
 }
+
+// Each note is in the file as soon as it is added, changed or removed: a crash an instant
+// later loses none of them.
+TEST_F(TodoCommands, NotesAreStoredTheMomentTheyChange) {
+    const QString name = file("docs/readme.txt");
+    ASSERT_TRUE(tabs.OpenDocument(name));
+    auto stored = [&] {
+        return platform::IniFile(testsupport::home() + "todo.ini").ReadSection(name);
+    };
+    action("InsertTodoAction")->trigger();
+    EXPECT_TRUE(stored().isEmpty()) << "an empty note is none";
+    type("Write the summary");
+    EXPECT_EQ(stored(), QStringList({"Write the summary"}));
+    action("InsertTodoAction")->trigger();
+    type("Check the links");
+    EXPECT_EQ(stored(), QStringList({"Check the links", "Write the summary"}));
+
+    pane.View()->topLevelItem(0)->setText(0, "Write the abstract");
+    EXPECT_EQ(stored(), QStringList({"Check the links", "Write the abstract"}));
+    pane.View()->clearSelection();
+    pane.View()->topLevelItem(1)->setSelected(true);
+    action("DeleteTodoAction")->trigger();
+    EXPECT_EQ(stored(), QStringList({"Write the abstract"}));
+    testsupport::expectMessage("Confirm", "Remove all items from Todo list?");
+    action("RemoveAllAction")->trigger();
+    EXPECT_FALSE(testsupport::readFile(testsupport::home() + "todo.ini").contains("readme"));
+    EXPECT_FALSE(tabs.CurrentMemo()->Modified()) << "the document is untouched";
+}

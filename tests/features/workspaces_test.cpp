@@ -343,3 +343,42 @@ TEST(WorkspacesBench, FiveHundredWorkspacesBuildTheTreeQuickly) {
     // Generous under the sanitizers; the release benchmark holds the real figure.
     EXPECT_LT(ms, 1000);
 }
+
+// Any path can be stored, by Save Workspace and at exit: one that a key cannot hold as it
+// is goes encoded, and the workspace's other documents stay.
+TEST(Workspaces, PathsAKeyCannotHoldAreStoredAndReadBack) {
+    Workspaces w;
+    const QString a = file("a.txt"), b = file("b.txt"), c = file("c.txt");
+    w.view().SaveWorkSpace("Web", {a, b, c});
+    const QStringList awkward = {file("x=1.txt"), file("blank at the end "), file("two\nlines.txt"),
+                                 file("A.txt")};
+    for (const QString& path : awkward) ASSERT_TRUE(w.tabs.OpenDocument(path));
+    w.tabs.OpenDocument(a);
+    const QStringList open = awkward + QStringList{a};
+
+    dialogs().expect([](QDialog& dialog) {
+        auto& save = static_cast<workspaces::TSaveWSDlg&>(dialog);
+        save.cbWorkSpace->setEditText("Web");
+        save.OKBtn->click();
+        return save.result();
+    });
+    w.commands.DoSaveWorkspace();
+    EXPECT_TRUE(w.window.errors.isEmpty()) << w.window.errors.join('\n').toStdString();
+    EXPECT_EQ(w.view().GetDocuments("Web"), open);
+    EXPECT_TRUE(w.ini().contains("\n" + awkward[3] + "=\n")) << "a path the key holds stays plain";
+
+    w.settings.pSaveWorkSpace = true;
+    w.window.Events().Closing(open);
+    EXPECT_EQ(w.view().GetDocuments("Default"), open);
+    EXPECT_TRUE(w.window.errors.isEmpty());
+
+    // Reopened from the file, removed and moved by their exact paths.
+    w.tabs.FreeAll();
+    w.commands.OpenWorkSpace("Web");
+    QStringList names;
+    for (const documents::eSyntaxMemo* memo : w.tabs.Documents()) names << memo->FileName;
+    EXPECT_EQ(names, open);
+    w.view().RemoveFromWorkSpace("Web", awkward[0]);
+    w.view().RemoveFromWorkSpace("Web", a);
+    EXPECT_EQ(w.view().GetDocuments("Web"), awkward.mid(1));
+}
