@@ -72,7 +72,9 @@ TEST(Tips, ComeUpAfterTheWindowAppearsOnlyWhenAskedFor) {
         EXPECT_EQ(dialogs().shownCount(), before) << "posted, not shown during the show";
         QApplication::processEvents();
         EXPECT_EQ(dialogs().shownCount(), before + (atStart ? 1 : 0));
-        if (atStart) EXPECT_TRUE(ticked);
+        if (atStart) {
+            EXPECT_TRUE(ticked);
+        }
         h.window.hide();
         h.window.show();
         QApplication::processEvents();
