@@ -456,7 +456,7 @@ TEST_F(Commands, SpellingStopsAtTheMisspellingsOnly) {
     ASSERT_NE(spell, nullptr);
     EXPECT_EQ(spell->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_FALSE(spell->isEnabled());
-    tabs.New1Click();
+    tabs.NewDocument();
     EXPECT_TRUE(spell->isEnabled());
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText(
@@ -494,7 +494,7 @@ TEST_F(Commands, AutoCorrectFeedsTheAutoReplaceListAndHelpAsksForItsTopic) {
     writeFile(list, "[kept | mine]\nkept text\n");
     QList<int> topics;
     const ui::HelpHook previous = ui::SetHelpHook([&](int topic) { topics << topic; });
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("teh cat saw teh dog");
     memo->AutoRepStorage = list;  // named, not read yet: read before it is written
@@ -520,7 +520,7 @@ TEST_F(Commands, AutoCorrectFeedsTheAutoReplaceListAndHelpAsksForItsTopic) {
 }
 
 TEST_F(Commands, SpellingASelectionAndCancelling) {
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("xqa xqb xqc xqd");
     memo->SelectRange(5, 4);  // "qb x"
@@ -542,7 +542,7 @@ TEST_F(Commands, SpellingASelectionAndCancelling) {
 TEST_F(Commands, ALongWalkShowsItsProgressAndEscapeStopsIt) {
     QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
     QScopedValueRollback pumps(ui::TProgress::PumpInterval, 0);
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     const QString text = QString("The cat sat on the mat.\n").repeated(4000) + "teh end";
     memo->setText(text);
@@ -625,7 +625,7 @@ TEST(Thesaurus, ReplacementDropsNotesAndCapitalisesAfterAToZOnly) {
 TEST_F(Commands, ThesaurusWithoutItsFileSaysSo) {
     const QStringList saved = spelling::TThesaurus::SystemFiles;
     spelling::TThesaurus::SystemFiles = {home() + "missing"};
-    tabs.New1Click();
+    tabs.NewDocument();
     tabs.CurrentMemo()->setText("happy");
     expectMessage("Thesaurus Lookup:", "Unable to load thesaurus file.");
     action("ThesaurusAction")->trigger();
@@ -701,7 +701,7 @@ TEST_P(Prose, ChecksTheProseOfEachKindAndFlagsItsMisspellings) {
     settings::TSettings settings;
     documents::TDocumentTabs tabs(&window, &settings);
     spelling::TLiveSpelling live(checker, tabs, [] {});
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* doc = tabs.CurrentMemo();
     doc->setText(c.text);
     doc->SetHighlighter(lexer.get());
@@ -764,7 +764,7 @@ TEST_F(Commands, UnderlinesAsYouTypeAndOffersTheWordsOnARightClick) {
     QScopedValueRollback pause(spelling::TLiveSpelling::PauseMs, 20);
     QScopedValueRollback piece(spelling::TLiveSpelling::ChunkBytes, 64L);
     spelling::TLiveSpelling& live = commands->LiveSpelling();
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText(QString("A fine line of text.\n").repeated(40) + "and a qzxv here\n");
     live.CheckNow(*memo);
@@ -819,7 +819,7 @@ TEST_F(Commands, UnderlinesAsYouTypeAndOffersTheWordsOnARightClick) {
 // In code only comments and strings are checked, by the Spelling command as well: it stops
 // at "retuns" in the comment only, with "returns" ready, and Enter takes it.
 TEST_F(Commands, InCodeTheCheckStopsInCommentsOnlyAndEnterTakesTheFirstSuggestion) {
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("// retuns the total\nint retuns(int valu) { return valu; }\n");
     const std::unique_ptr<QsciLexer> lexer = filetypes::CreateLexer(filetypes::skCpp);
@@ -851,7 +851,7 @@ TEST_F(Commands, InCodeTheCheckStopsInCommentsOnlyAndEnterTakesTheFirstSuggestio
 // Change with the word as it stands is Ignore; Change All holds for its own check only,
 // an auto-correction for every later one.
 TEST_F(Commands, ChangeAllHoldsForItsCheckAndAnUnchangedWordIsIgnored) {
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("qwv zork qwv zork");
     dialogs().expect([&](QDialog& d) {
@@ -871,7 +871,7 @@ TEST_F(Commands, ChangeAllHoldsForItsCheckAndAnUnchangedWordIsIgnored) {
     commands->DoSpellAction();
     EXPECT_EQ(textOf(*memo), "qwv fork fox fork");
 
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* other = tabs.CurrentMemo();
     other->setText("zork qwv");
     QStringList seen;
