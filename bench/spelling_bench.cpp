@@ -147,10 +147,7 @@ void BM_Underline1MiB(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         spelling::TAddictSpell checker;
-        spelling::TLiveSpelling live(checker, tabs, [&] {
-            checker.LoadConfiguration();
-            return checker.HasMainDictionary();
-        });
+        spelling::TLiveSpelling live(checker, tabs, [&] { checker.ReadConfiguration(); });
         live.CheckNow(memo);
         runs.push_back(seconds(t));
         state.SetIterationTime(runs.back());

@@ -700,7 +700,7 @@ TEST_P(Prose, ChecksTheProseOfEachKindAndFlagsItsMisspellings) {
     FakeMainWindow window;
     settings::TSettings settings;
     documents::TDocumentTabs tabs(&window, &settings);
-    spelling::TLiveSpelling live(checker, tabs, [] { return true; });
+    spelling::TLiveSpelling live(checker, tabs, [] {});
     tabs.NewDocument();
     eSyntaxMemo* doc = tabs.CurrentMemo();
     doc->setText(c.text);

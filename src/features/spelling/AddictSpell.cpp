@@ -151,6 +151,11 @@ void TAddictSpell::StoreAsYouType() const {
 }
 
 void TAddictSpell::LoadConfiguration() {
+    ReadConfiguration();
+    LoadDictionaries();
+}
+
+void TAddictSpell::ReadConfiguration() {
     options_ = DefaultOptions;
     main_ = {DefaultMain};
     user_ = {DefaultUser};
@@ -171,7 +176,6 @@ void TAddictSpell::LoadConfiguration() {
         addTo_ = ini.ReadString(ConfigKey, "AddTo", user_.value(0));
         AsYouType = ini.ReadInteger(ConfigKey, "AsYouType", 1) != 0;
     }
-    LoadDictionaries();
 }
 
 void TAddictSpell::SaveConfiguration() const {
@@ -250,6 +254,27 @@ void TAddictSpell::LoadDictionaries() {
     {
         const std::lock_guard guard(lock_);
         LoadDictionariesLocked();
+        loaded_ = true;
+    }
+    emit WordsChanged();
+}
+
+void TAddictSpell::TakeListsOf(const TAddictSpell& other) {
+    main_ = other.main_;
+    user_ = other.user_;
+    addTo_ = other.addTo_;
+}
+
+void TAddictSpell::AdoptDictionaries(TAddictSpell& loaded) {
+    {
+        const std::lock_guard guard(lock_);
+        const std::lock_guard other(loaded.lock_);
+        std::swap(dictionaries_, loaded.dictionaries_);
+        std::swap(userWords_, loaded.userWords_);
+        std::swap(loadError_, loaded.loadError_);
+        std::swap(missing_, loaded.missing_);
+        known_.clear();
+        loaded_ = true;
     }
     emit WordsChanged();
 }

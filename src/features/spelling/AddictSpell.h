@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -150,6 +151,17 @@ public:
     QString ConfigPath() const;
     // Reads the configuration (the defaults when there is none) and the dictionaries.
     void LoadConfiguration();
+    // The configuration alone.
+    void ReadConfiguration();
+    // The dictionaries of the configuration; may run on another thread (the first load
+    // takes a while), and the checker's words wait for it.
+    void LoadDictionaries();
+    // Whether the dictionaries were loaded once.
+    bool Loaded() const { return loaded_; }
+    // The dictionary lists of another checker, and the dictionaries it loaded from them:
+    // a load on another thread that needs none of this checker meanwhile.
+    void TakeListsOf(const TAddictSpell& other);
+    void AdoptDictionaries(TAddictSpell& loaded);
     // Writes it; throws platform::Error with the reason.
     void SaveConfiguration() const;
 
@@ -217,7 +229,6 @@ public:
     int WordsChecked() const { return wordsChecked_; }
 
 private:
-    void LoadDictionaries();
     void LoadDictionariesLocked();
 
     TSpellOptions options_ = DefaultOptions;
@@ -226,6 +237,7 @@ private:
     QString addTo_ = DefaultUser;
     // Guards the dictionaries and the verdicts: the as-you-type check asks from a worker.
     mutable std::recursive_mutex lock_;
+    std::atomic<bool> loaded_ = false;
     std::vector<std::unique_ptr<Hunspell>> dictionaries_;
     QSet<QString> userWords_;
     QHash<QString, bool> known_;

@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace spelling {
 
@@ -39,7 +42,8 @@ int Utf8Length(unsigned char lead) {
 
 }  // namespace
 
-TMisspellings FindMisspellings(const TSpellChunk& chunk, TAddictSpell& checker) {
+TMisspellings FindMisspellings(const TSpellChunk& chunk, TAddictSpell& checker,
+                               const std::atomic<bool>* stop) {
     TMisspellings found;
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.Bytes.constData());
     const long size = long(chunk.Bytes.size());
@@ -66,6 +70,7 @@ TMisspellings FindMisspellings(const TSpellChunk& chunk, TAddictSpell& checker) 
     };
     const QStringView text(chunk.Text);
     ScanWords(text, chunk.Chars, styles, chunk.Prose.get(), chunk.Scan, [&](int start, int length) {
+        if (stop && *stop) return;
         int core = 0;
         int coreLength = 0;
         if (!chunk.Rule.Core(text.sliced(start, length), core, coreLength)) return;
@@ -103,7 +108,6 @@ public:
     void OnModified(int position, int type, int length) {
         // The editor reports changes only before they happen.
         if (!(type & (B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE))) return;
-        ++generation_;
         changedFrom_ = std::min<long>(changedFrom_, position);
         if (type & B::SC_MOD_BEFOREINSERT) {
             if (nextPos_ > position) nextPos_ += length;
@@ -116,7 +120,6 @@ public:
             dirtyFrom_ = std::min<long>(dirtyFrom_, position);
             dirtyTo_ = std::max<long>(dirtyTo_, position);
         }
-        lastEdit_.restart();
         pause_.start(TLiveSpelling::PauseMs);
     }
 
@@ -162,7 +165,7 @@ public:
         }
         jobInFlight_ = true;
         changedFrom_ = LONG_MAX;
-        live_.Queue(this, live_.ChunkOf(memo_, from, to), generation_);
+        live_.Queue(this, live_.ChunkOf(memo_, from, to));
     }
 
     void Finished(long from, long to, const TMisspellings& found) {
@@ -243,8 +246,6 @@ private:
     eSyntaxMemo& memo_;
     QTimer pause_;
     QElapsedTimer lastInput_;
-    QElapsedTimer lastEdit_;
-    int generation_ = 0;
     long nextPos_ = 0;
     long changedFrom_ = LONG_MAX;
     long dirtyFrom_ = LONG_MAX;
@@ -256,10 +257,34 @@ private:
 
 // ---- the program's documents --------------------------------------------------------
 
+struct TLiveSpelling::TWorker {
+    struct TJob {
+        QPointer<TLiveDocument> document;
+        TSpellChunk chunk;
+        std::shared_ptr<TAddictSpell> load;  // loads its dictionaries instead
+    };
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<TJob> jobs;
+    std::atomic<bool> stop = false;
+    bool loading = false;
+    void Push(TJob job) {
+        {
+            const std::lock_guard guard(mutex);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+};
+
 TLiveSpelling::TLiveSpelling(TAddictSpell& checker, documents::TDocumentTabs& documents,
-                             std::function<bool()> ready, QObject* parent)
-    : QObject(parent), checker_(checker), documents_(documents), ready_(std::move(ready)) {
-    worker_ = std::thread([this] { Work(); });
+                             std::function<void()> readConfiguration, QObject* parent)
+    : QObject(parent),
+      checker_(checker),
+      documents_(documents),
+      readConfiguration_(std::move(readConfiguration)) {
+    worker_ = std::make_shared<TWorker>();
+    thread_ = std::thread(&TLiveSpelling::Work, worker_, this);
     for (eSyntaxMemo* memo : documents_.Documents()) Attach(memo);
     connect(&documents_, &documents::TDocumentTabs::Opened, this, &TLiveSpelling::Attach);
     connect(&documents_, &documents::TDocumentTabs::Closed, this, &TLiveSpelling::Detach);
@@ -267,25 +292,33 @@ TLiveSpelling::TLiveSpelling(TAddictSpell& checker, documents::TDocumentTabs& do
 }
 
 TLiveSpelling::~TLiveSpelling() {
+    bool loading = false;
     {
-        const std::lock_guard guard(mutex_);
-        stop_ = true;
-        jobs_.clear();
+        const std::lock_guard guard(worker_->mutex);
+        worker_->stop = true;  // also ends the piece being checked
+        worker_->jobs.clear();
+        loading = worker_->loading;
     }
-    wake_.notify_all();
-    worker_.join();
+    worker_->wake.notify_all();
+    // A load in progress cannot be stopped and needs nothing of ours: the program does not
+    // wait for it at exit.
+    if (loading)
+        thread_.detach();
+    else
+        thread_.join();
 }
 
 bool TLiveSpelling::Ready() {
-    if (!loaded_) {
-        loaded_ = true;
-        try {
-            ready_();
-        } catch (const std::exception& e) {
-            qCWarning(lcFeatures) << "spelling: the dictionaries could not be loaded:" << e.what();
-        }
+    if (checker_.Loaded()) return checker_.HasMainDictionary();
+    if (!loading_) {
+        loading_ = true;
+        readConfiguration_();
+        auto load = std::make_shared<TAddictSpell>();
+        load->TakeListsOf(checker_);
+        worker_->Push({nullptr, {}, std::move(load)});
     }
-    return checker_.HasMainDictionary();
+    // The documents are checked again once the dictionaries are in.
+    return false;
 }
 
 void TLiveSpelling::SetEnabled(bool on) {
@@ -339,6 +372,10 @@ std::vector<std::pair<long, long>> TLiveSpelling::Underlined(const eSyntaxMemo& 
 }
 
 void TLiveSpelling::CheckNow(eSyntaxMemo& memo) {
+    if (!checker_.Loaded()) {
+        readConfiguration_();
+        checker_.LoadDictionaries();
+    }
     if (TLiveDocument* document = DocumentOf(memo)) document->CheckNow();
 }
 
@@ -371,38 +408,43 @@ TSpellChunk TLiveSpelling::ChunkOf(eSyntaxMemo& memo, long from, long to) const 
     return chunk;
 }
 
-void TLiveSpelling::Queue(TLiveDocument* document, TSpellChunk chunk, int generation) {
-    {
-        const std::lock_guard guard(mutex_);
-        jobs_.push_back({document, std::move(chunk), generation});
-    }
-    wake_.notify_one();
+void TLiveSpelling::Queue(TLiveDocument* document, TSpellChunk chunk) {
+    worker_->Push({document, std::move(chunk), nullptr});
 }
 
-void TLiveSpelling::Work() {
+// Runs on the worker thread; takes nothing of the program's after it was told to stop.
+void TLiveSpelling::Work(std::shared_ptr<TWorker> worker, TLiveSpelling* live) {
     for (;;) {
-        TJob job;
+        TWorker::TJob job;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (stop_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            std::unique_lock lock(worker->mutex);
+            worker->wake.wait(lock, [&] { return worker->stop || !worker->jobs.empty(); });
+            if (worker->stop) return;
+            job = std::move(worker->jobs.front());
+            worker->jobs.pop_front();
+            worker->loading = job.load != nullptr;
         }
-        TMisspellings found;
+        std::function<void()> answer;
         try {
-            found = FindMisspellings(job.chunk, checker_);
+            if (job.load) {
+                job.load->LoadDictionaries();
+                answer = [live, loaded = std::move(job.load)] {
+                    live->checker_.AdoptDictionaries(*loaded);  // the documents follow
+                };
+            } else {
+                TMisspellings found = FindMisspellings(job.chunk, live->checker_, &worker->stop);
+                answer = [document = job.document, from = job.chunk.From, to = job.chunk.To,
+                          found = std::move(found)] {
+                    if (document) document->Finished(from, to, found);
+                };
+            }
         } catch (const std::exception& e) {
             qCWarning(lcFeatures) << "spelling: checking as you type failed:" << e.what();
         }
-        const long from = job.chunk.From;
-        const long to = job.chunk.To;
-        QMetaObject::invokeMethod(
-            this,
-            [document = job.document, from, to, found = std::move(found)] {
-                if (document) document->Finished(from, to, found);
-            },
-            Qt::QueuedConnection);
+        const std::lock_guard guard(worker->mutex);
+        worker->loading = false;
+        // Posted while the program's side cannot go away (it stops under this lock).
+        if (!worker->stop && answer) QMetaObject::invokeMethod(live, answer, Qt::QueuedConnection);
     }
 }
 

@@ -8,10 +8,9 @@
 #include <QSet>
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -46,7 +45,9 @@ struct TSpellChunk {
 };
 // The byte ranges of the misspelt words of a chunk.
 using TMisspellings = std::vector<std::pair<long, long>>;
-TMisspellings FindMisspellings(const TSpellChunk& chunk, TAddictSpell& checker);
+// Stops early (with what it found so far) once *stop is set.
+TMisspellings FindMisspellings(const TSpellChunk& chunk, TAddictSpell& checker,
+                               const std::atomic<bool>* stop = nullptr);
 
 // Underlines misspelt words as the user types: the visible part of a document after a
 // short pause, the rest on a worker thread, a piece at a time while the user pauses.
@@ -54,9 +55,10 @@ TMisspellings FindMisspellings(const TSpellChunk& chunk, TAddictSpell& checker);
 class TLiveSpelling : public QObject {
     Q_OBJECT
 public:
-    // ready() loads the dictionaries on first use; false when there are none.
+    // readConfiguration() reads the checker's configuration on first use; the dictionaries
+    // are then loaded on the worker, so that the window never waits for them.
     TLiveSpelling(TAddictSpell& checker, documents::TDocumentTabs& documents,
-                  std::function<bool()> ready, QObject* parent = nullptr);
+                  std::function<void()> readConfiguration, QObject* parent = nullptr);
     ~TLiveSpelling() override;
 
     static inline int PauseMs = 400;
@@ -79,7 +81,7 @@ public:
     QMenu* SpellMenu(documents::eSyntaxMemo& memo, long position, QWidget* parent);
 
     // Chunks for the worker (called by the documents).
-    void Queue(TLiveDocument* document, TSpellChunk chunk, int generation);
+    void Queue(TLiveDocument* document, TSpellChunk chunk);
     TSpellChunk ChunkOf(documents::eSyntaxMemo& memo, long from, long to) const;
     TAddictSpell& Checker() { return checker_; }
     bool Ready();
@@ -91,28 +93,21 @@ private:
     void Attach(documents::eSyntaxMemo* memo);
     void Detach(documents::eSyntaxMemo* memo);
     void Recheck();
-    void Work();
     TLiveDocument* DocumentOf(const documents::eSyntaxMemo& memo) const;
 
     TAddictSpell& checker_;
     documents::TDocumentTabs& documents_;
-    std::function<bool()> ready_;
+    std::function<void()> readConfiguration_;
     std::function<QMenu*()> popup_;
     bool enabled_ = true;
-    bool loaded_ = false;
+    bool loading_ = false;
     QHash<const documents::eSyntaxMemo*, QPointer<TLiveDocument>> attached_;
 
-    struct TJob {
-        QPointer<TLiveDocument> document;
-        TSpellChunk chunk;
-        int generation = 0;
-    };
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<TJob> jobs_;
-    int busy_ = 0;  // jobs taken and not yet handed back
-    bool stop_ = false;
-    std::thread worker_;
+    // Shared with the worker, which may outlive this while it loads dictionaries.
+    struct TWorker;
+    static void Work(std::shared_ptr<TWorker> worker, TLiveSpelling* live);
+    std::shared_ptr<TWorker> worker_;
+    std::thread thread_;
 };
 
 }  // namespace spelling

@@ -78,7 +78,7 @@ TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context, 
     connect(SpellOptionsAction, &QAction::triggered, this, &TSpellingCommands::DoSpellOptions);
 
     live_ = new TLiveSpelling(
-        *checker_, documents_, [this] { return Configure(); }, this);
+        *checker_, documents_, [this] { ReadConfiguration(); }, this);
     documents::IMainWindow* window = &context.window;
     live_->SetDocumentPopup([window] { return window->DocumentPopup(); });
     // The choice is kept with the spelling configuration, read with it.
@@ -109,11 +109,17 @@ void TSpellingCommands::Update() {
     ThesaurusAction->setEnabled(open);
 }
 
+void TSpellingCommands::ReadConfiguration() {
+    if (configured_) return;
+    configured_ = true;
+    checker_->ReadConfiguration();
+}
+
 bool TSpellingCommands::Configure() {
-    if (!configured_) {
+    ReadConfiguration();
+    if (!checker_->Loaded()) {
         ui::WaitCursor wait;
-        configured_ = true;
-        checker_->LoadConfiguration();
+        checker_->LoadDictionaries();
     }
     return checker_->HasMainDictionary();
 }

@@ -30,7 +30,8 @@ public:
 
 private:
     void Update();
-    // Reads the configuration and the dictionaries once.
+    // Reads the configuration once, and the dictionaries when they are not loaded yet.
+    void ReadConfiguration();
     bool Configure();
 
     documents::TDocumentTabs& documents_;
