@@ -65,6 +65,11 @@ public:
     bool OpenDocument(const QString& fileName, QString* failure = nullptr);
     // Opens each; those that could not be opened are listed in one error box.
     void OpenDocuments(const QStringList& fileNames);
+    // A recovery copy's text as the document of `original` (untitled when empty), modified,
+    // holding the copy as its own. A document of that file open without changes takes the
+    // text. False with the reason in *failure when the copy could not be read or the file
+    // is open with changes of its own.
+    bool OpenRecovered(const QString& copy, const QString& original, QString* failure);
     // The index of the tab activated, or -1 for a new tab and for a file that could not
     // be loaded (then *failure says why, or an error box did), or kNotOpened when the
     // user declined or cancelled.
@@ -150,6 +155,9 @@ signals:
 private:
     IMainWindow& Window() const;
     void SetCurrent(eSyntaxMemo* memo);
+    // A complete document joins the list and becomes current.
+    void Add(std::unique_ptr<eSyntaxMemo> owned);
+    eSyntaxMemo* NewMemo(const QString& name);
     TSaveResult Write(eSyntaxMemo* memo, const QString& name);
     void AttachScheme(eSyntaxMemo* memo, const QString& name);
     // In the status bar: why a big file came up without word wrap or colouring.
