@@ -337,6 +337,7 @@ bool TDocumentTabs::OpenRecovered(const QString& copy, const QString& original, 
             Add(std::move(owned));
         else
             ActivateDocument(IndexOf(memo));
+        if (!name.isEmpty()) AddToRecentLists(name);
         SayWhatLoadingSwitchedOff(memo);
     } catch (const ui::ECancelled&) {
         return false;
