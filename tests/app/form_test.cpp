@@ -169,6 +169,19 @@ TEST(TForm1, AFileHandedOverDuringTheExitPromptsCostsNoEdits) {
     EXPECT_EQ(captions(form), QStringList({"a.txt", "c.txt"}));
 }
 
+// With the history kept between saves, undoing past a save brings Save back.
+TEST(TForm1, UndoingPastASaveEnablesSave) {
+    TestApp formProgram({writeFile(home() + "a.txt", "abc")});
+    app::TForm1& form = formProgram.form;
+    form.Settings().pKeepUndos = true;
+    modify(form.CurrentMemo());
+    action(form, "FileSaveAction")->trigger();
+    EXPECT_EQ(readFile(home() + "a.txt"), "!abc");
+    EXPECT_FALSE(action(form, "FileSaveAction")->isEnabled());
+    form.CurrentMemo()->Undo();
+    EXPECT_TRUE(action(form, "FileSaveAction")->isEnabled());
+}
+
 // The window going without its close (nothing asked) never frees modified text without a
 // recovery copy listed for the next start.
 TEST(TForm1, ModifiedDocumentsLeftAtTheEndGoToRecoveryCopies) {

@@ -448,7 +448,7 @@ TEST_F(Commands, SpellingStopsAtTheMisspellingsOnly) {
     ASSERT_NE(spell, nullptr);
     EXPECT_EQ(spell->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_FALSE(spell->isEnabled());
-    tabs.New1Click();
+    tabs.NewDocument();
     EXPECT_TRUE(spell->isEnabled());
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText(
@@ -486,7 +486,7 @@ TEST_F(Commands, AutoCorrectFeedsTheAutoReplaceListAndHelpAsksForItsTopic) {
     writeFile(list, "[kept | mine]\nkept text\n");
     QList<int> topics;
     const ui::HelpHook previous = ui::SetHelpHook([&](int topic) { topics << topic; });
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("teh cat saw teh dog");
     memo->AutoRepStorage = list;  // named, not read yet: read before it is written
@@ -512,7 +512,7 @@ TEST_F(Commands, AutoCorrectFeedsTheAutoReplaceListAndHelpAsksForItsTopic) {
 }
 
 TEST_F(Commands, SpellingASelectionAndCancelling) {
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("xqa xqb xqc xqd");
     memo->SelectRange(5, 4);  // "qb x"
@@ -534,7 +534,7 @@ TEST_F(Commands, SpellingASelectionAndCancelling) {
 TEST_F(Commands, ALongWalkShowsItsProgressAndEscapeStopsIt) {
     QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
     QScopedValueRollback pumps(ui::TProgress::PumpInterval, 0);
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     const QString text = QString("The cat sat on the mat.\n").repeated(4000) + "teh end";
     memo->setText(text);
@@ -617,7 +617,7 @@ TEST(Thesaurus, ReplacementDropsNotesAndCapitalisesAfterAToZOnly) {
 TEST_F(Commands, ThesaurusWithoutItsFileSaysSo) {
     const QStringList saved = spelling::TThesaurus::SystemFiles;
     spelling::TThesaurus::SystemFiles = {home() + "missing"};
-    tabs.New1Click();
+    tabs.NewDocument();
     tabs.CurrentMemo()->setText("happy");
     expectMessage("Thesaurus Lookup:", "Unable to load thesaurus file.");
     action("ThesaurusAction")->trigger();

@@ -57,7 +57,7 @@ int run(const QString& folder) {
     form.Backups()->ArmTimer();
     documents::TDocumentTabs& tabs = *form.Documents();
     documents::eSyntaxMemo* doc = tabs.CurrentMemo();
-    tabs.New1Click();
+    tabs.NewDocument();
     documents::eSyntaxMemo* untitled = tabs.CurrentMemo();
     if (!doc || !untitled || doc->FileName != a) return 2;
     QAction* paste = form.findChild<QAction*>(QStringLiteral("PasteAction"));

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             QObject::connect(&tabs, &documents::TDocumentTabs::Opened,
                              [&](documents::eSyntaxMemo* memo) { memo->InsertText(typed); });
             QTimer::singleShot(0, &tabs, [&tabs, &form] {
-                tabs.New1Click();
+                tabs.NewDocument();
                 const QString trigger = qEnvironmentVariable("SCRIVLET_PROBE_TRIGGER");
                 if (auto* action = form.findChild<QAction*>(trigger); action && !trigger.isEmpty())
                     action->trigger();
