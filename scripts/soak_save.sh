@@ -45,6 +45,8 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
     if [ -f "$log" ]; then
         while IFS=$'\t' read -r copy _; do
             [ -n "$copy" ] || continue
+            # Gone once saved: the file holds its text.
+            [ -e "$copy" ] || continue
             if ! "$LOOP" check "$copy" >/dev/null; then
                 badcopy=$((badcopy + 1))
                 echo "trial $trial: recovery copy $copy is not a complete text" >&2
@@ -54,7 +56,7 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
     # The next save: afterwards only the file, its revert copy and our own copies remain.
     "$LOOP" save "$FILE" 2>>"$SCRIVLET_HOME/loop.err" && saved=$((saved + 1))
     left=$( (find "$DOCS" -maxdepth 1 -type f ! -name soak.txt ! -name soak.ebk
-             find "$SCRIVLET_HOME" -maxdepth 1 -type f -name '.*') )
+             find "$SCRIVLET_HOME" "$SCRIVLET_HOME/recovery" -maxdepth 1 -type f -name '.*' 2>/dev/null) )
     if [ -n "$left" ]; then
         stray=$((stray + 1))
         echo "trial $trial: left after the next save:" $left >&2

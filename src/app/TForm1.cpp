@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Termination.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "ui/ActionRegistry.h"
@@ -60,12 +61,17 @@ TForm1::TForm1(TSession& session, QWidget* parent)
     Exit1->setStatusTip(tr("Exit"));
     actions_->Place(Exit1, ui::Place::FileMenu, 1000, true);
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    logPath_ = platform::Paths::ProgramFolder() + QStringLiteral("Scrivlet.log");
+    backups_ = new documents::TBackups(*Documents(), *this, Settings(), logPath_, this);
+    QAction* recoveryCopies = actions_->Create("RecoveryCopiesAction", tr("Recovery Cop&ies..."));
+    recoveryCopies->setStatusTip(tr("Open the recovery copies that no document holds"));
+    actions_->Place(recoveryCopies, ui::Place::FileMenu, 75);
+    connect(recoveryCopies, &QAction::triggered, backups_,
+            &documents::TBackups::OpenRecoveryCopies);
     RegisterFeatures(
         documents::TFeatureContext{*actions_, *Documents(), *this, session_.Settings()}, this);
     LayOutRegistered();
     FollowDocuments();
-    logPath_ = platform::Paths::ProgramFolder() + QStringLiteral("Scrivlet.log");
-    backups_ = new documents::TBackups(*Documents(), *this, Settings(), logPath_, this);
 
     UIRefresh = new QTimer(this);
     UIRefresh->setObjectName(QStringLiteral("UIRefresh"));
@@ -295,10 +301,19 @@ bool TForm1::FormCloseQuery() {
     backups_->StopTimer();
     QStringList openFiles;
     for (const documents::eSyntaxMemo* memo : Documents()->Documents()) openFiles << memo->FileName;
-    if (!Documents()->CloseAllDocuments()) {
+    bool closed = false;
+    {
+        // Files handed over during the prompts wait: they open if the close is refused.
+        const QScopedValueRollback closing(closing_, true);
+        closed = Documents()->CloseAllDocuments();
+    }
+    if (!closed) {
         backups_->ArmTimer();  // back to editing: the documents left are protected again
+        Documents()->OpenDocuments(std::exchange(handedOver_, {}));
         return false;
     }
+    if (!handedOver_.isEmpty())
+        qCInfo(lcApp) << "not opened, the program was closing:" << std::exchange(handedOver_, {});
     // The panels store what they hold and bring the settings that follow them up to date.
     Events().Closing(openFiles);
     settings::TSettings& settings = Settings();
@@ -314,15 +329,23 @@ bool TForm1::FormCloseQuery() {
 void TForm1::EndBySignal() {
     if (ending_) return;
     ending_ = true;
+    // The copies first, however long they take; then the rest, under the watchdog.
     backups_->SaveForEnd();
+    platform::ArmTerminationWatchdog();
+    // Every event loop ends, those of open message boxes too, and none opens from here on:
+    // nobody is there to answer.
+    QCoreApplication::exit(0);
+    QStringList openFiles;
+    for (const documents::eSyntaxMemo* memo : Documents()->Documents()) openFiles << memo->FileName;
+    // The panels store what they hold (the pane's place, the exit workspace) as at a close.
+    Events().Closing(openFiles);
     try {
         settings::SaveSettings(Settings(), *this);
     } catch (const platform::Error& e) {
         qCWarning(lcApp).noquote() << "settings not stored at the end:" << e.message();
     }
-    // Every event loop ends, those of open message boxes too; the window goes without
-    // asking (FormDestroy keeps the log and the copies SaveForEnd listed).
-    QCoreApplication::exit(0);
+    // The window goes without asking (FormDestroy keeps the log and the copies SaveForEnd
+    // listed).
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -333,8 +356,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormDestroy() {
-    // A missing log at the next start marks this end as normal.
-    backups_->RemoveLog();
+    // A missing log at the next start marks this end as normal. Documents still open (the
+    // window went without its close) are never freed without a recovery copy.
+    backups_->SaveForEnd();
     Documents()->RecentFiles()->Store();
     Documents()->RecentFolders()->Store();
     // Documents still open go with the window that shows them.
@@ -347,7 +371,7 @@ void TForm1::HandOver(const QStringList& files) {
     show();
     raise();
     activateWindow();
-    if (starting_) {
+    if (starting_ || closing_) {
         handedOver_ += files;
         return;
     }

@@ -119,7 +119,8 @@ private:
     documents::TBackups* backups_ = nullptr;
     bool starting_ = false;
     bool ending_ = false;
-    QStringList handedOver_;  // while starting
+    bool closing_ = false;    // the close's prompts are open
+    QStringList handedOver_;  // while starting or closing
 };
 
 }  // namespace app

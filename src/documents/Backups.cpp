@@ -8,19 +8,31 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
+#include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WaitCursor.h"
 
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace documents {
 namespace {
@@ -74,6 +86,66 @@ QStringList VersionsOf(const QString& base) {
     return found;
 }
 
+// A folder of the program's own, readable by the user alone.
+QString PrivateFolder(const QString& name) {
+    const QString folder = Paths::ProgramFolder() + name + u'/';
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        qCWarning(lcDocuments) << "folder" << folder << "not made:" << std::strerror(errno);
+    return folder;
+}
+
+// A name in a log line: as it stands, or quoted with C escapes where a tab or a line break
+// would cut the line. Names as written before (absolute, never starting with a quote)
+// read as they stand.
+QString EncodeName(const QString& name) {
+    const bool plain = !name.startsWith(u'"') && !name.contains(u'\t') && !name.contains(u'\n') &&
+                       !name.contains(u'\r');
+    if (plain) return name;
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : name) {
+        switch (c.unicode()) {
+            case '\t':
+                quoted += QStringLiteral("\\t");
+                break;
+            case '\n':
+                quoted += QStringLiteral("\\n");
+                break;
+            case '\r':
+                quoted += QStringLiteral("\\r");
+                break;
+            case '\\':
+                quoted += QStringLiteral("\\\\");
+                break;
+            case '"':
+                quoted += QStringLiteral("\\\"");
+                break;
+            default:
+                quoted += c;
+        }
+    }
+    return quoted + u'"';
+}
+
+QString DecodeName(const QString& field) {
+    if (field.size() < 2 || !field.startsWith(u'"') || !field.endsWith(u'"')) return field;
+    QString name;
+    for (qsizetype i = 1; i + 1 < field.size(); ++i) {
+        QChar c = field[i];
+        if (c == u'\\' && i + 2 < field.size()) {
+            const QChar next = field[++i];
+            c = next == u't'   ? QChar(u'\t')
+                : next == u'n' ? QChar(u'\n')
+                : next == u'r' ? QChar(u'\r')
+                               : next;
+        }
+        name += c;
+    }
+    return name;
+}
+
+// A file moved to another name, across file systems too.
+bool MoveFile(const QString& from, const QString& to, QString* reason);
+
 // The file as it stands, under a second name, replaced in one step.
 bool CopyFileAtomically(const QString& from, const QString& to, QString* reason) {
     QFile file(from);
@@ -87,6 +159,42 @@ bool CopyFileAtomically(const QString& from, const QString& to, QString* reason)
         return false;
     }
     return platform::WriteFileAtomically(to, bytes, reason);
+}
+
+bool MoveFile(const QString& from, const QString& to, QString* reason) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!CopyFileAtomically(from, to, reason)) return false;
+    QFile::remove(from);
+    return true;
+}
+
+// When a copy was last written, as the lists show it.
+QString CopyTime(const QString& copy) {
+    return QLocale().toString(QFileInfo(copy).lastModified(), QLocale::ShortFormat);
+}
+
+// How a list names a copy: the file it belongs to (or that it was untitled), its folder,
+// and when it was written.
+QString Describe(const TBackups::Entry& entry) {
+    if (entry.original.isEmpty()) {
+        QString name = Paths::ExtractFileName(entry.copy);
+        if (name.endsWith(QLatin1String(".~bk"))) name.chop(4);
+        return QStringLiteral("%1 (untitled), copy of %2").arg(name, CopyTime(entry.copy));
+    }
+    return QStringLiteral("%1 in %2, copy of %3")
+        .arg(Paths::ExtractFileName(entry.original), Paths::ExtractFilePath(entry.original),
+             CopyTime(entry.copy));
+}
+
+// A copy that can be offered: a regular file that is there.
+bool Readable(const QString& copy) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(copy).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -134,12 +242,23 @@ TBackups::TBackups(TDocumentTabs& documents, IMainWindow& window, settings::TSet
         snapshots_.remove(memo);
     });
     connect(&documents_, &TDocumentTabs::Saving, this, &TBackups::MakeBackupVersions);
-    connect(&documents_, &TDocumentTabs::DefaultFolderChanged, this,
-            &TBackups::DefaultFolderChanged);
+    connect(&documents_, &TDocumentTabs::ModifiedChanged, this, &TBackups::DropCopyOfSaved);
     connect(&documents_, &TDocumentTabs::AutoSaveSettingsChanged, this, &TBackups::ArmTimer);
 }
 
 TBackups::~TBackups() { WaitForWrites(); }
+
+QString TBackups::RecoveryFolder() { return PrivateFolder(QStringLiteral("recovery")); }
+
+QString TBackups::VersionsFolder() { return PrivateFolder(QStringLiteral("backups")); }
+
+void TBackups::DropCopyOfSaved(eSyntaxMemo* memo) {
+    if (!memo || memo->Modified() || !memo->HasAutoSaveCopy()) return;
+    // A run that is writing it would bring it back.
+    WaitForWrites();
+    memo->DropAutoSaveCopy();
+    savedChanges_.remove(memo);
+}
 
 void TBackups::Follow(eSyntaxMemo* memo) {
     changes_.insert(memo, 0);
@@ -200,7 +319,7 @@ void TBackups::AutoSaveDocuments() {
         bool hadCopy;
     };
     std::vector<Text> texts;
-    const QString folder = settings_.pDefaultFolder();
+    const QString folder = RecoveryFolder();
     for (eSyntaxMemo* memo : documents_.Documents()) {
         if (!memo->Modified()) {
             snapshots_.remove(memo);
@@ -288,26 +407,34 @@ void TBackups::Finished(const Outcome& outcome) {
 QString TBackups::LogLines(const QList<Entry>& entries) {
     QString text;
     for (const Entry& entry : entries) {
-        text += entry.copy;
-        if (!entry.original.isEmpty()) text += u'\t' + entry.original;
+        text += EncodeName(entry.copy);
+        if (!entry.original.isEmpty()) text += u'\t' + EncodeName(entry.original);
         text += u'\n';
     }
     return text;
 }
 
-QList<TBackups::Entry> TBackups::ReadLog(const QString& path) {
+QList<TBackups::Entry> TBackups::ParseLog(const QString& text) {
     QList<Entry> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return entries;
     // One copy per line, optionally followed by a tab and the file it was a copy of.
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        QString text = line;
-        if (text.endsWith(u'\r')) text.chop(1);
-        if (text.isEmpty()) continue;
-        const qsizetype tab = text.indexOf(u'\t');
-        entries << (tab < 0 ? Entry{text, {}} : Entry{text.left(tab), text.mid(tab + 1)});
+    for (const QString& line : text.split(u'\n')) {
+        QString field = line;
+        if (field.endsWith(u'\r')) field.chop(1);
+        if (field.isEmpty()) continue;
+        const qsizetype tab = field.indexOf(u'\t');
+        entries << (tab < 0 ? Entry{DecodeName(field), {}}
+                            : Entry{DecodeName(field.left(tab)), DecodeName(field.mid(tab + 1))});
     }
     return entries;
+}
+
+QList<TBackups::Entry> TBackups::ReadLog(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists()) qCWarning(lcDocuments) << path << "not read:" << file.errorString();
+        return {};
+    }
+    return ParseLog(QString::fromUtf8(file.readAll()));
 }
 
 void TBackups::WriteLog(const QList<Entry>& entries) {
@@ -316,53 +443,170 @@ void TBackups::WriteLog(const QList<Entry>& entries) {
         qCWarning(lcDocuments) << "the crash-recovery log was not written:" << reason;
 }
 
-// ---- the default folder ---------------------------------------------------------------
-
-void TBackups::DefaultFolderChanged(const QString& folder) {
-    WaitForWrites();
-    QList<Entry> entries;
-    bool moved = false;
-    for (eSyntaxMemo* memo : documents_.Documents()) {
-        const QString before = memo->AutoSavePath();
-        memo->SetAutoSavePath(folder);
-        moved = moved || memo->AutoSavePath() != before;
-        if (memo->Modified() && memo->HasAutoSaveCopy()) entries << EntryFor(memo);
-    }
-    // The copies moved: a crash before the next run must still find them.
-    if (moved && QFile::exists(logPath_)) WriteLog(entries);
-}
-
 // ---- recovery -------------------------------------------------------------------------
 
 void TBackups::RecoverDocuments(const QString& logPath) {
-    const QList<Entry> entries = ReadLog(logPath);
+    QList<Entry> entries;
+    for (const Entry& entry : ReadLog(logPath)) {
+        // A copy that is gone, or listed twice, has nothing more to give.
+        if (entries.contains(entry) || IsHeld(entry.copy)) continue;
+        if (Readable(entry.copy))
+            entries << entry;
+        else
+            qCInfo(lcDocuments) << "recovery copy" << entry.copy << "is gone";
+    }
+    if (entries.isEmpty()) {
+        QFile::remove(logPath);
+        return;
+    }
     unanswered_ = entries;
-    const bool restore =
-        ui::Confirm(kRecoverQuestion, ui::ConfirmButtons::OkCancel) == QMessageBox::Ok;
+    // The box stays within the screen however many there are.
+    constexpr qsizetype kListed = 15;
+    QStringList names;
+    for (const Entry& entry : entries.first(std::min(entries.size(), kListed)))
+        names << Describe(entry);
+    if (entries.size() > kListed)
+        names << QStringLiteral("and %1 more").arg(entries.size() - kListed);
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("Confirm"));
+    box.setIcon(QMessageBox::Question);
+    box.setText(kRecoverQuestion);
+    box.setInformativeText(names.join(u'\n'));
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    const bool restore = ui::Dialogs::instance().exec(box) == QMessageBox::Ok;
     unanswered_.clear();
     // Asked to end meanwhile: the copies are listed in the log of that end.
     if (ended_) return;
+    QList<Entry> left = entries;
     if (restore) {
         ui::WaitCursor wait;
-        QStringList opened;
         QStringList failures;
-        for (const Entry& entry : entries) {
-            if (opened.contains(entry.copy)) continue;
-            QString why;
-            if (!documents_.OpenDocument(entry.copy, &why)) {
-                failures << why;
-                continue;
-            }
-            opened << entry.copy;
-            eSyntaxMemo* memo = documents_.CurrentMemo();
-            if (memo && !entry.original.isEmpty()) memo->RecoveredFrom = entry.original;
-        }
+        left = Restore(entries, &failures);
         if (!failures.isEmpty())
             ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join(u'\n'));
-        if (!opened.isEmpty()) window_.SelectExplorerFolder(opened.first());
+        if (documents_.CurrentMemo() && !documents_.CurrentMemo()->FileName.isEmpty())
+            window_.SelectExplorerFolder(documents_.CurrentMemo()->FileName);
         window_.SetStatusMessage({});
     }
-    QFile::remove(logPath);
+    KeepLeftOver(left);
+    // The restored documents stay listed until this run's own log replaces it: a crash
+    // before then still finds them.
+    QList<Entry> open;
+    for (const eSyntaxMemo* memo : documents_.Documents())
+        if (memo->Modified() && memo->HasAutoSaveCopy()) open << EntryFor(memo);
+    if (open.isEmpty())
+        QFile::remove(logPath);
+    else
+        WriteLog(open);
+}
+
+QList<TBackups::Entry> TBackups::Restore(const QList<Entry>& entries, QStringList* failures) {
+    QList<Entry> left;
+    for (const Entry& entry : entries) {
+        QString why;
+        if (documents_.OpenRecovered(entry.copy, entry.original, &why)) continue;
+        left << entry;
+        if (!why.isEmpty()) *failures << why;
+    }
+    return left;
+}
+
+bool TBackups::IsHeld(const QString& copy) const {
+    for (const eSyntaxMemo* memo : documents_.Documents())
+        if (memo->AutoSavePath() == copy) return true;
+    return false;
+}
+
+QString TBackups::LeftOverPath() { return RecoveryFolder() + QStringLiteral("not-restored.lst"); }
+
+QList<TBackups::Entry> TBackups::LeftOver() const {
+    QList<Entry> entries;
+    for (const Entry& entry : ReadLog(LeftOverPath()))
+        if (!entries.contains(entry) && Readable(entry.copy) && !IsHeld(entry.copy))
+            entries << entry;
+    // Copies no list names (their log was lost): their text, as untitled documents.
+    const QString folder = RecoveryFolder();
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.~bk")}, QDir::Files);
+    for (const QString& name : names) {
+        const QString copy = folder + name;
+        const bool listed = std::any_of(entries.cbegin(), entries.cend(),
+                                        [&](const Entry& e) { return e.copy == copy; });
+        if (!listed && !IsHeld(copy)) entries << Entry{copy, {}};
+    }
+    return entries;
+}
+
+void TBackups::KeepLeftOver(const QList<Entry>& entries, const QList<Entry>& gone) {
+    QList<Entry> kept;
+    for (const Entry& entry : ReadLog(LeftOverPath()) + entries)
+        if (!kept.contains(entry) && !gone.contains(entry) && Readable(entry.copy) &&
+            !IsHeld(entry.copy))
+            kept << entry;
+    if (kept.isEmpty()) {
+        QFile::remove(LeftOverPath());
+        return;
+    }
+    QString reason;
+    if (!platform::WriteFileAtomically(LeftOverPath(), LogLines(kept).toUtf8(), &reason))
+        qCWarning(lcDocuments) << "the list of recovery copies was not written:" << reason;
+}
+
+void TBackups::OpenRecoveryCopies() {
+    WaitForWrites();
+    const QList<Entry> entries = LeftOver();
+    if (entries.isEmpty()) {
+        ui::Inform(QStringLiteral("There are no recovery copies to open."));
+        return;
+    }
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("RecoveryCopiesDialog"));
+    dialog.setWindowTitle(QStringLiteral("Recovery Copies"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(
+        QStringLiteral("These recovery copies are not open. Open the checked ones?"), &dialog));
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("RecoveryCopiesList"));
+    for (const Entry& entry : entries) {
+        auto* item = new QListWidgetItem(Describe(entry), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        item->setToolTip(entry.copy);
+    }
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&Open"), QDialogButtonBox::AcceptRole);
+    QPushButton* remove =
+        buttons->addButton(QStringLiteral("&Delete"), QDialogButtonBox::DestructiveRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    constexpr int kDelete = 2;
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(remove, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(kDelete); });
+    const int answer = ui::Dialogs::instance().exec(dialog);
+    QList<Entry> chosen;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) chosen << entries[i];
+    if (chosen.isEmpty() || (answer != QDialog::Accepted && answer != kDelete)) return;
+    if (answer == kDelete) {
+        if (ui::Confirm(QStringLiteral("Delete the checked recovery copies? Their text is lost."),
+                        ui::ConfirmButtons::YesNo) != QMessageBox::Yes)
+            return;
+        for (const Entry& entry : chosen)
+            if (!QFile::remove(entry.copy))
+                qCWarning(lcDocuments) << "recovery copy" << entry.copy << "not deleted";
+        KeepLeftOver({}, chosen);
+        return;
+    }
+    QStringList failures;
+    const QList<Entry> left = Restore(chosen, &failures);
+    QList<Entry> opened;
+    for (const Entry& entry : chosen)
+        if (!left.contains(entry)) opened << entry;
+    KeepLeftOver({}, opened);
+    if (!failures.isEmpty())
+        ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join(u'\n'));
 }
 
 // ---- numbered versions ----------------------------------------------------------------
@@ -373,12 +617,25 @@ QString TBackups::VersionBase(const QString& folder, const QString& name, const 
     const QString key = Paths::LongPathName(source);
     const QString dir = Paths::IncludeTrailingSeparator(Paths::LongPathName(folder));
     QHash<QString, QString> index = ReadVersionIndex();
+    // Versions this file got elsewhere before (in the default folder) come along.
+    QString earlier;
+    for (auto it = index.cbegin(); it != index.cend(); ++it)
+        if (it.value() == key && Paths::ExtractFilePath(it.key()) != dir) earlier = it.key();
     for (int i = 0; i <= kMaxAlternatives; ++i) {
         const QString base = dir + name + (i == 0 ? QString() : u'.' + QString::number(i));
         if (index.value(base) == key) return base;
         // Another file's versions, or files that are not ours at all.
         if (!VersionsOf(base).isEmpty()) continue;
         index.insert(base, key);
+        if (!earlier.isEmpty()) {
+            for (const QString& version : VersionsOf(earlier)) {
+                QString reason;
+                const QString to = base + version.mid(earlier.size());
+                if (!MoveFile(version, to, &reason))
+                    qCWarning(lcDocuments) << "version" << version << "not moved:" << reason;
+            }
+            index.remove(earlier);
+        }
         WriteVersionIndex(index);
         return base;
     }
@@ -389,7 +646,7 @@ void TBackups::MakeBackupVersions(eSyntaxMemo* memo) {
     if (!memo || memo->FileName.isEmpty() || !settings_.AutoBackup) return;
     const QString name = Paths::ExtractFileName(memo->Title());
     if (name.isEmpty()) return;
-    const QString base = VersionBase(settings_.pDefaultFolder(), name, memo->FileName);
+    const QString base = VersionBase(VersionsFolder(), name, memo->FileName);
     if (base.isEmpty()) {
         qCWarning(lcDocuments) << "no free name for the versions of" << memo->FileName;
         return;
@@ -426,12 +683,13 @@ void TBackups::MakeBackupVersions(eSyntaxMemo* memo) {
 // ---- ending ---------------------------------------------------------------------------
 
 bool TBackups::SaveForEnd() {
+    if (ended_) return true;
     ended_ = true;
     timer_->stop();
     WaitForWrites();
     bool complete = true;
     QList<Entry> entries;
-    const QString folder = settings_.pDefaultFolder();
+    const QString folder = RecoveryFolder();
     for (eSyntaxMemo* memo : documents_.Documents()) {
         if (!memo->Modified()) continue;
         try {
@@ -460,11 +718,6 @@ bool TBackups::SaveForEnd() {
     else
         WriteLog(entries);
     return complete;
-}
-
-void TBackups::RemoveLog() {
-    WaitForWrites();
-    if (!ended_) QFile::remove(logPath_);
 }
 
 }  // namespace documents

@@ -1,5 +1,6 @@
 #include "documents/DocumentTabs.h"
 
+#include "documents/Backups.h"
 #include "documents/FileFit.h"
 #include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
@@ -136,20 +137,26 @@ void TDocumentTabs::NewDocument() {
     }
 }
 
+QString TDocumentTabs::FreeUntitledName() {
+    // A name that a file in the folder has, one left by an earlier run (Paste New stores
+    // its document at once) or the user's own, is never handed out.
+    QString name;
+    for (int tried = 0; tried <= 0xFFFF; ++tried) {
+        name = UntitledName();
+        ++untitledCounter_;
+        const QFileInfo onDisk(name);
+        if (!onDisk.exists() && !onDisk.isSymLink()) break;
+    }
+    return name;
+}
+
 TOpenResult TDocumentTabs::Open(const QString& requested) {
     using Status = TOpenResult::Status;
     // A document is untitled because it has no file, whatever its name says.
     const bool untitled = requested.isEmpty();
     QString name = requested;
     if (untitled) {
-        // A name that a file in the folder has, one left by an earlier run (Paste New
-        // stores its document at once) or the user's own, is never handed out.
-        for (int tried = 0; tried <= 0xFFFF; ++tried) {
-            name = UntitledName();
-            ++untitledCounter_;
-            const QFileInfo onDisk(name);
-            if (!onDisk.exists() && !onDisk.isSymLink()) break;
-        }
+        name = FreeUntitledName();
     } else {
         for (int i = 0; i < Count(); ++i) {
             if (MemoAt(i)->FileName == name) {
@@ -183,27 +190,19 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
     }
 
     // The document joins the list last, so it is complete when it is first seen.
-    auto owned = std::make_unique<eSyntaxMemo>(window_);
+    std::unique_ptr<eSyntaxMemo> owned(NewMemo(name));
     eSyntaxMemo* memo = owned.get();
-    try {
-        AttachScheme(memo, name);
-    } catch (const std::exception& e) {
-        Window().ShowError(QString::fromUtf8(e.what()));
-    }
-    // Before the text: a change of the view's settings lays out its lines again.
-    memo->SetRightMargin(settings_->RightMarginColumn);
-    memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
     if (untitled) {
         memo->FileName.clear();
         memo->SetTitle(shortName);
-        memo->SetAutoSavePath(settings_->pDefaultFolder());
+        memo->SetAutoSavePath(TBackups::RecoveryFolder());
     } else {
         try {
             progress.Restart(QStringLiteral("Opening %1").arg(shortName), QFileInfo(name).size());
             memo->LoadDocument(name, &progress, plain);
             memo->FileName = name;
             memo->SetTitle(shortName);
-            memo->SetAutoSavePath(settings_->pDefaultFolder());
+            memo->SetAutoSavePath(TBackups::RecoveryFolder());
             memo->ReadOnly = !platform::IsWritableFile(name);
             LoadTodoItems(memo);
         } catch (const ui::ECancelled&) {
@@ -213,7 +212,28 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
             return notLoaded(e.message(), true);
         }
     }
-    documents_.append(owned.release());
+    Add(std::move(owned));
+    if (!untitled) AddToRecentLists(name);
+    SayWhatLoadingSwitchedOff(memo);
+    return {Status::Opened, Count() - 1, {}};
+}
+
+eSyntaxMemo* TDocumentTabs::NewMemo(const QString& name) {
+    auto* memo = new eSyntaxMemo(window_);
+    try {
+        AttachScheme(memo, name);
+    } catch (const std::exception& e) {
+        Window().ShowError(QString::fromUtf8(e.what()));
+    }
+    // Before the text: a change of the view's settings lays out its lines again.
+    memo->SetRightMargin(settings_->RightMarginColumn);
+    memo->SetOption(editor::smoShowRMargin, settings_->RightMarginShown);
+    return memo;
+}
+
+void TDocumentTabs::Add(std::unique_ptr<eSyntaxMemo> owned) {
+    eSyntaxMemo* memo = owned.release();
+    documents_.append(memo);
     connect(memo, &editor::TSyntaxMemo::ModifiedChanged, this,
             [this, memo] { emit ModifiedChanged(memo); });
     connect(memo, &editor::TSyntaxMemo::StateChanged, this, [this, memo] {
@@ -225,10 +245,63 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
         if (current_ == memo) current_ = nullptr;
     });
     emit Opened(memo);
-    if (!untitled) AddToRecentLists(name);
     ActivateDocument(Count() - 1);
-    SayWhatLoadingSwitchedOff(memo);
-    return {Status::Opened, Count() - 1, {}};
+}
+
+bool TDocumentTabs::OpenRecovered(const QString& copy, const QString& original, QString* failure) {
+    const QString name = original.isEmpty() ? QString() : LongPathName(original);
+    const QString shortName = platform::Paths::ExtractFileName(name.isEmpty() ? copy : name);
+    eSyntaxMemo* open = nullptr;
+    for (eSyntaxMemo* memo : documents_)
+        if (!name.isEmpty() && memo->FileName == name) open = memo;
+    if (open && open->Modified()) {
+        *failure = QStringLiteral(
+                       "%1 is open with changes of its own; its recovery copy %2 "
+                       "stays under File, Recovery Copies")
+                       .arg(name, copy);
+        return false;
+    }
+    ui::TProgress progress(QStringLiteral("Opening %1").arg(shortName), 0, true);
+    try {
+        QString refusal;
+        const TFileFit fit = CheckFileFits(copy, progress, &refusal);
+        if (fit == TFileFit::Refused) {
+            *failure = refusal;
+            return false;
+        }
+        if (fit == TFileFit::NotOpened) return false;
+        // An untitled one is coloured as its copy's name says without ".~bk".
+        QString schemeName = name.isEmpty() ? copy : name;
+        if (name.isEmpty() && schemeName.endsWith(QLatin1String(".~bk"))) schemeName.chop(4);
+        std::unique_ptr<eSyntaxMemo> owned(open ? nullptr : NewMemo(schemeName));
+        eSyntaxMemo* memo = open ? open : owned.get();
+        progress.Restart(QStringLiteral("Opening %1").arg(shortName), QFileInfo(copy).size());
+        memo->LoadDocument(copy, &progress, fit == TFileFit::OpenPlain);
+        if (owned) {
+            memo->FileName = name;
+            if (name.isEmpty()) {
+                memo->SetTitle(platform::Paths::ExtractFileName(FreeUntitledName()));
+            } else {
+                memo->SetTitle(shortName);
+                memo->ReadOnly = QFileInfo::exists(name) && !platform::IsWritableFile(name);
+                LoadTodoItems(memo);
+            }
+        }
+        memo->AdoptAutoSaveCopy(copy);
+        memo->SetModified(true);
+        if (owned)
+            Add(std::move(owned));
+        else
+            ActivateDocument(IndexOf(memo));
+        if (!name.isEmpty()) AddToRecentLists(name);
+        SayWhatLoadingSwitchedOff(memo);
+    } catch (const ui::ECancelled&) {
+        return false;
+    } catch (const platform::EFOpenError& e) {
+        *failure = e.message();
+        return false;
+    }
+    return true;
 }
 
 void TDocumentTabs::SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo) {
@@ -396,10 +469,12 @@ void TDocumentTabs::DiscardDocument(eSyntaxMemo* document) {
 }
 
 bool TDocumentTabs::CloseAllDocuments() {
-    // Each prompt asks about the current document, which the tab strip shows.
-    const int count = Count();
-    for (int i = 0; i < count; ++i)
+    // Each prompt asks about the current document, which the tab strip shows. The list is
+    // walked as it stands after each prompt: one may open while another is asked about.
+    while (Count() > 0) {
+        if (!current_) ActivateDocument(0);
         if (!CloseDocument(CurrentIndex())) return false;
+    }
     return true;
 }
 

@@ -83,6 +83,11 @@ public:
     // Activates the document of a file (a long path name) when it is open, else opens it.
     // Shows nothing: a failure's reason is in the result.
     TOpenResult Open(const QString& name);
+    // A recovery copy's text as the document of `original` (untitled when empty), modified,
+    // holding the copy as its own. A document of that file open without changes takes the
+    // text. False with the reason in *failure when the copy could not be read or the file
+    // is open with changes of its own.
+    bool OpenRecovered(const QString& copy, const QString& original, QString* failure);
     static bool IsEditableFile(const QString& path);
     static QString LongPathName(const QString& path);
     void ActivateDocument(int index);
@@ -146,6 +151,11 @@ signals:
 private:
     IMainWindow& Window() const;
     void SetCurrent(eSyntaxMemo* memo);
+    // A complete document joins the list and becomes current.
+    void Add(std::unique_ptr<eSyntaxMemo> owned);
+    // The next untitled name that no file has.
+    QString FreeUntitledName();
+    eSyntaxMemo* NewMemo(const QString& name);
     TSaveResult Write(eSyntaxMemo* memo, const QString& name);
     void AttachScheme(eSyntaxMemo* memo, const QString& name);
     void WriteTodoItems(eSyntaxMemo* memo);

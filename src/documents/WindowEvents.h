@@ -17,8 +17,9 @@ signals:
     void Started();
     // Every start-up step has run, the files handed over meanwhile are open too.
     void StartUpEnded();
-    // Every document was closed at exit (openFiles: their names before closing, in tab
-    // order); the settings are written next, so the panels bring theirs up to date.
+    // The program ends: every document was closed (openFiles: their names before closing,
+    // in tab order), or a signal ends it with them open; the settings are written next, so
+    // the panels bring theirs up to date.
     void Closing(const QStringList& openFiles);
     // Someone asked the explorer to show a folder (or a file's folder).
     void ExplorerFolderRequested(const QString& path);

@@ -183,10 +183,12 @@ void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool mak
     // cannot be linked, and when the save fails.
     const QString revertCopy = makeRevertCopy ? RevertCopyPath(target) : QString();
     try {
-        if (keepUndos)
+        if (keepUndos) {
             WriteDetached(target);
-        else
+            MarkSaved();
+        } else {
             SaveToFile(target);
+        }
     } catch (const platform::EFWriteError&) {
         throw;  // a full disk or an I/O error: Save may work once that is mended
     } catch (const platform::EFCreateError&) {
@@ -293,6 +295,14 @@ void eSyntaxMemo::AutoSaveWritten() { autoSaveStamp_ = StampOf(autoSavePath_); }
 bool eSyntaxMemo::HasAutoSaveCopy() const { return Owns(autoSavePath_, autoSaveStamp_); }
 
 void eSyntaxMemo::KeepAutoSaveCopy() { Release(autoSavePath_, autoSaveStamp_, false); }
+
+void eSyntaxMemo::AdoptAutoSaveCopy(const QString& copy) {
+    if (copy != autoSavePath_) Release(autoSavePath_, autoSaveStamp_, true);
+    Claim(autoSavePath_, autoSaveStamp_, copy);
+    autoSaveStamp_ = StampOf(copy);
+}
+
+void eSyntaxMemo::DropAutoSaveCopy() { Release(autoSavePath_, autoSaveStamp_, true); }
 
 void eSyntaxMemo::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* popup = owner_ ? owner_->DocumentPopup() : nullptr;

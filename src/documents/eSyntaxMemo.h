@@ -70,6 +70,11 @@ public:
     // The recovery copy stays on disk when the document goes: the program ends without
     // closing it, and the next start offers it back.
     void KeepAutoSaveCopy();
+    // A copy restored into this document becomes its own: it goes when the document is
+    // saved or discarded.
+    void AdoptAutoSaveCopy(const QString& copy);
+    // The text is safely in the file: the copy goes.
+    void DropAutoSaveCopy();
     // The customise dialog, then both stores written; what could not be stored after OK
     // is shown with its file and reason.
     void Customize();

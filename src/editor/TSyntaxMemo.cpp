@@ -447,7 +447,13 @@ void TSyntaxMemo::EmptyUndoHistory() {
     NotifyState();
 }
 
-bool TSyntaxMemo::Modified() const { return forcedModified_ || CanUndo(); }
+bool TSyntaxMemo::Modified() const { return forcedModified_ || Send(SCI_GETMODIFY) != 0; }
+
+void TSyntaxMemo::MarkSaved() {
+    Send(SCI_SETSAVEPOINT);
+    forcedModified_ = false;
+    NotifyState();
+}
 
 void TSyntaxMemo::SetModified(bool modified) {
     if (modified) {

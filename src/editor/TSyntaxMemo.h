@@ -87,9 +87,14 @@ public:
     // Whether the last load switched word wrap off for the file's size.
     bool WrapLimited() const { return wrapLimited_; }
 
-    // Modified exactly while the undo history holds entries.
+    // Modified while the text differs from the save point (set by a load, a save that
+    // empties the history, and MarkSaved), or when forced; a read-only text (a save in
+    // progress) stays as modified as it was.
     bool Modified() const;
     void SetModified(bool modified);
+    // The text as it stands is what the file holds: the history stays, and undoing past
+    // this point makes the document modified again.
+    void MarkSaved();
     bool CanUndo() const;
     bool CanRedo() const;
     void Undo();

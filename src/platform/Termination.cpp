@@ -34,6 +34,7 @@ void OnTerminationRequest(QObject* context, std::function<void()> handler) {
     QObject::connect(notifier, &QSocketNotifier::activated, context, [handler] {
         char buffer[16];
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], buffer, sizeof buffer);
+        ::alarm(0);
         handler();
     });
     struct sigaction action {};
@@ -42,6 +43,10 @@ void OnTerminationRequest(QObject* context, std::function<void()> handler) {
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
     ::signal(SIGALRM, SIG_DFL);
+}
+
+void ArmTerminationWatchdog() {
+    if (g_requested) ::alarm(kWatchdogSeconds);
 }
 
 }  // namespace platform

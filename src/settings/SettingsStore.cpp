@@ -298,16 +298,27 @@ void DecodeOptionStates(quint32 states, TSettings& s) {
     for (const OptionBit& bit : kOptionBits) s.*bit.field = states & bit.mask;
 }
 
+namespace {
+
+// A new profile: the defaults, so that new documents get an extension, and the work saved
+// to recovery copies every minute, so that a crash or a power cut costs a minute at most.
+void StartNewProfile(TSettings& s, QWidget& window) {
+    ApplyDefaultSettings(s, window);
+    s.AutoSaveOn = true;
+    s.pBackUpInterval = 60000;
+}
+
+}  // namespace
+
 void LoadSettings(TSettings& s, QWidget& window) {
     eRegistry reg;
     if (!reg.OpenKeyReadOnly(kSettingsKey)) {
-        // The very first start: the defaults, so that new documents get an extension.
-        ApplyDefaultSettings(s, window);
+        StartNewProfile(s, window);
         return;
     }
     if (reg.ReadString(kVersionName).isEmpty()) {
         reg.CloseKey();
-        ApplyDefaultSettings(s, window);
+        StartNewProfile(s, window);
         return;
     }
     // Set first, so they stay when a later read fails.

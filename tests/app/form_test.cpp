@@ -146,6 +146,58 @@ TEST(TForm1, ACancelledCloseKeepsTheProgramRunning) {
     EXPECT_EQ(captions(form), QStringList({"b.txt", "c.txt"}));
 }
 
+// A file handed over while the exit's prompts are open waits: it opens after a Cancel,
+// and every modified document is still asked about, whatever opened meanwhile.
+TEST(TForm1, AFileHandedOverDuringTheExitPromptsCostsNoEdits) {
+    QStringList files;
+    for (const char* name : {"a.txt", "b.txt"}) files << writeFile(home() + name, "x");
+    const QString c = writeFile(home() + "c.txt", "c");
+    TestApp formProgram(files);
+    app::TForm1& form = formProgram.form;
+    for (int i = 0; i < 2; ++i) {
+        form.ActivateDocument(i);
+        modify(form.CurrentMemo());
+    }
+    dialogs().expect([&](QDialog& d) {
+        EXPECT_EQ(dynamic_cast<QMessageBox&>(d).text(), "b.txt has changed. Save changes?");
+        form.HandOver({c});
+        EXPECT_EQ(captions(form), QStringList({"a.txt", "b.txt"})) << "opened during the close";
+        return int(QMessageBox::No);
+    });
+    expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Cancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(captions(form), QStringList({"a.txt", "c.txt"}));
+}
+
+// With the history kept between saves, undoing past a save brings Save back.
+TEST(TForm1, UndoingPastASaveEnablesSave) {
+    TestApp formProgram({writeFile(home() + "a.txt", "abc")});
+    app::TForm1& form = formProgram.form;
+    form.Settings().pKeepUndos = true;
+    modify(form.CurrentMemo());
+    action(form, "FileSaveAction")->trigger();
+    EXPECT_EQ(readFile(home() + "a.txt"), "!abc");
+    EXPECT_FALSE(action(form, "FileSaveAction")->isEnabled());
+    form.CurrentMemo()->Undo();
+    EXPECT_TRUE(action(form, "FileSaveAction")->isEnabled());
+}
+
+// The window going without its close (nothing asked) never frees modified text without a
+// recovery copy listed for the next start.
+TEST(TForm1, ModifiedDocumentsLeftAtTheEndGoToRecoveryCopies) {
+    const QString a = writeFile(home() + "a.txt", "saved");
+    QString log;
+    {
+        TestApp formProgram({a});
+        log = formProgram.form.RecoveryLogPath();
+        modify(formProgram.form.CurrentMemo());
+    }
+    const QStringList line = QString::fromUtf8(readFile(log)).trimmed().split('\t');
+    ASSERT_EQ(line.size(), 2);
+    EXPECT_EQ(line[1], a);
+    EXPECT_EQ(readFile(line[0]), "!saved");
+}
+
 TEST(TForm1, HandedOverFilesOpenInTheRunningWindow) {
     const QString c = writeFile(home() + "c.txt", "c");
     const QString d = writeFile(home() + "d.txt", "d");

@@ -56,15 +56,45 @@ QList<QStringList> logEntries() {
     return entries;
 }
 
-// The next start asks, and OK opens every copy.
+// A profile with these option bits (hex), auto-saving every second when it is on, the
+// exit workspace "Default".
+void writeProfile(const char* optionStates) {
+    QDir().mkpath(home() + "registry");
+    writeFile(home() + "registry/user.reg",
+              ("Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_CURRENT_USER\\Software\\Tavrix\\Scrivlet]\n"
+               "\"Version\"=\"Release 2.1.4\"\n"
+               "\"startOption\"=dword:00000000\n"
+               "\"WindowPosition\"=\"44,0,1,-1,-1,-1,-1,0,0,700,500\"\n"
+               "\"OptionStates\"=dword:" +
+               QString(optionStates) +
+               "\n"
+               "\"defaultFolder\"=\"" +
+               home() +
+               "\"\n"
+               "\"defaultFileExt\"=\".txt\"\n"
+               "\"AutoOpenWS\"=\"\"\n"
+               "\"AutoSaveWS\"=\"Default\"\n"
+               "\"ExplorerViewStyle\"=dword:00000002\n"
+               "\"ExplorerWidth\"=dword:000000b9\n"
+               "\"AutosaveInterval\"=dword:000003e8\n"
+               "\"BackupMax\"=dword:00000000\n")
+                  .toUtf8());
+}
+
+// The next start asks, and OK opens every copy under the file it belongs to (untitled
+// ones untitled), with the copy's text.
 void expectRestored(const QList<QStringList>& entries) {
     Probe next;
     const QString answer = writeFile(home() + "answer", "");
     next.start("startup_probe", {}, {"SCRIVLET_PROBE_ANSWER=" + answer});
     EXPECT_TRUE(next.waitFor("dialog: " + documents::TBackups::kRecoverQuestion.toUtf8()))
         << next.said.toStdString();
-    for (const QStringList& entry : entries)
-        EXPECT_TRUE(next.waitFor("opened: " + entry[0].toUtf8())) << next.said.toStdString();
+    for (const QStringList& entry : entries) {
+        const QByteArray text = readFile(entry[0]).replace("\n", "\\n");
+        EXPECT_TRUE(next.waitFor("opened: " + entry.value(1).toUtf8() + "\ntext: " + text))
+            << next.said.toStdString();
+    }
     ::kill(pid_t(next.process.processId()), SIGTERM);
     EXPECT_TRUE(next.process.waitForFinished(10000));
 }
@@ -92,28 +122,26 @@ TEST(Recovery, ASignalWithABoxOpenEndsAtOnceAndLosesNothing) {
     expectRestored(entries);
 }
 
+// A signal's end stores what a close stores: the pane's side and the exit workspace.
+TEST(Recovery, ASignalEndStoresThePaneAndTheExitWorkspace) {
+    writeProfile("00000188");  // explorer shown, on the left; workspace saved at exit
+    const QString file = writeFile(home() + "a.txt", "saved\n");
+    Probe probe;
+    probe.start("typing_probe", {file},
+                {"SCRIVLET_PROBE_TYPE=x", "SCRIVLET_PROBE_BOX=1",
+                 "SCRIVLET_PROBE_TRIGGER=ExplorerLeftAction"});
+    ASSERT_TRUE(probe.waitFor("dialog: probe box")) << probe.said.toStdString();
+    ::kill(pid_t(probe.process.processId()), SIGTERM);
+    ASSERT_TRUE(probe.process.waitForFinished(10000));
+    const QByteArray hive = readFile(home() + "registry/user.reg");
+    EXPECT_TRUE(hive.contains("\"OptionStates\"=dword:00000108")) << hive.toStdString();
+    const QString workspaces = QString::fromUtf8(readFile(home() + "workspaces.ini"));
+    EXPECT_TRUE(workspaces.contains("[Default]\n" + file + "=")) << workspaces.toStdString();
+}
+
 // Auto-save on, a run done, then SIGKILL: the log of that run brings both texts back.
 TEST(Recovery, AKillAfterAnAutoSaveRunOffersEverythingBack) {
-    QDir().mkpath(home() + "registry");
-    // Auto-save on, every second.
-    writeFile(home() + "registry/user.reg",
-              ("Windows Registry Editor Version 5.00\n\n"
-               "[HKEY_CURRENT_USER\\Software\\Tavrix\\Scrivlet]\n"
-               "\"Version\"=\"Release 2.1.4\"\n"
-               "\"startOption\"=dword:00000000\n"
-               "\"WindowPosition\"=\"44,0,1,-1,-1,-1,-1,0,0,700,500\"\n"
-               "\"OptionStates\"=dword:00000004\n"
-               "\"defaultFolder\"=\"" +
-               home() +
-               "\"\n"
-               "\"defaultFileExt\"=\".txt\"\n"
-               "\"AutoOpenWS\"=\"\"\n"
-               "\"AutoSaveWS\"=\"Default\"\n"
-               "\"ExplorerViewStyle\"=dword:00000002\n"
-               "\"ExplorerWidth\"=dword:000000b9\n"
-               "\"AutosaveInterval\"=dword:000003e8\n"
-               "\"BackupMax\"=dword:00000000\n")
-                  .toUtf8());
+    writeProfile("00000004");  // auto-save on, every second
     const QString file = writeFile(home() + "a.txt", "saved\n");
     Probe probe;
     probe.start("typing_probe", {file}, {"SCRIVLET_PROBE_TYPE=" + kTyped});

@@ -109,10 +109,26 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     QStringList file;
     for (QAction* a : form.FileMenu->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Close", "C&lose All", "-", "&Save",
-                                 "Save &As...", "Revert", "-", "Save Workspace...",
-                                 "Open Workspace...", "-", "Recent &Files", "Recent F&olders",
-                                 "Pre&view", "&Print...", "Send as &Email...", "-", "E&xit"}));
+    EXPECT_EQ(file, QStringList({"&New",
+                                 "&Open...",
+                                 "&Close",
+                                 "C&lose All",
+                                 "-",
+                                 "&Save",
+                                 "Save &As...",
+                                 "Revert",
+                                 "Recovery Cop&ies...",
+                                 "-",
+                                 "Save Workspace...",
+                                 "Open Workspace...",
+                                 "-",
+                                 "Recent &Files",
+                                 "Recent F&olders",
+                                 "Pre&view",
+                                 "&Print...",
+                                 "Send as &Email...",
+                                 "-",
+                                 "E&xit"}));
     QStringList shortcuts;
     for (QAction* a :
          {action(form, "FileNewAction"), action(form, "FileOpenAction"),

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -35,9 +36,8 @@ public:
 class Backups : public testing::Test {
 protected:
     void SetUp() override {
-        folder = home() + "def/";
-        QDir().mkpath(folder);
-        settings.SetDefaultFolder(folder);
+        QDir().mkpath(home() + "def/");
+        settings.SetDefaultFolder(home() + "def/");
         tabs = std::make_unique<TDocumentTabs>(&window, &settings);
         backups = std::make_unique<TBackups>(*tabs, window, settings, log, nullptr);
         fileDialogs = std::make_unique<file::TFileDialogs>(*tabs, settings);
@@ -69,7 +69,9 @@ protected:
 
     Window window;
     settings::TSettings settings;
-    QString folder;
+    // The program's own folders, never the user's default folder.
+    const QString folder = home() + "backups/";
+    const QString copies = home() + "recovery/";
     const QString log = home() + "Scrivlet.log";
     std::unique_ptr<TDocumentTabs> tabs;
     std::unique_ptr<TBackups> backups;
@@ -156,6 +158,23 @@ TEST_F(Backups, VersionsNeverMixDocumentsNorTouchOtherFiles) {
     EXPECT_EQ(readFile(folder + "readme.txt.bk0"), "x0");
 }
 
+// Versions that an earlier run kept in the default folder move to the program's folder
+// and go on rotating there.
+TEST_F(Backups, VersionsFromTheOldPlaceComeAlong) {
+    settings.AutoBackup = true;
+    settings.BackupMax = 3;
+    const QString file = writeFile(home() + "src/a.txt", "v1");
+    const QString old = home() + "def/a.txt";
+    writeFile(old + ".bk0", "v0");
+    writeFile(home() + "versions.lst", (old + "\t" + file + "\n").toUtf8());
+    eSyntaxMemo* memo = open(file);
+    replaceText(memo, "v2");
+    ASSERT_TRUE(tabs->Save(memo).Saved());
+    EXPECT_EQ(readFile(folder + "a.txt.bk0"), "v1");
+    EXPECT_EQ(readFile(folder + "a.txt.bk1"), "v0");
+    EXPECT_FALSE(QFileInfo::exists(old + ".bk0"));
+}
+
 // Each modified document, untitled ones too, goes to its copy; the log lists them in tab
 // order with the file each came from; nothing about the documents changes.
 TEST_F(Backups, AutoSaveWritesCopiesAndTheLog) {
@@ -170,19 +189,33 @@ TEST_F(Backups, AutoSaveWritesCopiesAndTheLog) {
     backups->BackupTimerFired();
     backups->WaitForWrites();
     EXPECT_EQ(window.messages, QStringList({TBackups::kMakingBackups, QString()}));
-    EXPECT_EQ(readFile(folder + "a.txt.~bk"), "typed saved\n");
-    EXPECT_EQ(readFile(folder + "~untitled0.txt.~bk"), "draft");
+    EXPECT_EQ(readFile(copies + "a.txt.~bk"), "typed saved\n");
+    EXPECT_EQ(readFile(copies + "~untitled0.txt.~bk"), "draft");
     EXPECT_EQ(logLines(),
-              QStringList({folder + "a.txt.~bk\t" + file, folder + "~untitled0.txt.~bk"}));
+              QStringList({copies + "a.txt.~bk\t" + file, copies + "~untitled0.txt.~bk"}));
+    EXPECT_EQ(QFileInfo(copies).permissions() & 0x0077, 0) << "private to the user";
     EXPECT_TRUE(a->Modified());
     EXPECT_EQ(readFile(file), "saved\n");
 
     // Typing on is written by the next run; a closed document takes its copy along.
     a->InsertText("more ");
     autoSave();
-    EXPECT_EQ(readFile(folder + "a.txt.~bk"), "typed more saved\n");
+    EXPECT_EQ(readFile(copies + "a.txt.~bk"), "typed more saved\n");
     tabs->DiscardDocument(a);
-    EXPECT_FALSE(QFileInfo::exists(folder + "a.txt.~bk"));
+    EXPECT_FALSE(QFileInfo::exists(copies + "a.txt.~bk"));
+
+    // Once saved, the text is in the file: the copy goes, and the next run lists nothing.
+    autoSave();
+    ASSERT_TRUE(QFileInfo::exists(u->AutoSavePath()));
+    const QString draft = u->AutoSavePath();
+    dialogs().expect([&](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(home() + "draft.txt");
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(tabs->Save(u).Saved());
+    EXPECT_FALSE(QFileInfo::exists(draft));
+    autoSave();
+    EXPECT_EQ(readFile(log), "");
 }
 
 TEST_F(Backups, WithNothingModifiedTheLogIsEmpty) {
@@ -213,46 +246,130 @@ TEST_F(Backups, ADocumentThatCannotBeWrittenDoesNotStopTheOthers) {
     EXPECT_TRUE(backups->BackupTimer()->isActive());
 }
 
-TEST_F(Backups, RecoveryRestoresWhatOpensAndDropsTheRest) {
-    const QString gone = folder + "gone.txt.~bk";
-    const QString a = writeFile(folder + "a.txt.~bk", "a text");
-    const QString u = writeFile(folder + "~untitled3.txt.~bk", "draft");
-    writeFile(log, (gone + "\t/x/gone.txt\n" + a + "\t" + home() + "a.txt\n" + u + "\n").toUtf8());
-    expectMessage("Confirm", TBackups::kRecoverQuestion, QMessageBox::Ok);
-    expectError("These files could not be opened:", "Can't open document  " + gone);
+// Each copy that is still there is named in the question; restored, a document opens
+// under the file it belongs to, modified, with the copy's text, and Save writes the user's
+// file; an untitled one stays untitled. The restored documents stay listed in the log.
+TEST_F(Backups, RecoveryPutsTheTextBackWhereItBelongs) {
+    const QString gone = copies + "gone.txt.~bk";
+    const QString a = writeFile(copies + "a.txt.~bk", "a text");
+    const QString u = writeFile(home() + "def/~untitled3.txt.~bk", "draft");  // an older run's
+    const QString file = writeFile(home() + "src/a.txt", "old text");
+    writeFile(log, (gone + "\t/x/gone.txt\n" + a + "\t" + file + "\n" + u + "\n").toUtf8());
+    dialogs().expect([&](QDialog& d) {
+        auto& box = dynamic_cast<QMessageBox&>(d);
+        EXPECT_EQ(box.windowTitle(), "Confirm");
+        EXPECT_EQ(box.text(), TBackups::kRecoverQuestion);
+        const QStringList listed = box.informativeText().split('\n');
+        EXPECT_EQ(listed.size(), 2) << box.informativeText().toStdString();
+        EXPECT_TRUE(listed.value(0).startsWith("a.txt in " + home() + "src/, copy of "));
+        EXPECT_TRUE(listed.value(1).startsWith("~untitled3.txt (untitled), copy of "));
+        return int(QMessageBox::Ok);
+    });
     backups->RecoverDocuments(log);
     ASSERT_EQ(tabs->Count(), 2);
-    EXPECT_EQ(tabs->MemoAt(0)->Title(), "a.txt.~bk");
-    EXPECT_EQ(tabs->MemoAt(0)->Bytes(), "a text");
-    EXPECT_EQ(tabs->MemoAt(0)->RecoveredFrom, home() + "a.txt");
-    EXPECT_EQ(tabs->MemoAt(1)->Bytes(), "draft");
-    EXPECT_EQ(window.explorerFolder, a);
-    EXPECT_FALSE(QFileInfo::exists(log));
+    eSyntaxMemo* restored = tabs->MemoAt(0);
+    EXPECT_EQ(restored->FileName, file);
+    EXPECT_EQ(restored->Title(), "a.txt");
+    EXPECT_EQ(restored->Bytes(), "a text");
+    EXPECT_TRUE(restored->Modified());
+    eSyntaxMemo* draft = tabs->MemoAt(1);
+    EXPECT_TRUE(draft->FileName.isEmpty());
+    EXPECT_TRUE(draft->Title().contains("~untitled"));
+    EXPECT_EQ(draft->Bytes(), "draft");
+    EXPECT_TRUE(draft->Modified());
+    EXPECT_EQ(logLines(), QStringList({a + "\t" + file, u}));
 
-    // Save As proposes the file the copy came from.
-    dialogs().expect([&](QDialog& d) {
-        auto& dialog = dynamic_cast<QFileDialog&>(d);
-        EXPECT_EQ(dialog.directory().absolutePath() + "/", home());
-        dialog.selectFile(home() + "a.txt");
-        return int(QDialog::Accepted);
-    });
-    ASSERT_TRUE(tabs->SaveAs(tabs->MemoAt(0)).Saved());
-    EXPECT_EQ(readFile(home() + "a.txt"), "a text");
+    ASSERT_TRUE(tabs->Save(restored).Saved());
+    EXPECT_EQ(readFile(file), "a text");
+    EXPECT_FALSE(QFileInfo::exists(a)) << "saved: the copy goes";
+    tabs->DiscardDocument(draft);
+    EXPECT_FALSE(QFileInfo::exists(u)) << "discarded: the copy goes";
+    EXPECT_EQ(QDir(copies).entryList({"*.~bk"}), QStringList());
 }
 
-TEST_F(Backups, CancelKeepsTheCopiesAndDropsTheLog) {
-    const QString a = writeFile(folder + "a.txt.~bk", "a text");
-    writeFile(log, (a + "\n").toUtf8());
+// Nothing that could be restored: no question, and the log goes.
+TEST_F(Backups, NoQuestionWhenNothingCanBeRestored) {
+    writeFile(log, (copies + "gone.txt.~bk\t/x/gone.txt\n").toUtf8());
+    backups->RecoverDocuments(log);
+    EXPECT_EQ(tabs->Count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(log));
+}
+
+// Cancel keeps the copies; File, Recovery Copies lists those no document holds (an older
+// run's without a list too) and opens the chosen ones the same way, or deletes them.
+TEST_F(Backups, CopiesNotRestoredStayReachable) {
+    const QString a = writeFile(copies + "a.txt.~bk", "a text");
+    const QString b = writeFile(copies + "b.txt.~bk", "b text");
+    const QString stray = writeFile(copies + "stray.txt.~bk", "stray");
+    writeFile(log, (a + "\t" + home() + "a.txt\n" + b + "\t" + home() + "b.txt\n").toUtf8());
     expectMessage("Confirm", TBackups::kRecoverQuestion, QMessageBox::Cancel);
     backups->RecoverDocuments(log);
     EXPECT_EQ(tabs->Count(), 0);
     EXPECT_FALSE(QFileInfo::exists(log));
     EXPECT_EQ(readFile(a), "a text");
+
+    auto answerList = [&](std::vector<bool> checked, int button) {
+        dialogs().expect([=](QDialog& d) {
+            auto* list = d.findChild<QListWidget*>("RecoveryCopiesList");
+            EXPECT_EQ(list->count(), int(checked.size()));
+            for (int i = 0; i < list->count() && i < int(checked.size()); ++i)
+                list->item(i)->setCheckState(checked[i] ? Qt::Checked : Qt::Unchecked);
+            return button;
+        });
+    };
+    answerList({true, false, false}, QDialog::Accepted);
+    backups->OpenRecoveryCopies();
+    ASSERT_EQ(tabs->Count(), 1);
+    EXPECT_EQ(tabs->MemoAt(0)->FileName, home() + "a.txt");
+    EXPECT_EQ(tabs->MemoAt(0)->Bytes(), "a text");
+
+    answerList({false, true}, 2);  // Delete
+    expectMessage("Confirm", "Delete the checked recovery copies? Their text is lost.",
+                  QMessageBox::Yes);
+    backups->OpenRecoveryCopies();
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    EXPECT_EQ(readFile(b), "b text");
+
+    dialogs().expect([&](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>("RecoveryCopiesList");
+        EXPECT_EQ(list->count(), 1);
+        EXPECT_TRUE(list->item(0)->text().startsWith("b.txt in " + home()));
+        return int(QDialog::Rejected);
+    });
+    backups->OpenRecoveryCopies();
 }
 
-// The copies follow a new default folder at once, and the log with them, so that a crash
-// before the next run still finds them.
-TEST_F(Backups, ANewDefaultFolderTakesTheCopiesAlong) {
+// Names with a tab or a line break keep their line in the log; older lines still read.
+TEST_F(Backups, LogLinesHoldAnyName) {
+    const QList<TBackups::Entry> entries = {
+        {"/r/a\tb.txt.~bk", "/d/a\tb.txt"},
+        {"/r/two\nlines.~bk", "/d/two\nlines"},
+        {"/r/\"quoted\\.~bk", "/d/back\\slash\r"},
+        {"/r/plain.txt.~bk", "/d/plain.txt"},
+        {"/r/~untitled0.txt.~bk", ""},
+    };
+    const QString text = TBackups::LogLines(entries);
+    EXPECT_EQ(text.count('\n'), entries.size());
+    EXPECT_EQ(TBackups::ParseLog(text), entries);
+    EXPECT_TRUE(text.contains("/r/plain.txt.~bk\t/d/plain.txt\n")) << "plain names as before";
+    EXPECT_EQ(TBackups::ParseLog("/r/old.~bk\t/d/o\\ld\r\n/r/u.~bk\n"),
+              (QList<TBackups::Entry>{{"/r/old.~bk", "/d/o\\ld"}, {"/r/u.~bk", ""}}));
+
+    // Through the run: a document whose name holds a tab comes back whole.
+    eSyntaxMemo* memo = open(writeFile(home() + "a\tb.txt", "x"));
+    memo->InsertText("typed ");
+    autoSave();
+    memo->KeepAutoSaveCopy();  // as a crash leaves it
+    tabs->FreeAll();
+    expectMessage("Confirm", TBackups::kRecoverQuestion, QMessageBox::Ok);
+    backups->RecoverDocuments(log);
+    ASSERT_EQ(tabs->Count(), 1);
+    EXPECT_EQ(tabs->MemoAt(0)->FileName, home() + "a\tb.txt");
+    EXPECT_EQ(tabs->MemoAt(0)->Bytes(), "typed x");
+}
+
+// The copies stay in the program's folder whatever the default folder.
+TEST_F(Backups, ANewDefaultFolderLeavesTheCopiesWhereTheyAre) {
     eSyntaxMemo* memo = untitled();
     memo->InsertText("draft");
     autoSave();
@@ -260,12 +377,11 @@ TEST_F(Backups, ANewDefaultFolderTakesTheCopiesAlong) {
     QDir().mkpath(other);
     settings.SetDefaultFolder(other);
     emit tabs->DefaultFolderChanged(other);
-    EXPECT_EQ(memo->AutoSavePath(), other + "~untitled0.txt.~bk");
-    EXPECT_EQ(readFile(memo->AutoSavePath()), "draft");
-    EXPECT_EQ(logLines(), QStringList({memo->AutoSavePath()}));
     memo->InsertText("more ");
     autoSave();
-    EXPECT_EQ(readFile(other + "~untitled0.txt.~bk"), "draftmore ");
+    EXPECT_EQ(memo->AutoSavePath(), copies + "~untitled0.txt.~bk");
+    EXPECT_EQ(readFile(memo->AutoSavePath()), "draftmore ");
+    EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(Backups, TheTimerFollowsTheSettings) {
@@ -290,11 +406,11 @@ TEST_F(Backups, SaveForEndKeepsEveryModifiedDocument) {
     u->InsertText("draft");
     EXPECT_TRUE(backups->SaveForEnd());
     tabs->FreeAll();
-    backups->RemoveLog();  // the window goes, the log stays
+    EXPECT_TRUE(backups->SaveForEnd());  // the window goes, the log stays
     EXPECT_EQ(logLines(),
-              QStringList({folder + "a.txt.~bk\t" + file, folder + "~untitled0.txt.~bk"}));
-    EXPECT_EQ(readFile(folder + "a.txt.~bk"), "xsaved");
-    EXPECT_EQ(readFile(folder + "~untitled0.txt.~bk"), "draft");
+              QStringList({copies + "a.txt.~bk\t" + file, copies + "~untitled0.txt.~bk"}));
+    EXPECT_EQ(readFile(copies + "a.txt.~bk"), "xsaved");
+    EXPECT_EQ(readFile(copies + "~untitled0.txt.~bk"), "draft");
 }
 
 TEST_F(Backups, SaveForEndWithNothingModifiedLeavesNoLog) {

@@ -119,15 +119,16 @@ TEST_F(Memo, SaveWithoutAnyNameIsRefused) {
     EXPECT_TRUE(memo->Modified());
 }
 
-TEST_F(Memo, KeepUndosKeepsTheHistoryAndTheModifiedState) {
+TEST_F(Memo, KeepUndosKeepsTheHistoryAndMarksTheSave) {
     const QString path = home() + "doc.txt";
     auto memo = open(path, "one\n");
     type(*memo, "two\n");
     memo->SaveDocument(path, true, false);
     EXPECT_EQ(readFile(path), "one\ntwo\n");
-    EXPECT_TRUE(memo->Modified());
+    EXPECT_FALSE(memo->Modified()) << "the text is what the file holds";
     memo->Undo();
     EXPECT_EQ(textOf(*memo), "one\n");
+    EXPECT_TRUE(memo->Modified()) << "undone past the save";
 
     type(*memo, "three\n");
     memo->SaveDocument(path, false, false);

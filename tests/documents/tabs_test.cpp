@@ -318,19 +318,44 @@ TEST_F(Tabs, FilesThatCannotBeOpenedAreListedInOneBox) {
     tabs->OpenDocuments({good});  // all well: no box
 }
 
+// Modified means "differs from what the file holds": a save with the history kept makes
+// the document unmodified, and undoing past that save makes it modified again, so the
+// close asks.
 TEST_F(Tabs, KeepUndosLeavesTheHistoryAfterSave) {
     const QString a = file("a.txt", "abc");
     ASSERT_TRUE(tabs->OpenDocument(a));
-    typeInto(tabs->CurrentMemo(), "1");
+    documents::eSyntaxMemo* memo = tabs->CurrentMemo();
+    typeInto(memo, "1");
     settings.pKeepUndos = true;
     ASSERT_TRUE(tabs->SaveCurrent().Saved());
     EXPECT_EQ(readFile(a), "1abc");
-    EXPECT_TRUE(tabs->CurrentMemo()->Modified());
-    tabs->CurrentMemo()->Undo();
-    EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "abc");
+    EXPECT_FALSE(memo->Modified());
+
+    memo->Undo();
+    EXPECT_EQ(memo->Bytes(), "abc");
+    EXPECT_TRUE(memo->Modified()) << "the screen no longer shows what the file holds";
+    expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Cancel);
+    EXPECT_FALSE(tabs->CloseDocument(0));
+    EXPECT_EQ(tabs->Count(), 1);
+    memo->Redo();
+    EXPECT_FALSE(memo->Modified()) << "back at the save";
+
+    memo->Undo();
     settings.pKeepUndos = false;
     ASSERT_TRUE(tabs->SaveCurrent().Saved());
-    EXPECT_FALSE(tabs->CurrentMemo()->Modified());
+    EXPECT_EQ(readFile(a), "abc");
+    EXPECT_FALSE(memo->Modified());
+}
+
+// A save makes the text read-only while it writes; the document counts as modified until
+// the save is done (the auto-save and a signal's end see it that way).
+TEST_F(Tabs, ADocumentBeingSavedStaysModified) {
+    ASSERT_TRUE(tabs->OpenDocument(file("a.txt", "abc")));
+    documents::eSyntaxMemo* memo = tabs->CurrentMemo();
+    typeInto(memo, "1");
+    memo->setReadOnly(true);
+    EXPECT_TRUE(memo->Modified());
+    memo->setReadOnly(false);
 }
 
 TEST_F(Tabs, RevertGoesBackToTheLastSave) {

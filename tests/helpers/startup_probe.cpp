@@ -1,7 +1,7 @@
 // Runs the program as its entry does, with a dialog seam that holds every message box
 // open until the file named by SCRIVLET_PROBE_ANSWER exists. Prints "dialog: <text>" (and
-// " / <detail>" when the box has one) when a box opens and "opened: <file>" for every
-// document, so a test can follow it.
+// " / <detail>" when the box has one) when a box opens, and "opened: <file>" and "text:
+// <its text, line breaks as \n>" for every document, so a test can follow it.
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Session.h"
@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     return app::RunProgram(app::CommandLine::FromArgv(argc, argv), [](app::TSession& session,
                                                                       app::TForm1&) {
         QObject::connect(&session.Documents(), &documents::TDocumentTabs::Opened,
-                         [](documents::eSyntaxMemo* memo) { say("opened: " + memo->FileName); });
+                         [](documents::eSyntaxMemo* memo) {
+                             say("opened: " + memo->FileName);
+                             say("text: " + QString::fromUtf8(memo->Bytes()).replace('\n', "\\n"));
+                         });
     });
 }

@@ -1,15 +1,18 @@
 // Runs the program as its entry does and types SCRIVLET_PROBE_TYPE into every document it
-// opens and into a new untitled one, then opens a message box that stays open. Prints
+// opens and into a new untitled one, triggers the action SCRIVLET_PROBE_TRIGGER names (if
+// any), then opens a message box that stays open (SCRIVLET_PROBE_BOX). Prints
 // "typed" once the text is in and "dialog: <text>" when the box opens, so a test can end
 // the program at the moment it wants.
 #include "app/CommandLine.h"
 #include "app/Program.h"
 #include "app/Session.h"
+#include "app/TForm1.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -43,12 +46,15 @@ int main(int argc, char** argv) {
     ui::Dialogs::install(std::make_unique<HeldDialogs>());
     const QString typed = qEnvironmentVariable("SCRIVLET_PROBE_TYPE");
     return app::RunProgram(
-        app::CommandLine::FromArgv(argc, argv), [&](app::TSession& session, app::TForm1&) {
+        app::CommandLine::FromArgv(argc, argv), [&](app::TSession& session, app::TForm1& form) {
             documents::TDocumentTabs& tabs = session.Documents();
             QObject::connect(&tabs, &documents::TDocumentTabs::Opened,
                              [&](documents::eSyntaxMemo* memo) { memo->InsertText(typed); });
-            QTimer::singleShot(0, &tabs, [&tabs] {
+            QTimer::singleShot(0, &tabs, [&tabs, &form] {
                 tabs.NewDocument();
+                const QString trigger = qEnvironmentVariable("SCRIVLET_PROBE_TRIGGER");
+                if (auto* action = form.findChild<QAction*>(trigger); action && !trigger.isEmpty())
+                    action->trigger();
                 say(QStringLiteral("typed"));
                 if (qEnvironmentVariableIsSet("SCRIVLET_PROBE_BOX"))
                     ui::Inform(QStringLiteral("probe box"));

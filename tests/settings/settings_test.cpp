@@ -83,15 +83,19 @@ void ExpectSame(const settings::TSettings& a, const settings::TSettings& b) {
     EXPECT_EQ(a.ExplorerViewStyle, b.ExplorerViewStyle);
 }
 
-// The defaults of ApplyDefaultSettings, on a window 700 x 500 at the top left.
-void ExpectDefaults(const settings::TSettings& s, const QWidget& window) {
+// The defaults of ApplyDefaultSettings, on a window 700 x 500 at the top left; a new
+// profile saves to recovery copies every minute.
+void ExpectDefaults(const settings::TSettings& s, const QWidget& window, bool newProfile = false) {
     EXPECT_EQ(s.pDefaultFileExt, ".txt");
     EXPECT_EQ(s.pStartOption, 0u);
     EXPECT_FALSE(s.pSaveWorkSpace);
     EXPECT_EQ(s.ExitWorkspace, "Default");
     EXPECT_EQ(s.AutoOpenWorkspace, "");
     EXPECT_FALSE(s.pKeepUndos);
-    EXPECT_FALSE(s.AutoSaveOn);
+    EXPECT_EQ(s.AutoSaveOn, newProfile);
+    if (newProfile) {
+        EXPECT_EQ(s.pBackUpInterval, 60000);
+    }
     EXPECT_FALSE(s.AutoBackup);
     EXPECT_TRUE(s.ExplorerShown);
     EXPECT_TRUE(s.ExplorerOnLeft);
@@ -264,7 +268,7 @@ TEST(SettingsStore, TheFirstStartAndAKeyWithoutVersionGetTheDefaults) {
         Window window;
         window.setGeometry(50, 60, 600, 300);
         settings::LoadSettings(s, window);
-        ExpectDefaults(s, window);
+        ExpectDefaults(s, window, true);
         EXPECT_EQ(s.pDefaultFolder(), platform::Paths::ProgramFolder());
         EXPECT_FALSE(QFile::exists(userHive()));  // loading writes nothing
     }
@@ -275,9 +279,8 @@ TEST(SettingsStore, TheFirstStartAndAKeyWithoutVersionGetTheDefaults) {
     window.setGeometry(50, 60, 600, 300);
     window.setWindowState(Qt::WindowMaximized);
     settings::LoadSettings(s, window);
-    ExpectDefaults(s, window);
+    ExpectDefaults(s, window, true);
     EXPECT_EQ(s.pDefaultFolder(), "/data/notes/");
-    EXPECT_EQ(s.pBackUpInterval, 60000);  // not among the defaults
     EXPECT_EQ(s.RightMarginColumn, 72);
 }
 
