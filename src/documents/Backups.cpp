@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/StoredFile.h"
 #include "settings/Settings.h"
 #include "ui/MessageBoxes.h"
 #include "ui/WaitCursor.h"
@@ -36,11 +37,15 @@ constexpr int kShortestInterval = 1000;
 // each: versions persist across runs, and two files of one name must never share them.
 QString VersionIndexPath() { return Paths::ProgramFolder() + QStringLiteral("versions.lst"); }
 
+// The lists of the program (the version index, the recovery log) are small.
+constexpr qint64 kMaxListBytes = 16 * platform::kMiB;
+
 QHash<QString, QString> ReadVersionIndex() {
     QHash<QString, QString> index;
-    QFile file(VersionIndexPath());
-    if (!file.open(QIODevice::ReadOnly)) return index;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    const platform::StoredFile file = platform::ReadStoredFile(VersionIndexPath(), kMaxListBytes);
+    if (file.status == platform::StoredFile::Refused)
+        platform::ReportUnreadable(VersionIndexPath(), file.reason);
+    for (const QByteArray& line : file.bytes.split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab > 0)
             index.insert(QFile::decodeName(line.left(tab)), QFile::decodeName(line.mid(tab + 1)));
@@ -55,7 +60,8 @@ void WriteVersionIndex(const QHash<QString, QString>& index) {
     for (const QString& base : bases)
         text += QFile::encodeName(base) + '\t' + QFile::encodeName(index.value(base)) + '\n';
     QString reason;
-    if (!platform::WriteFileAtomically(VersionIndexPath(), text, &reason))
+    if (!platform::WriteFileAtomically(VersionIndexPath(), text, &reason, nullptr,
+                                       platform::PrivateFileMode(VersionIndexPath())))
         qCWarning(lcDocuments) << "the index of numbered versions was not written:" << reason;
 }
 
@@ -74,19 +80,16 @@ QStringList VersionsOf(const QString& base) {
     return found;
 }
 
-// The file as it stands, under a second name, replaced in one step.
+// The file as it stands, under a second name, replaced in one step; no more open to others
+// than the file itself. Only a regular file is copied: a pipe would never end.
 bool CopyFileAtomically(const QString& from, const QString& to, QString* reason) {
-    QFile file(from);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    const platform::StoredFile file =
+        platform::ReadStoredFile(from, editor::TSyntaxMemo::MaxFileSize);
+    if (!file.ok()) {
+        *reason = file.reason;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError) {
-        *reason = file.errorString();
-        return false;
-    }
-    return platform::WriteFileAtomically(to, bytes, reason);
+    return platform::WriteFileAtomically(to, file.bytes, reason, nullptr, platform::CopyMode(from));
 }
 
 }  // namespace
@@ -235,14 +238,16 @@ void TBackups::AutoSaveDocuments() {
         QList<Entry> listed;
         for (const Text& text : texts) {
             QString reason;
-            const bool written =
-                !text.write || platform::WriteFileAtomically(text.entry.copy, text.bytes, &reason);
+            const bool written = !text.write || platform::WriteFileAtomically(
+                                                    text.entry.copy, text.bytes, &reason, nullptr,
+                                                    platform::CopyMode(text.entry.original));
             outcome->failed.push_back(written ? QString()
                                               : text.entry.copy + QStringLiteral(": ") + reason);
             if (written || text.hadCopy) listed << text.entry;
         }
         QString reason;
-        if (!platform::WriteFileAtomically(log, LogLines(listed).toUtf8(), &reason))
+        if (!platform::WriteFileAtomically(log, LogLines(listed).toUtf8(), &reason, nullptr,
+                                           platform::PrivateFileMode(log)))
             outcome->logFailure = log + QStringLiteral(": ") + reason;
         QMetaObject::invokeMethod(this, &TBackups::Collect, Qt::QueuedConnection);
         return outcome;
@@ -297,10 +302,12 @@ QString TBackups::LogLines(const QList<Entry>& entries) {
 
 QList<TBackups::Entry> TBackups::ReadLog(const QString& path) {
     QList<Entry> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return entries;
+    const platform::StoredFile file = platform::ReadStoredFile(path, kMaxListBytes);
+    if (file.status == platform::StoredFile::Refused)
+        throw platform::Error(
+            QStringLiteral("The recovery log %1 cannot be read: %2").arg(path, file.reason));
     // One copy per line, optionally followed by a tab and the file it was a copy of.
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    for (const QString& line : QString::fromUtf8(file.bytes).split(u'\n')) {
         QString text = line;
         if (text.endsWith(u'\r')) text.chop(1);
         if (text.isEmpty()) continue;
@@ -312,7 +319,8 @@ QList<TBackups::Entry> TBackups::ReadLog(const QString& path) {
 
 void TBackups::WriteLog(const QList<Entry>& entries) {
     QString reason;
-    if (!platform::WriteFileAtomically(logPath_, LogLines(entries).toUtf8(), &reason))
+    if (!platform::WriteFileAtomically(logPath_, LogLines(entries).toUtf8(), &reason, nullptr,
+                                       platform::PrivateFileMode(logPath_)))
         qCWarning(lcDocuments) << "the crash-recovery log was not written:" << reason;
 }
 
@@ -335,7 +343,14 @@ void TBackups::DefaultFolderChanged(const QString& folder) {
 // ---- recovery -------------------------------------------------------------------------
 
 void TBackups::RecoverDocuments(const QString& logPath) {
-    const QList<Entry> entries = ReadLog(logPath);
+    QList<Entry> entries;
+    try {
+        entries = ReadLog(logPath);
+    } catch (const platform::Error& e) {
+        // Kept: the copies it lists may be all that is left of the user's work.
+        ui::ShowError(e.message() + QStringLiteral(". It was left as it is."));
+        return;
+    }
     unanswered_ = entries;
     const bool restore =
         ui::Confirm(kRecoverQuestion, ui::ConfirmButtons::OkCancel) == QMessageBox::Ok;
