@@ -305,8 +305,8 @@ TEST(Insertions, BigPastesFollowTheRulesOfLargeFiles) {
 // (a comment, stray bytes) was lost, and an edit of the file made meanwhile reverted.
 TEST(CodeStore, TheFileIsWrittenOnlyForAChangeAndNeverOverAnEditMadeSince) {
     const QString file = home() + "TCppParser.ect";
-    for (const QByteArray bytes : {QByteArray("; my templates\n[a | b]\nx\n"),
-                                   QByteArray("\x01\x02 not a list \xff"), QByteArray()}) {
+    for (const QByteArray& bytes : {QByteArray("; my templates\n[a | b]\nx\n"),
+                                    QByteArray("\x01\x02 not a list \xff"), QByteArray()}) {
         SCOPED_TRACE(bytes.toStdString());
         writeFile(file, bytes);
         TCodeStore store;

@@ -94,7 +94,9 @@ TEST(StoredFile, OnlyRegularFilesOfAStatedSizeAreRead) {
         EXPECT_LT(clock.elapsed(), 2000) << "never waits for a writer";
         EXPECT_EQ(file.status, c.status);
         EXPECT_EQ(file.reason, c.reason);
-        if (c.status != StoredFile::Read) EXPECT_TRUE(file.bytes.isEmpty());
+        if (c.status != StoredFile::Read) {
+            EXPECT_TRUE(file.bytes.isEmpty());
+        }
     }
     EXPECT_EQ(platform::ReadStoredFile(regular, 5).bytes, "text\n");
     EXPECT_EQ(platform::ReadStoredFile(regular, 4).reason, "Larger than 4 bytes");
