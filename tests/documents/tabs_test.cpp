@@ -427,7 +427,7 @@ TEST_F(Tabs, ASaveThatFailsToWriteCanBeRepeated) {
 TEST_F(Tabs, SaveAsOverAPipeIsRefusedAtOnce) {
     const QString fifo = home() + "pipe.txt";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    tabs->New1Click();
+    tabs->NewDocument();
     typeInto(tabs->CurrentMemo(), "kept");
     expectSaveDialog(fifo);
     const documents::TSaveResult result = tabs->SaveAs(tabs->CurrentMemo());
