@@ -1,7 +1,9 @@
 // Hive files: whatever the file holds, reading it never crashes; a file that reads is kept
-// exactly through a change and a rewrite, and one that does not is moved aside.
+// exactly through a change and a rewrite, and one that does not is moved aside. One that is
+// no regular file, or far too large, is refused with its reason and left alone.
 #include "FuzzSupport.h"
 
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/RegistryHive.h"
 
@@ -11,6 +13,8 @@
 namespace {
 
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
+// What the hive reader takes at most.
+constexpr qint64 kLimit = 16 * 1024 * 1024;
 
 // Every key with its values, depth first.
 void Snapshot(const platform::RegistryHive& hive, const QString& key, QStringList& out) {
@@ -45,7 +49,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     notice.clear();
     const QString path = fuzz::Home() + QStringLiteral("/fuzz.reg");
     const QString aside = path + QStringLiteral(".corrupt");
-    fuzz::WriteFile(path, fuzz::Bytes(data, size));
+    const fuzz::Placed placed = fuzz::PlaceFile(path, fuzz::Bytes(data, size), kLimit);
+
+    if (!placed.reason.isEmpty()) {
+        // Not a hive at all: refused with its reason, reads empty, and is never replaced.
+        platform::RegistryHive hive(path, kRoot);
+        QStringList seen;
+        Snapshot(hive, QString(), seen);
+        if (notice != QStringLiteral("Unable to read %1: %2").arg(path, placed.reason))
+            fuzz::Fail("a file that is not a hive was not refused", notice);
+        if (seen != QStringList{QStringLiteral("[]")}) fuzz::Fail("a refused hive is not empty");
+        hive.SetValue(QStringLiteral("Software\\Fuzz"), platform::RegValue::DWord("n", 7));
+        bool thrown = false;
+        try {
+            hive.Flush();
+        } catch (const platform::Error&) {
+            thrown = true;
+        }
+        if (!thrown || !fuzz::StillPlaced(path, placed, kLimit))
+            fuzz::Fail("a refused hive was written over", path);
+        return 0;
+    }
 
     QStringList before;
     {
@@ -53,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Snapshot(hive, QString(), before);
         if (!notice.isEmpty()) {
             // Damaged: kept aside byte for byte, and the hive reads empty.
-            if (QFile::exists(path) || fuzz::ReadFile(aside) != fuzz::Bytes(data, size))
+            if (QFile::exists(path) || fuzz::ReadFile(aside) != placed.bytes)
                 fuzz::Fail("a damaged hive was not kept aside", notice);
             if (before != QStringList{QStringLiteral("[]")})
                 fuzz::Fail("a damaged hive did not read empty", before.join(u'\n'));

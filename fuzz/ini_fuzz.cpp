@@ -1,5 +1,6 @@
 // Profile (INI) files: whatever the file holds, reading never crashes, and a change keeps
-// every other value as it read before, on disk as in the cache.
+// every other value as it read before, on disk as in the cache. One that is no regular file,
+// or far too large, reads empty and is never written over.
 #include "FuzzSupport.h"
 
 #include "platform/IniFile.h"
@@ -8,6 +9,9 @@
 #include <QFile>
 
 namespace {
+
+// What the profile reader takes at most.
+constexpr qint64 kLimit = 64 * 1024 * 1024;
 
 // Every section with its keys and values. A file read within the clock's last tick is read
 // again on each call, so the other readings are tried only on a settled file (thorough).
@@ -48,8 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks how section names compare.
     const auto names = size > 0 && data[0] & 1 ? platform::IniFile::SectionNames::Exact
                                                : platform::IniFile::SectionNames::Folded;
-    fuzz::WriteFile(path, fuzz::Bytes(data, size));
+    const fuzz::Placed placed = fuzz::PlaceFile(path, fuzz::Bytes(data, size), kLimit);
     platform::IniFile ini(path, names);
+    if (!placed.reason.isEmpty()) {
+        // Not a profile one may read: reads empty and is never written over.
+        if (!Snapshot(ini, true).isEmpty()) fuzz::Fail("a refused file is not empty");
+        bool thrown = false;
+        try {
+            ini.WriteString(QStringLiteral("Fuzz"), QStringLiteral("FuzzKey"), QStringLiteral("v"));
+        } catch (const platform::IniWriteError&) {
+            thrown = true;
+        }
+        if (!thrown || !fuzz::StillPlaced(path, placed, kLimit))
+            fuzz::Fail("a refused file was written over", path);
+        return 0;
+    }
     const QStringList before = Snapshot(ini, true);
 
     // A new key in the file's first section (or a new one) and a rewrite of the file.

@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/StoredFile.h"
 #include "platform/Termination.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -54,6 +55,10 @@ TForm1::TForm1(TSession& session, QWidget* parent)
     setMinimumSize(500, 282);
     CreateLayout();
     Documents()->SetWindow(this);
+    // A stored file that could not be read is named once, in the status bar.
+    platform::SetUnreadableHandler([this](const QString& text) {
+        QMetaObject::invokeMethod(this, [this, text] { SetStatusMessage(text); });
+    });
     new documents::TTabStrip(*Documents(), *pcMemo, this);
 
     Exit1 = actions_->Create("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -356,6 +361,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormDestroy() {
+    platform::SetUnreadableHandler(nullptr);
     // A missing log at the next start marks this end as normal. Documents still open (the
     // window went without its close) are never freed without a recovery copy.
     backups_->SaveForEnd();

@@ -7,6 +7,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/StoredFile.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
@@ -48,11 +49,15 @@ constexpr int kShortestInterval = 1000;
 // each: versions persist across runs, and two files of one name must never share them.
 QString VersionIndexPath() { return Paths::ProgramFolder() + QStringLiteral("versions.lst"); }
 
+// The lists of the program (the version index, the recovery log) are small.
+constexpr qint64 kMaxListBytes = 16 * platform::kMiB;
+
 QHash<QString, QString> ReadVersionIndex() {
     QHash<QString, QString> index;
-    QFile file(VersionIndexPath());
-    if (!file.open(QIODevice::ReadOnly)) return index;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    const platform::StoredFile file = platform::ReadStoredFile(VersionIndexPath(), kMaxListBytes);
+    if (file.status == platform::StoredFile::Refused)
+        platform::ReportUnreadable(VersionIndexPath(), file.reason);
+    for (const QByteArray& line : file.bytes.split('\n')) {
         const qsizetype tab = line.indexOf('\t');
         if (tab > 0)
             index.insert(QFile::decodeName(line.left(tab)), QFile::decodeName(line.mid(tab + 1)));
@@ -67,7 +72,8 @@ void WriteVersionIndex(const QHash<QString, QString>& index) {
     for (const QString& base : bases)
         text += QFile::encodeName(base) + '\t' + QFile::encodeName(index.value(base)) + '\n';
     QString reason;
-    if (!platform::WriteFileAtomically(VersionIndexPath(), text, &reason))
+    if (!platform::WriteFileAtomically(VersionIndexPath(), text, &reason, nullptr,
+                                       platform::PrivateFileMode(VersionIndexPath())))
         qCWarning(lcDocuments) << "the index of numbered versions was not written:" << reason;
 }
 
@@ -146,19 +152,16 @@ QString DecodeName(const QString& field) {
 // A file moved to another name, across file systems too.
 bool MoveFile(const QString& from, const QString& to, QString* reason);
 
-// The file as it stands, under a second name, replaced in one step.
+// The file as it stands, under a second name, replaced in one step; no more open to others
+// than the file itself. Only a regular file is copied: a pipe would never end.
 bool CopyFileAtomically(const QString& from, const QString& to, QString* reason) {
-    QFile file(from);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    const platform::StoredFile file =
+        platform::ReadStoredFile(from, editor::TSyntaxMemo::MaxFileSize);
+    if (!file.ok()) {
+        *reason = file.reason;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError) {
-        *reason = file.errorString();
-        return false;
-    }
-    return platform::WriteFileAtomically(to, bytes, reason);
+    return platform::WriteFileAtomically(to, file.bytes, reason, nullptr, platform::CopyMode(from));
 }
 
 bool MoveFile(const QString& from, const QString& to, QString* reason) {
@@ -354,14 +357,16 @@ void TBackups::AutoSaveDocuments() {
         QList<Entry> listed;
         for (const Text& text : texts) {
             QString reason;
-            const bool written =
-                !text.write || platform::WriteFileAtomically(text.entry.copy, text.bytes, &reason);
+            const bool written = !text.write || platform::WriteFileAtomically(
+                                                    text.entry.copy, text.bytes, &reason, nullptr,
+                                                    platform::CopyMode(text.entry.original));
             outcome->failed.push_back(written ? QString()
                                               : text.entry.copy + QStringLiteral(": ") + reason);
             if (written || text.hadCopy) listed << text.entry;
         }
         QString reason;
-        if (!platform::WriteFileAtomically(log, LogLines(listed).toUtf8(), &reason))
+        if (!platform::WriteFileAtomically(log, LogLines(listed).toUtf8(), &reason, nullptr,
+                                           platform::PrivateFileMode(log)))
             outcome->logFailure = log + QStringLiteral(": ") + reason;
         QMetaObject::invokeMethod(this, &TBackups::Collect, Qt::QueuedConnection);
         return outcome;
@@ -429,17 +434,16 @@ QList<TBackups::Entry> TBackups::ParseLog(const QString& text) {
 }
 
 QList<TBackups::Entry> TBackups::ReadLog(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists()) qCWarning(lcDocuments) << path << "not read:" << file.errorString();
-        return {};
-    }
-    return ParseLog(QString::fromUtf8(file.readAll()));
+    const platform::StoredFile file = platform::ReadStoredFile(path, kMaxListBytes);
+    if (file.status == platform::StoredFile::Refused)
+        qCWarning(lcDocuments) << path << "not read:" << file.reason;
+    return ParseLog(QString::fromUtf8(file.bytes));
 }
 
 void TBackups::WriteLog(const QList<Entry>& entries) {
     QString reason;
-    if (!platform::WriteFileAtomically(logPath_, LogLines(entries).toUtf8(), &reason))
+    if (!platform::WriteFileAtomically(logPath_, LogLines(entries).toUtf8(), &reason, nullptr,
+                                       platform::PrivateFileMode(logPath_)))
         qCWarning(lcDocuments) << "the crash-recovery log was not written:" << reason;
 }
 
@@ -447,7 +451,15 @@ void TBackups::WriteLog(const QList<Entry>& entries) {
 
 void TBackups::RecoverDocuments(const QString& logPath) {
     QList<Entry> entries;
-    for (const Entry& entry : ReadLog(logPath)) {
+    const platform::StoredFile log = platform::ReadStoredFile(logPath, kMaxListBytes);
+    if (log.status == platform::StoredFile::Refused) {
+        // Kept: the copies it lists may be all that is left of the user's work.
+        ui::ShowError(
+            QStringLiteral("The recovery log %1 cannot be read: %2. It was left as it is.")
+                .arg(logPath, log.reason));
+        return;
+    }
+    for (const Entry& entry : ParseLog(QString::fromUtf8(log.bytes))) {
         // A copy that is gone, or listed twice, has nothing more to give.
         if (entries.contains(entry) || IsHeld(entry.copy)) continue;
         if (Readable(entry.copy))

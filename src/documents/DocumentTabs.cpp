@@ -125,7 +125,7 @@ void TDocumentTabs::OpenDocuments(const QStringList& fileNames) {
         if (!OpenDocument(fileName, &why) && !why.isEmpty()) failures << why;
     }
     if (!failures.isEmpty())
-        ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join('\n'));
+        ui::ShowError(QStringLiteral("These files could not be opened:"), ui::ListForBox(failures));
 }
 
 void TDocumentTabs::NewDocument() {

@@ -13,10 +13,9 @@ void ApplyScheme(filetypes::TBaseParser* module, eSyntaxMemo* document) {
         document->CodeStorage = module->CTFileName();
         document->AutoRepStorage = filetypes::TBaseParser::ARFileName();
         document->ShareStores(module->CodeTemplates(), module->AutoReplace());
-        if (!document->CodeTemplates().HasList())
-            document->CodeTemplates().LoadFromFile(document->CodeStorage);
-        if (!document->AutoReplace().HasList())
-            document->AutoReplace().LoadFromFile(document->AutoRepStorage);
+        // Read again where the user edited the file since.
+        document->CodeTemplates().ReloadIfChanged(document->CodeStorage);
+        document->AutoReplace().ReloadIfChanged(document->AutoRepStorage);
     } catch (const std::exception& e) {
         qCWarning(lcDocuments).noquote() << "scheme" << filetypes::SchemeName(module->Kind())
                                          << "not fully applied:" << e.what();

@@ -147,15 +147,15 @@ void eSyntaxMemo::Claim(QString& path, FileStamp& stamp, const QString& newPath)
     registerCopy(path, this);
 }
 
-void eSyntaxMemo::WriteDetached(const QString& path) {
+void eSyntaxMemo::WriteDetached(const QString& path, int mode) {
     DetachedHistory detached(*this);
-    SaveToFile(path);
+    SaveToFile(path, mode);
 }
 
 QStringList eSyntaxMemo::WriteStores() {
     // Each store on its own: a failure with one must not cost the other.
     QStringList failures;
-    auto write = [&](const editor::TCodeStore& store, const QString& file) {
+    auto write = [&](editor::TCodeStore& store, const QString& file) {
         if (file.isEmpty()) return;
         try {
             store.SaveToFile(file);
@@ -228,7 +228,8 @@ void eSyntaxMemo::StoreRevertCopy(const QString& path, const QString& savedFile)
         if (!savedFile.isEmpty())
             qCInfo(lcDocuments) << "revert copy" << path << "written, not linked:" << reason;
         try {
-            WriteDetached(path);
+            // No more open to others than the document's file.
+            WriteDetached(path, platform::CopyMode(FileName));
         } catch (const std::exception& e) {
             // The save goes on without a fresh revert copy.
             qCWarning(lcDocuments) << "revert copy" << path << "not written:" << e.what();
@@ -273,7 +274,9 @@ void eSyntaxMemo::SetAutoSavePath(const QString& folder) {
 
 void eSyntaxMemo::AutoSave() {
     PrepareAutoSave();
-    WriteDetached(autoSavePath_);
+    // A copy of unsaved text is no more open to others than its file, private when untitled.
+    WriteDetached(autoSavePath_,
+                  platform::CopyMode(RecoveredFrom.isEmpty() ? FileName : RecoveredFrom));
     AutoSaveWritten();
 }
 

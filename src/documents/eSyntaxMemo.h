@@ -115,7 +115,7 @@ private:
     // Writes the auto-replace list and the code templates; what failed, each with its
     // file and reason.
     QStringList WriteStores();
-    void WriteDetached(const QString& path);
+    void WriteDetached(const QString& path, int mode = -1);
     QString RevertCopyPath(const QString& fileName) const;
     void StoreRevertCopy(const QString& path, const QString& savedFile);
 

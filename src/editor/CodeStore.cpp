@@ -3,8 +3,12 @@
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/StoredFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+
+#include <sys/stat.h>
 
 namespace editor {
 
@@ -18,17 +22,86 @@ QList<TCodeEntry>& TCodeStore::Entries() {
     return *entries_;
 }
 
-void TCodeStore::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) throw platform::EFOpenError::ForFile(fileName);
-    entries_ = Parse(file.readAll());
+void TCodeStore::Clear() {
+    entries_.reset();
+    stored_.clear();
+    disk_.reset();
 }
 
-void TCodeStore::SaveToFile(const QString& fileName) const {
-    if (!entries_) return;
+bool TCodeStore::Modified() const { return entries_ && *entries_ != stored_; }
+
+namespace {
+
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+bool sameStamp(const struct stat& a, qint64 size, qint64 mtime, quint64 inode) {
+    return qint64(a.st_size) == size && quint64(a.st_ino) == inode &&
+           qint64(a.st_mtim.tv_sec) * 1000000000 + a.st_mtim.tv_nsec == mtime;
+}
+
+const QString kChangedOnDisk =
+    QStringLiteral("It changed on disk since Scrivlet read it, and was left as it is");
+
+}  // namespace
+
+void TCodeStore::LoadFromFile(const QString& fileName) {
+    const platform::StoredFile file = platform::ReadStoredFile(fileName, MaxFileBytes);
+    if (file.status == platform::StoredFile::Missing)
+        throw platform::EFOpenError::ForFile(fileName);
+    if (!file.ok()) {
+        platform::ReportUnreadable(fileName, file.reason);
+        throw platform::EFOpenError(QStringLiteral("File '%1' cannot be opened for reading: %2")
+                                        .arg(fileName, file.reason));
+    }
+    entries_ = Parse(file.bytes);
+    stored_ = *entries_;
+    disk_ = Disk{true, digestOf(file.bytes), qint64(file.info.st_size),
+                 qint64(file.info.st_mtim.tv_sec) * 1000000000 + file.info.st_mtim.tv_nsec,
+                 quint64(file.info.st_ino)};
+}
+
+void TCodeStore::ReloadIfChanged(const QString& fileName) {
+    if (!entries_) return LoadFromFile(fileName);
+    if (Modified() || !disk_) return;
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(fileName).constData(), &st) == 0;
+    if (exists != disk_->exists ||
+        (exists && !sameStamp(st, disk_->size, disk_->mtime, disk_->inode)))
+        LoadFromFile(fileName);
+}
+
+void TCodeStore::SaveToFile(const QString& fileName) {
+    if (!Modified()) return;
+    // Only over the very file that was read: the user may have edited it meanwhile, and
+    // the list does not keep everything a file can hold.
+    const platform::StoredFile now = platform::ReadStoredFile(fileName, MaxFileBytes);
+    bool same = false;
+    switch (now.status) {
+        case platform::StoredFile::Missing:
+            same = !disk_ || !disk_->exists;
+            break;
+        case platform::StoredFile::Read:
+            same =
+                disk_ ? disk_->exists && digestOf(now.bytes) == disk_->digest : now.bytes.isEmpty();
+            break;
+        case platform::StoredFile::Refused:
+            throw platform::EFCreateError::ForFile(fileName, now.reason);
+    }
+    if (!same) throw platform::EFCreateError::ForFile(fileName, kChangedOnDisk);
+    const QByteArray bytes = Serialize(*entries_);
     QString reason;
-    if (!platform::WriteFileAtomically(fileName, Serialize(*entries_), &reason))
+    if (!platform::WriteFileAtomically(fileName, bytes, &reason))
         throw platform::EFCreateError::ForFile(fileName, reason);
+    stored_ = *entries_;
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0)
+        disk_ =
+            Disk{true, digestOf(bytes), qint64(st.st_size),
+                 qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, quint64(st.st_ino)};
+    else
+        disk_.reset();
 }
 
 const TCodeEntry* TCodeStore::Find(const QString& name, Qt::CaseSensitivity cs) const {

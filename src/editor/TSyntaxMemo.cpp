@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 #include "platform/FileNames.h"
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Progress.h"
@@ -20,6 +21,8 @@
 #include <Qsci/qsciprinter.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstring>
 #include <future>
 #include <iterator>
 #include <utility>
@@ -347,7 +351,7 @@ void TSyntaxMemo::ApplyDocumentSettings() {
     lexerKnown_ = false;
 }
 
-void TSyntaxMemo::SaveToFile(const QString& fileName) {
+void TSyntaxMemo::SaveToFile(const QString& fileName, int mode) {
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     const QByteArrayView content(text, Send(SCI_GETLENGTH));
     ui::TProgress progress(QStringLiteral("Saving %1").arg(QFileInfo(fileName).fileName()), 0);
@@ -366,7 +370,7 @@ void TSyntaxMemo::SaveToFile(const QString& fileName) {
         Send(SCI_SETREADONLY, true);
         const auto restore = qScopeGuard([&] { Send(SCI_SETREADONLY, readOnly); });
         auto write = std::async(std::launch::async, [&] {
-            return platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated);
+            return platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated, mode);
         });
         const auto pause = std::chrono::milliseconds(qMax(1, ui::TProgress::PumpInterval));
         while (write.wait_for(pause) != std::future_status::ready) progress.Step(0);
@@ -381,16 +385,126 @@ void TSyntaxMemo::SaveToFile(const QString& fileName) {
 }
 
 void TSyntaxMemo::InsertFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe would never end, a device never stop.
+    const platform::StoredFile file = platform::ReadStoredFile(fileName, MaxFileSize);
+    if (file.status == platform::StoredFile::Missing)
         throw platform::EFOpenError::ForFile(fileName);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError) throw platform::EFOpenError::ForFile(fileName);
+    if (!file.ok())
+        throw platform::EFOpenError(QStringLiteral("File '%1' cannot be opened for reading: %2")
+                                        .arg(fileName, file.reason));
+    QByteArray bytes = file.bytes;
     if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
     // A UTF-8 document stays valid UTF-8; an 8-bit one takes the bytes as they are.
     if (IsUtf8() && !IsValidUtf8(bytes)) bytes = DecodeCp1252(bytes).toUtf8();
-    Send(SCI_SETEMPTYSELECTION, CaretPosition());
-    SendScintilla(SCI_ADDTEXT, uintptr_t(bytes.size()), bytes.constData());
+    InsertBytes(bytes, QStringLiteral("Inserting %1").arg(QFileInfo(fileName).fileName()));
+}
+
+namespace {
+
+// Text up to this size goes in at once; more goes in by blocks, with progress.
+constexpr qsizetype kInsertBlock = 4 * 1024 * 1024;
+
+// The longest line the text makes where it goes in: its first line continues the line
+// before it, its last line the one after.
+qint64 LongestLineAfterInsert(QByteArrayView bytes, qint64 before, qint64 after) {
+    qint64 longest = 0;
+    qint64 start = 0;
+    bool first = true;
+    for (;;) {
+        const char* p = static_cast<const char*>(
+            std::memchr(bytes.data() + start, '\n', size_t(bytes.size() - start)));
+        const qint64 end = p ? p - bytes.data() : bytes.size();
+        qint64 length = end - start + (first ? before : 0) + (p ? 0 : after);
+        longest = std::max(longest, length);
+        if (!p) return longest;
+        first = false;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+void TSyntaxMemo::InsertBytes(QByteArrayView bytes, const QString& doing) {
+    const long from = Send(SCI_GETSELECTIONSTART);
+    const long to = Send(SCI_GETSELECTIONEND);
+    const qint64 grown = qint64(Send(SCI_GETLENGTH)) - (to - from) + bytes.size();
+    if (grown > MaxFileSize)
+        throw platform::Error(
+            QStringLiteral("The text was not inserted: the document would be larger than %1 MiB")
+                .arg((MaxFileSize + 1) >> 20));
+    const long before = from - Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, from));
+    const long after = Send(SCI_GETLINEENDPOSITION, Send(SCI_LINEFROMPOSITION, to)) - to;
+    if (bytes.size() + before + after > MaxLineLength &&
+        LongestLineAfterInsert(bytes, before, after) > MaxLineLength)
+        throw platform::Error(
+            QStringLiteral("The text was not inserted: a line would be longer than %1 MiB")
+                .arg(MaxLineLength >> 20));
+
+    // As an open of a file of that size would: wrapping or colouring all of it would hold
+    // the window for minutes.
+    bool reapply = false;
+    if (grown > LargeFileThreshold && !large_) {
+        large_ = true;
+        reapply = true;
+    }
+    if ((grown > WrapSizeLimit || large_) && (options_ & smoWordWrap)) {
+        options_ &= ~smoWordWrap;
+        wrapLimited_ = true;
+        reapply = true;
+    }
+    if (reapply) {
+        setWrapMode(WrapNone);
+        ApplyOptions();
+    }
+
+    ui::TProgress progress(doing, bytes.size(), true);
+    Send(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_REPLACESEL, 0ul, "");
+    qsizetype done = 0;
+    bool cancelled = false;
+    while (done < bytes.size()) {
+        if (bytes.size() > kInsertBlock && !progress.Step(done)) {
+            cancelled = true;
+            break;
+        }
+        const qsizetype n = std::min(kInsertBlock, bytes.size() - done);
+        SendScintilla(SCI_ADDTEXT, uintptr_t(n), bytes.data() + done);
+        done += n;
+    }
+    Send(SCI_ENDUNDOACTION);
+    if (cancelled) {
+        // The part in already goes again, and the selection with it: as it was.
+        Send(SCI_UNDO);
+        throw ui::ECancelled();
+    }
+}
+
+void TSyntaxMemo::paste() {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    QString text = mime && !isReadOnly() ? mime->text() : QString();
+    // Small text goes the control's own way (a rectangular one included).
+    if (text.size() < kInsertBlock) {
+        QsciScintilla::paste();
+        return;
+    }
+    if (Send(SCI_GETPASTECONVERTENDINGS)) {
+        // Line breaks take the document's own, as the control's paste makes them.
+        const int mode = int(Send(SCI_GETEOLMODE));
+        const QString lineBreak = mode == SC_EOL_CRLF ? QStringLiteral("\r\n")
+                                  : mode == SC_EOL_CR ? QStringLiteral("\r")
+                                                      : QStringLiteral("\n");
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        if (lineBreak != QLatin1String("\n")) text.replace(u'\n', lineBreak);
+    }
+    const QByteArray bytes = IsUtf8() ? text.toUtf8() : text.toLatin1();
+    text = QString();
+    try {
+        InsertBytes(bytes, QStringLiteral("Pasting"));
+    } catch (const ui::ECancelled&) {
+        // The user's own choice: the text is as it was.
+    } catch (const platform::Error& e) {
+        ui::ShowError(e.message());
+    }
 }
 
 QByteArray TSyntaxMemo::Bytes() const {
@@ -1007,6 +1121,13 @@ bool TSyntaxMemo::event(QEvent* event) {
 }
 
 void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
+    // The control's own key would paste past the rules for large text.
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        FlushTextChange();
+        event->accept();
+        return;
+    }
     if (IsCodeTemplateKey(*event)) {
         ExpandCodeTemplate();
         FlushTextChange();
@@ -1058,7 +1179,15 @@ void TSyntaxMemo::dropEvent(QDropEvent* event) {
     const QStringList files = platform::LocalFilesOf(event->mimeData()->urls(), &refused);
     for (const QString& why : refused) ui::ShowError(why);
     if (options_ & smoProcessDroppedFiles) {
-        for (const QString& f : files) InsertFromFile(f);
+        for (const QString& f : files) {
+            try {
+                InsertFromFile(f);
+            } catch (const ui::ECancelled&) {
+                return;
+            } catch (const platform::Error& e) {
+                ui::ShowError(e.message());
+            }
+        }
     } else {
         emit FilesDropped(files);
     }

@@ -72,10 +72,21 @@ public:
     // or ui::ECancelled when the progress was cancelled (the text is then as it was).
     void LoadFromFile(const QString& fileName, ui::TProgress* progress = nullptr,
                       bool plain = false);
-    // Throws platform::EFCreateError, or EFWriteError when the file opened but failed.
-    void SaveToFile(const QString& fileName);
-    void InsertFromFile(const QString& fileName);  // at the caret; throws platform::EFOpenError
-    QByteArray Bytes() const;                      // the file as a save would write it
+    // Throws platform::EFCreateError, or EFWriteError when the file opened but failed. With a
+    // mode, the file gets those permission bits (platform::WriteFileAtomically).
+    void SaveToFile(const QString& fileName, int mode = -1);
+    // At the caret, as InsertBytes; throws platform::EFOpenError, or what InsertBytes does.
+    void InsertFromFile(const QString& fileName);
+    // Puts bytes in at the caret in place of the selection, as a paste or an inserted file:
+    // what opening a file of that size would do holds here too. Word wrap goes off past
+    // WrapSizeLimit, colouring past LargeFileThreshold; the progress shows in the status
+    // bar, and Cancel leaves the text as it was (ui::ECancelled). Text that would make the
+    // document too large to open again (MaxFileSize, MaxLineLength) is refused with
+    // platform::Error and nothing changes.
+    void InsertBytes(QByteArrayView bytes, const QString& doing);
+    // Large text from the clipboard goes in through InsertBytes; a failure is shown.
+    void paste() override;
+    QByteArray Bytes() const;  // the file as a save would write it
     // The same into a buffer that keeps its memory from one call to the next.
     void BytesInto(QByteArray& bytes) const;
     bool IsUtf8() const;

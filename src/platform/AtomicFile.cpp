@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,12 +146,25 @@ bool mayReplace(const QByteArray& native, const struct stat& st) {
     return (st.st_mode & 0222) != 0 && ::access(native.constData(), W_OK) == 0;
 }
 
-bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& pieces, int* err) {
-    const int fd = ::open(native.constData(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
+// Writes the file where it stands: a device, a pipe, or a file in a folder we may not create
+// in. Opened without waiting: a pipe that nothing reads is refused at once, where a plain
+// open would wait for a reader for ever.
+bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& pieces, int* err,
+                  QString* refusal) {
+    const int fd = ::open(native.constData(),
+                          O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         *err = errno;
+        struct stat st {};
+        if (*err == ENXIO && ::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            *refusal = S_ISFIFO(st.st_mode) ? NotRegularReason(st.st_mode) +
+                                                  QStringLiteral(" that nothing reads from")
+                                            : NotRegularReason(st.st_mode);
         return false;
     }
+    // Then written as any file: a reader that is slow to take the text is waited for (the
+    // write runs beside the window).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool ok = writeAll(fd, pieces, err);
     if (::close(fd) != 0 && ok) {
         *err = errno;
@@ -162,13 +176,14 @@ bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& p
 }  // namespace
 
 bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>& pieces,
-                         QString* reason, bool* notCreated) {
+                         QString* reason, bool* notCreated, int wanted) {
     const QString target = resolveTarget(path);
     const QByteArray native = QFile::encodeName(target);
     int err = 0;
+    QString refusal;  // a reason of our own, where errno has none
     auto fail = [&](int e) {
-        if (reason) *reason = systemReason(e);
-        if (notCreated) *notCreated = cannotCreate(e);
+        if (reason) *reason = refusal.isEmpty() ? systemReason(e) : refusal;
+        if (notCreated) *notCreated = !refusal.isEmpty() || cannotCreate(e);
         return false;
     };
 
@@ -177,7 +192,7 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
     if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
         // Never replace a device or a pipe by a regular file.
-        return writeInPlace(native, pieces, &err) ? true : fail(err);
+        return writeInPlace(native, pieces, &err, &refusal) ? true : fail(err);
     }
     if (exists && !mayReplace(native, st)) return fail(EACCES);
 
@@ -189,7 +204,7 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         const int mkErr = errno;
         // A folder we may not create files in, holding a file we may write.
         if (exists && ::access(native.constData(), W_OK) == 0)
-            return writeInPlace(native, pieces, &err) ? true : fail(err);
+            return writeInPlace(native, pieces, &err, &refusal) ? true : fail(err);
         return fail(mkErr);
     }
 
@@ -198,7 +213,10 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         mode = st.st_mode & 07777;
         if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* keep our ownership */
         }
-    } else {
+    }
+    if (wanted >= 0) {
+        mode = mode_t(wanted) & 07777;
+    } else if (!exists) {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode &= ~mask;
@@ -222,6 +240,18 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         ::close(dirFd);
     }
     return true;
+}
+
+int CopyMode(const QString& documentPath) {
+    struct stat st {};
+    if (documentPath.isEmpty() || ::stat(QFile::encodeName(documentPath).constData(), &st) != 0)
+        return 0600;
+    return int(st.st_mode & 0066) | 0600;
+}
+
+int PrivateFileMode(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? -1 : 0600;
 }
 
 bool IsWritableFile(const QString& path) {

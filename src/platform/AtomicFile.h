@@ -17,14 +17,25 @@ namespace platform {
 // system's reason on failure; *notCreated tells a file that could not be created or
 // opened for writing at all (no access, a read-only file system, a path under a file)
 // from one whose writing failed (a full disk, an I/O error), which may well work another
-// time.
+// time. A pipe that nothing reads from is refused at once, never waited for. With a mode
+// (0 to 07777), the file replaced or created gets exactly those permission bits; without
+// one (-1) a replaced file keeps its own and a new one gets 0666 less the umask.
 bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>& pieces,
-                         QString* reason = nullptr, bool* notCreated = nullptr);
+                         QString* reason = nullptr, bool* notCreated = nullptr, int mode = -1);
 
 inline bool WriteFileAtomically(const QString& path, QByteArrayView data, QString* reason = nullptr,
-                                bool* notCreated = nullptr) {
-    return WriteFileAtomically(path, std::vector<QByteArrayView>{data}, reason, notCreated);
+                                bool* notCreated = nullptr, int mode = -1) {
+    return WriteFileAtomically(path, std::vector<QByteArrayView>{data}, reason, notCreated, mode);
 }
+
+// The permission bits of the program's own copy of a document (a recovery copy, a numbered
+// version): the document's for its group and others, never more, and read and write for the
+// owner; 0600, private, for a document without a file.
+int CopyMode(const QString& documentPath);
+
+// The mode for a private file of the program (lists of files, notes, scraps) at path: 0600
+// where it is still to be created, -1 (its own) where it exists.
+int PrivateFileMode(const QString& path);
 
 // Whether a save may write the existing file at path (a symbolic link followed): this user
 // may write it, and it is not marked read-only for everybody (which does not stop root).

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -453,55 +454,29 @@ std::shared_ptr<Document> unreadableDocument(bool exact) {
     return doc;
 }
 
-bool readAll(int fd, qsizetype sizeHint, QByteArray* data) {
-    data->resize(sizeHint);
-    qsizetype have = 0;
-    for (;;) {
-        if (have == data->size()) data->resize(data->size() + 65536);
-        const ssize_t n = ::read(fd, data->data() + have, size_t(data->size() - have));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        have += n;
-    }
-    data->truncate(have);
-    return true;
-}
+// A profile is small; one past this is refused rather than read whole.
+constexpr qint64 kMaxIniBytes = 64 * kMiB;
 
 // Reads the file; when its content is what `known` was made from, keeps known's document.
-CacheEntry load(const QByteArray& native, const CacheEntry* known, bool exact) {
+CacheEntry load(const QString& path, const CacheEntry* known, bool exact) {
     const qint64 started = nowNs();
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const Stamp stamp = failedStamp(errno);
-        if (stamp.state == StampState::Missing) return {stamp, emptyDocument(exact)};
+    StoredFile file = ReadStoredFile(path, kMaxIniBytes);
+    if (file.status == StoredFile::Missing) return {failedStamp(ENOENT), emptyDocument(exact)};
+    if (file.status == StoredFile::Refused) {
+        // Nothing may replace what could not be read: not a pipe or device, nor a file of
+        // which only a part would be kept.
+        ReportUnreadable(path, file.reason);
+        const Stamp stamp =
+            file.info.st_ino != 0 ? stampOf(file.info) : statPath(QFile::encodeName(path));
         return {stamp, unreadableDocument(exact)};
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return {failedStamp(EIO), unreadableDocument(exact)};
-    }
-    CacheEntry entry{stampOf(st), nullptr};
-    if (S_ISDIR(st.st_mode)) {
-        entry.doc = unreadableDocument(exact);
-    } else if (!S_ISREG(st.st_mode)) {
-        // A device or a pipe holds no profile: reading /dev/zero would never end.
-        entry.doc = emptyDocument(exact);
-    } else {
-        QByteArray data;
-        if (!readAll(fd, qsizetype(st.st_size), &data)) {
-            entry.doc = unreadableDocument(exact);
-        } else {
-            entry.digest = qHash(data);
-            entry.settled = started - nanoseconds(st.st_mtim) > kSettleNs;
-            entry.doc = known && known->doc && !known->doc->unreadable &&
-                                known->digest == entry.digest && known->stamp == entry.stamp
-                            ? known->doc
-                            : parse(std::move(data), exact);
-        }
-    }
-    ::close(fd);
+    CacheEntry entry{stampOf(file.info), nullptr};
+    entry.digest = qHash(file.bytes);
+    entry.settled = started - nanoseconds(file.info.st_mtim) > kSettleNs;
+    entry.doc = known && known->doc && !known->doc->unreadable && known->digest == entry.digest &&
+                        known->stamp == entry.stamp
+                    ? known->doc
+                    : parse(std::move(file.bytes), exact);
     return entry;
 }
 
@@ -519,7 +494,7 @@ std::shared_ptr<const Document> current(const QString& path, bool exact) {
     const auto it = c.entries.find(key);
     const bool same = it != c.entries.end() && now.state != StampState::Failed && it->stamp == now;
     if (same && it->settled) return it->doc;
-    CacheEntry entry = load(native, same ? &*it : nullptr, exact);
+    CacheEntry entry = load(path, same ? &*it : nullptr, exact);
     c.entries.insert(key, entry);
     return entry.doc;
 }
@@ -563,7 +538,9 @@ void store(const QString& path, const QString& fileName, std::shared_ptr<const D
     const QString failure = QStringLiteral("Unable to write to %1").arg(fileName);
     if (doc->unreadable) throw IniWriteError(failure);
     const QByteArray bytes = ini::serialize(*doc);
-    if (!WriteFileAtomically(path, bytes)) throw IniWriteError(failure);
+    // Notes, scraps and lists of files are the user's own: a new file is private.
+    if (!WriteFileAtomically(path, bytes, nullptr, nullptr, PrivateFileMode(path)))
+        throw IniWriteError(failure);
     const ini::Stamp stamp = ini::statPath(QFile::encodeName(path));
     if (stamp.state == ini::StampState::Present)
         ini::cache().entries.insert(key,

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -21,8 +22,22 @@ QString home() {
     return h.isEmpty() ? QDir::homePath() : h;
 }
 
+// Creates the folder and its missing parents private to the user (0700, as the XDG
+// rules ask): they hold copies of the user's text. Folders that exist keep their mode.
+void makePrivatePath(const QString& folder) {
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    for (qsizetype slash = clean.indexOf(u'/', 1);; slash = clean.indexOf(u'/', slash + 1)) {
+        const QByteArray part = QFile::encodeName(slash < 0 ? clean : clean.left(slash));
+        struct stat st {};
+        if (::stat(part.constData(), &st) != 0 && ::mkdir(part.constData(), 0700) != 0 &&
+            errno != EEXIST)
+            return;
+        if (slash < 0) return;
+    }
+}
+
 QString ensureFolder(const QString& folder) {
-    QDir().mkpath(folder);
+    makePrivatePath(folder);
     return IncludeTrailingSeparator(QDir::cleanPath(folder));
 }
 
@@ -46,27 +61,38 @@ QString HiveFolder() {
 
 QString RuntimeFolder() {
     QString folder;
+    bool shared = false;  // the fallback in /tmp, where any user may make the folder first
     if (const QString h = scrivletHome(); !h.isEmpty()) {
         folder = h + "/run";
     } else if (const QString run = env("XDG_RUNTIME_DIR"); !run.isEmpty()) {
         folder = run + "/scrivlet";
     } else {
-        folder = QStringLiteral("/tmp/scrivlet-%1").arg(getuid());
+        folder = QDir::tempPath() + QStringLiteral("/scrivlet-%1").arg(getuid());
+        shared = true;
     }
     folder = QDir::cleanPath(folder);
     const QByteArray native = QFile::encodeName(folder);
-    QDir().mkpath(QFileInfo(folder).path());
+    makePrivatePath(QFileInfo(folder).path());
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         throw Error(QStringLiteral("Cannot create the folder %1").arg(folder));
-    // The fallback lies in the shared /tmp: refuse a folder someone else prepared.
+    // What to do about a folder someone else prepared: only its owner or the administrator
+    // can remove it, and a private runtime folder of one's own avoids it altogether.
+    const QString remedy = shared
+                               ? QStringLiteral(
+                                     ". Remove it (its owner or the administrator can), or set "
+                                     "XDG_RUNTIME_DIR to a folder only you can write, then start "
+                                     "Scrivlet again.")
+                               : QString();
     struct stat st {};
     if (lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode))
         throw Error(
-            QStringLiteral("The folder %1 is a symbolic link, not a private folder").arg(folder));
+            QStringLiteral("The folder %1 is a symbolic link, not a private folder").arg(folder) +
+            remedy);
     if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        throw Error(QStringLiteral("The folder %1 does not belong to this user").arg(folder));
+        throw Error(QStringLiteral("The folder %1 does not belong to this user").arg(folder) +
+                    remedy);
     if ((st.st_mode & 077) != 0 && chmod(native.constData(), 0700) != 0)
-        throw Error(QStringLiteral("The folder %1 cannot be made private").arg(folder));
+        throw Error(QStringLiteral("The folder %1 cannot be made private").arg(folder) + remedy);
     return IncludeTrailingSeparator(folder);
 }
 

@@ -9,15 +9,17 @@ namespace platform {
 namespace Paths {
 
 // Workspaces, scrapbooks, todo notes, the recovery log, code templates and the
-// auto-replace list: $SCRIVLET_HOME, else $XDG_DATA_HOME/scrivlet.
+// auto-replace list: $SCRIVLET_HOME, else $XDG_DATA_HOME/scrivlet. Folders made here are
+// private to the user (0700).
 QString ProgramFolder();
 
 // The registry hive files: $SCRIVLET_HOME/registry, else $XDG_CONFIG_HOME/scrivlet.
 QString HiveFolder();
 
 // The single-instance lock and socket: $SCRIVLET_HOME/run, else $XDG_RUNTIME_DIR/scrivlet,
-// else /tmp/scrivlet-<uid>. Private to the user (0700); throws platform::Error when the
-// folder exists but belongs to someone else or cannot be made private.
+// else scrivlet-<uid> in the temporary folder ($TMPDIR, else /tmp). Private to the user
+// (0700); throws platform::Error when the folder exists but belongs to someone else or
+// cannot be made private, saying what to do where another user may have made it.
 QString RuntimeFolder();
 
 // A private temporary folder for this run, removed when the program ends.

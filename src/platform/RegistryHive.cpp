@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/StoredFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -560,7 +561,7 @@ class HiveLock {
 public:
     explicit HiveLock(const QString& hivePath) {
         const QByteArray native = QFile::encodeName(hivePath + QStringLiteral(".lock"));
-        fd_ = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        fd_ = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd_ < 0) {
             error_ = errno;
             return;
@@ -589,32 +590,22 @@ private:
 
 enum class ReadResult { Missing, Read, Failed };
 
+// Settings hives are a few kilobytes; far more is not one of ours, and reading it whole
+// would cost memory for nothing.
+constexpr qint64 kMaxHiveBytes = 16 * kMiB;
+
 ReadResult readWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-        *reason = systemReason(errno);
-        return ReadResult::Failed;
-    }
-    struct stat st {};
-    const qsizetype expected = ::fstat(fd, &st) == 0 ? qsizetype(st.st_size) : 0;
-    bytes->resize(std::max<qsizetype>(expected, 0) + 1);
-    qsizetype size = 0;
-    for (;;) {
-        if (size == bytes->size()) bytes->resize(size * 2);
-        const ssize_t n = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            *reason = systemReason(errno);
-            ::close(fd);
+    StoredFile file = ReadStoredFile(path, kMaxHiveBytes);
+    switch (file.status) {
+        case StoredFile::Missing:
+            return ReadResult::Missing;
+        case StoredFile::Refused:
+            *reason = file.reason;
             return ReadResult::Failed;
-        }
-        size += n;
+        case StoredFile::Read:
+            break;
     }
-    bytes->truncate(size);
-    ::close(fd);
+    *bytes = std::move(file.bytes);
     return ReadResult::Read;
 }
 
@@ -756,17 +747,21 @@ RegistryHive& RegistryHive::ForRoot(RootKey root, QString* prefix) {
 
 void RegistryHive::ensureLoaded() const {
     if (loaded_) return;
-    loaded_ = true;
     QString notice;
+    std::unique_ptr<Node> root;
     try {
         // Under the lock, so that a writer's fresh file is never mistaken for the damaged
         // one it replaced.
         HiveLock lock(path_);
-        root_ = loadFromDisk(path_, rootName_, &notice);
+        root = loadFromDisk(path_, rootName_, &notice);
     } catch (const Error& e) {
-        root_ = std::make_unique<Node>();
         notice = e.message();
+    } catch (const std::bad_alloc&) {
+        notice = QStringLiteral("Unable to read %1: %2").arg(path_, systemReason(ENOMEM));
     }
+    // Loaded only once there is a hive to read from, whatever failed.
+    root_ = root ? std::move(root) : std::make_unique<Node>();
+    loaded_ = true;
     if (!notice.isEmpty()) Notice(notice);
 }
 
@@ -863,7 +858,8 @@ void RegistryHive::flushLocked(QString* notice) {
     std::unique_ptr<Node> merged = loadFromDisk(path_, rootName_, notice);
     for (const Change& change : pending_) applyChange(*merged, change);
     QString reason;
-    if (!WriteFileAtomically(path_, serialize(*merged, rootName_), &reason))
+    if (!WriteFileAtomically(path_, serialize(*merged, rootName_), &reason, nullptr,
+                             PrivateFileMode(path_)))
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(path_, reason));
     root_ = std::move(merged);
     pending_.clear();

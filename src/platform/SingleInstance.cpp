@@ -31,8 +31,11 @@ const char* const kSocketName = "scrivletOpenDoc";
 constexpr int kConnectMs = 2000;
 constexpr int kReceiptMs = 5000;
 
-// What the running instance allows at once.
+// What the running instance allows at once. A starting process sends its names at once:
+// a peer that stays silent this long is dropped, and when too many are connected the one
+// connected longest makes room, so that idle connections never keep a start out.
 constexpr int kMaxPeers = 8;
+constexpr int kIdleMs = 5000;
 constexpr int kPeerMs = 10000;
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -187,20 +190,30 @@ SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QSt
 void SingleInstance::acceptPeers(QLocalServer& server) {
     while (QLocalSocket* socket = server.nextPendingConnection()) {
         // The socket is private to the user already; a peer of another user is refused anyway.
-        const auto peers = server.findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly);
-        if (!peerIsThisUser(socket->socketDescriptor()) || peers.size() > kMaxPeers) {
+        if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        // In the order they connected: the first is the one connected longest.
+        QList<QLocalSocket*> live;
+        for (QLocalSocket* peer : server.findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly))
+            if (peer != socket && peer->state() == QLocalSocket::ConnectedState) live << peer;
+        for (qsizetype i = 0; i + kMaxPeers <= live.size(); ++i) live[i]->abort();
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(kPeerMs, socket, [socket] { socket->abort(); });
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        idle->start(kIdleMs);
         auto reader = std::make_shared<handover::Reader>();
-        const auto read = [this, socket, reader] {
+        const auto read = [this, socket, reader, idle] {
+            idle->start(kIdleMs);
             const auto result = reader->Feed(socket->readAll());
             if (result == handover::Reader::Result::More) return;
             // One batch per connection: whatever follows it is not read.
             disconnect(socket, &QLocalSocket::readyRead, socket, nullptr);
+            idle->stop();
             if (result == handover::Reader::Result::Refused) {
                 socket->abort();
                 return;

@@ -26,6 +26,22 @@ void InstallNoticeBoxes() {
     platform::SetNoticeHandler([](const QString& text) { ShowError(text); });
 }
 
+QString ListForBox(const QStringList& lines) {
+    constexpr qsizetype kShownLines = 20;
+    constexpr qsizetype kLineChars = 200;
+    QStringList shown;
+    for (qsizetype i = 0; i < lines.size() && i < kShownLines; ++i) {
+        QString line = lines[i].left(kLineChars + 1);
+        // A break inside a name would make a line of its own.
+        line.replace(u'\n', QChar(0x21B5)).replace(u'\r', QChar(0x21B5));
+        if (line.size() > kLineChars) line = line.left(kLineChars) + QChar(0x2026);
+        shown << line;
+    }
+    if (lines.size() > kShownLines)
+        shown << QStringLiteral("(and %1 more)").arg(lines.size() - kShownLines);
+    return shown.join(u'\n');
+}
+
 void ShowError(const QString& text, const QString& detail) {
     run(QStringLiteral("Scrivlet Error"), text, QMessageBox::NoIcon, QMessageBox::Ok,
         QMessageBox::Ok, detail);

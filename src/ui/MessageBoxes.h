@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 namespace ui {
 
@@ -20,6 +21,11 @@ void Inform(const QString& text);
 
 // From now on the notices of the layers without windows come up as error boxes.
 void InstallNoticeBoxes();
+
+// Lines for the detail of a box, one a line, that stays within the screen however many and
+// however long they are (names sent by another program): the first few, each shortened,
+// and how many more there are.
+QString ListForBox(const QStringList& lines);
 
 // A plain box with an OK button and the given caption ("Scrivlet" by default).
 void ShowMessage(const QString& text, const QString& caption = QStringLiteral("Scrivlet"));

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using documents::eSyntaxMemo;
@@ -411,6 +413,61 @@ TEST_F(Backups, SaveForEndKeepsEveryModifiedDocument) {
               QStringList({copies + "a.txt.~bk\t" + file, copies + "~untitled0.txt.~bk"}));
     EXPECT_EQ(readFile(copies + "a.txt.~bk"), "xsaved");
     EXPECT_EQ(readFile(copies + "~untitled0.txt.~bk"), "draft");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+// Copies were made 0666 less the umask whatever the document's mode: another user read the
+// unsaved lines of a private file. Root reads anything, so the modes are what is checked.
+TEST_F(Backups, EveryCopyIsNoMoreOpenThanItsDocument) {
+    const mode_t mask = ::umask(022);
+    settings.AutoBackup = true;
+    settings.BackupMax = 2;
+    const QString secret = writeFile(home() + "secret.txt", "private\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString shared = writeFile(home() + "shared.txt", "shared\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0644), 0);
+    eSyntaxMemo* s = open(secret);
+    eSyntaxMemo* p = open(shared);
+    eSyntaxMemo* u = untitled();
+    for (eSyntaxMemo* memo : {s, p, u}) memo->InsertText("unsaved ");
+    autoSave();
+    EXPECT_EQ(modeOf(s->AutoSavePath()), 0600u);
+    EXPECT_EQ(modeOf(p->AutoSavePath()), 0644u);
+    EXPECT_EQ(modeOf(u->AutoSavePath()), 0600u);
+    EXPECT_EQ(modeOf(log), 0600u) << "it names the user's files";
+
+    ASSERT_TRUE(tabs->Save(s).Saved());
+    s->InsertText("again ");
+    ASSERT_TRUE(tabs->Save(s).Saved());
+    for (const QString& version : {folder + "secret.txt.bk0", folder + "secret.txt.bk1"})
+        EXPECT_EQ(modeOf(version), 0600u) << version.toStdString();
+    EXPECT_EQ(modeOf(home() + "versions.lst"), 0600u);
+
+    // The copies written at the end by signal take the same way.
+    s->InsertText("at the end ");
+    const QStringList copies = {s->AutoSavePath(), u->AutoSavePath()};
+    for (const QString& copy : copies) QFile::remove(copy);
+    EXPECT_TRUE(backups->SaveForEnd());
+    for (const QString& copy : copies) EXPECT_EQ(modeOf(copy), 0600u) << copy.toStdString();
+    ::umask(mask);
+}
+
+// A recovery log that cannot be read (a pipe hung the start) is named, and kept: the copies
+// it lists may be all that is left of the user's work.
+TEST_F(Backups, AnUnreadableLogIsNamedAndKept) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    expectMessage("Scrivlet Error", "The recovery log " + log +
+                                        " cannot be read: Not a regular file: a pipe. It was "
+                                        "left as it is.");
+    backups->RecoverDocuments(log);
+    EXPECT_EQ(tabs->Count(), 0);
+    EXPECT_TRUE(QFileInfo(log).exists());
+    EXPECT_FALSE(QFileInfo(log).isFile());
 }
 
 TEST_F(Backups, SaveForEndWithNothingModifiedLeavesNoLog) {

@@ -447,6 +447,23 @@ TEST_F(Tabs, ASaveThatFailsToWriteCanBeRepeated) {
     EXPECT_FALSE(tabs->CurrentMemo()->Modified());
 }
 
+// Save As over a pipe that nothing reads showed "Saving pipe.txt" for ever: it is refused at
+// once, with why.
+TEST_F(Tabs, SaveAsOverAPipeIsRefusedAtOnce) {
+    const QString fifo = home() + "pipe.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    tabs->NewDocument();
+    typeInto(tabs->CurrentMemo(), "kept");
+    expectSaveDialog(fifo);
+    const documents::TSaveResult result = tabs->SaveAs(tabs->CurrentMemo());
+    EXPECT_FALSE(result.Saved());
+    EXPECT_EQ(result.reason, "Cannot create file \"" + fifo +
+                                 "\". Not a regular file: a pipe that nothing reads from");
+    EXPECT_TRUE(tabs->CurrentMemo()->Modified());
+    EXPECT_TRUE(tabs->CurrentMemo()->FileName.isEmpty());
+    EXPECT_FALSE(QFileInfo(fifo).isFile()) << "the pipe is left as it is";
+}
+
 // A file that cannot be created at all marks the document read-only: Save is off, and
 // closing asks, Yes saving under another name.
 TEST_F(Tabs, ASaveThatCannotCreateTheFileMarksTheDocumentReadOnly) {

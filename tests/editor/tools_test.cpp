@@ -3,17 +3,23 @@
 #include "editor/FindDialog.h"
 #include "editor/TSyntaxMemo.h"
 #include "platform/Error.h"
+#include "ui/Progress.h"
 
 #include <Qsci/qsciprinter.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using editor::TCodeEntry;
 using editor::TCodeStore;
@@ -250,6 +256,118 @@ TEST(CodeStore, AStoreWithoutListWritesNothing) {
     EXPECT_EQ(readFile(file), "[keep | me]\nsafe\n");
     EXPECT_THROW(store.LoadFromFile(home() + "missing.ect"), platform::EFOpenError);
     EXPECT_FALSE(store.HasList());
+}
+
+// A big paste laid every line out for word wrap and held the window for minutes with no
+// word: it goes in as a large open does, wrap off, with progress that Cancel stops.
+TEST(Insertions, BigPastesFollowTheRulesOfLargeFiles) {
+    auto memo = memoWith("before|after\n");
+    memo->SetOptions(memo->Options() | editor::smoWordWrap);
+    const QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
+    QByteArray big;
+    for (int i = 0; big.size() < 9 * 1024 * 1024; ++i)
+        big += "line " + QByteArray::number(i) + '\n';
+    QApplication::clipboard()->setText(QString::fromLatin1(big));
+
+    struct Case {
+        bool cancel;
+        QByteArray text;
+    };
+    for (const Case& c : {Case{true, "before|after\n"}, Case{false, "before" + big + "after\n"}}) {
+        SCOPED_TRACE(c.cancel);
+        memo->SelectRange(6, 1);
+        QStringList shown;
+        ui::TProgress::Watcher = [&](ui::TProgress& progress) {
+            shown << progress.Text();
+            EXPECT_TRUE(progress.Cancellable());
+            if (c.cancel && progress.Done() > 0) progress.Cancel();
+        };
+        QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(memo.get(), &ctrlV);
+        ui::TProgress::Watcher = nullptr;
+        EXPECT_EQ(memo->Bytes(), c.text);
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.value(0), "Pasting");
+        EXPECT_FALSE(memo->Options() & editor::smoWordWrap);
+        EXPECT_TRUE(memo->WrapLimited());
+    }
+    memo->undo();
+    EXPECT_EQ(memo->Bytes(), "before|after\n") << "one step undoes it";
+
+    // A small paste is the control's own.
+    QApplication::clipboard()->setText("x");
+    memo->SelectRange(0, 0);
+    memo->paste();
+    EXPECT_EQ(memo->Bytes(), "xbefore|after\n");
+}
+
+// The list was written from memory at every close of a document: what it did not understand
+// (a comment, stray bytes) was lost, and an edit of the file made meanwhile reverted.
+TEST(CodeStore, TheFileIsWrittenOnlyForAChangeAndNeverOverAnEditMadeSince) {
+    const QString file = home() + "TCppParser.ect";
+    for (const QByteArray& bytes : {QByteArray("; my templates\n[a | b]\nx\n"),
+                                    QByteArray("\x01\x02 not a list \xff"), QByteArray()}) {
+        SCOPED_TRACE(bytes.toStdString());
+        writeFile(file, bytes);
+        TCodeStore store;
+        store.LoadFromFile(file);
+        EXPECT_FALSE(store.Modified());
+        store.SaveToFile(file);
+        EXPECT_EQ(readFile(file), bytes);
+    }
+
+    TCodeStore store;
+    store.LoadFromFile(writeFile(file, "[a | b]\nx\n"));
+    writeFile(file, "[a | b]\nedited in another tab\n");
+    store.SaveToFile(file);
+    EXPECT_EQ(readFile(file), "[a | b]\nedited in another tab\n") << "nothing changed here";
+
+    store.Entries().append({"c", "d", "new"});
+    try {
+        store.SaveToFile(file);
+        FAIL() << "written over an edit";
+    } catch (const platform::EFCreateError& e) {
+        EXPECT_EQ(e.message(), "Cannot create file \"" + file +
+                                   "\". It changed on disk since Scrivlet read it, and was left "
+                                   "as it is");
+    }
+    EXPECT_EQ(readFile(file), "[a | b]\nedited in another tab\n");
+    EXPECT_TRUE(store.Modified()) << "the change in memory is kept";
+
+    // Read again, the edit is the list; a change made then is written.
+    TCodeStore fresh;
+    fresh.LoadFromFile(file);
+    writeFile(file, "[a | b]\nedited again\n");
+    fresh.ReloadIfChanged(file);
+    EXPECT_EQ(fresh.Entries(), (QList<TCodeEntry>{{"a", "b", "edited again"}}));
+    fresh.Entries().append({"c", "d", "new"});
+    fresh.SaveToFile(file);
+    EXPECT_EQ(readFile(file), "[a | b]\nedited again\n[c | d]\nnew\n");
+    EXPECT_FALSE(fresh.Modified());
+}
+
+TEST(CodeStore, OnlyARegularFileOfSaneSizeIsRead) {
+    const QString fifo = home() + "pipe.ect";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = home() + "huge.ect";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(TCodeStore::MaxFileBytes + 1));
+    }
+    const std::vector<std::pair<QString, QString>> cases = {
+        {fifo, "Not a regular file: a pipe"},
+        {huge, "Larger than 16 MiB"},
+    };
+    for (const auto& [path, reason] : cases) {
+        TCodeStore store;
+        try {
+            store.LoadFromFile(path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const platform::EFOpenError& e) {
+            EXPECT_EQ(e.message(), "File '" + path + "' cannot be opened for reading: " + reason);
+        }
+        EXPECT_FALSE(store.HasList());
+    }
 }
 
 TEST(Typing, CodeTemplateExpandsWithItsKey) {

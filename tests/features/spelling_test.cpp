@@ -12,6 +12,8 @@
 #include "features/spelling/WordScan.h"
 #include "filetypes/Lexers.h"
 #include "filetypes/ParserModule.h"
+#include "platform/Error.h"
+#include "platform/StoredFile.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Help.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -378,6 +383,37 @@ TEST_F(Check, AMissingDictionaryIsNamedAndMarked) {
     EXPECT_TRUE(config.MainList->item(0)->toolTip().isEmpty());
     EXPECT_EQ(config.MainList->item(1)->toolTip(), notLocated);
     EXPECT_FALSE(config.MainList->item(1)->icon().isNull());
+}
+
+// A crafted configuration naming /dev/zero as a dictionary took the memory of the machine,
+// and a user dictionary that is a pipe hung the window. Neither is read: each is named once,
+// in the status bar, and adding a word to the pipe says why it failed.
+TEST_F(Check, DictionariesThatAreNotFilesAreNeverRead) {
+    std::vector<QString> said;
+    platform::SetUnreadableHandler([&](const QString& text) { said.push_back(text); });
+    const QString zero = home() + "zero";
+    writeFile(zero + ".aff", "SET UTF-8\n");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero + ".dic"));
+    const QString pipe = home() + "pipe.udt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    writeFile(home() + checker.ConfigFileName,
+              ("[" + checker.ConfigKey + "]\nMain1=American.dct\nMain2=" + zero +
+               ".dic\nUser1=pipe.udt\nAddTo=pipe.udt\n")
+                  .toUtf8());
+    checker.LoadConfiguration();
+    platform::SetUnreadableHandler(nullptr);
+    EXPECT_TRUE(checker.HasMainDictionary()) << "the sound one is used";
+    EXPECT_EQ(checker.LoadError(),
+              "Unable to find dictionary file: " + zero + ".dic: Not a regular file: a device");
+    EXPECT_EQ(said, (std::vector<QString>{
+                        "Scrivlet could not read " + zero + ".dic: Not a regular file: a device",
+                        "Scrivlet could not read " + pipe + ": Not a regular file: a pipe"}));
+    try {
+        checker.AddWord("Scrivlet");
+        ADD_FAILURE() << "a word went into a pipe";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + pipe + ": Not a regular file: a pipe");
+    }
 }
 
 // The configuration shows the options that are visible, the user options among them.

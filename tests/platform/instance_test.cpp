@@ -334,6 +334,24 @@ TEST_F(InstanceServer, ABusyRunningInstanceAcceptsAtOnce) {
     EXPECT_EQ(received_[0], (QStringList{"/busy/a.txt", "/busy/b.txt"}));
 }
 
+// Connections of the same user that never send a thing made a real start fail with "did
+// not answer" once there were more than a few: they make room for it instead.
+TEST_F(InstanceServer, IdleConnectionsDoNotKeepAStartOut) {
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 20; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(SingleInstance::SocketPath());
+        ASSERT_TRUE(idle.back()->waitForConnected(2000));
+    }
+    QProcess second;
+    second.start(kProbe, {"/after/idle.txt"});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.readAllStandardOutput(), "HANDEDOVER\n");
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return received_.size() == 1; }));
+    EXPECT_EQ(received_[0], QStringList{"/after/idle.txt"});
+}
+
 TEST_F(InstanceServer, OversizedHandOversAreRefused) {
     QByteArray manyNames;
     for (int i = 0; i < 100000; ++i) manyNames += "/x\n";

@@ -66,6 +66,23 @@ TEST(MessageBoxes, CaptionsButtonsAndIcons) {
     }
 }
 
+// 100 KB of garbage sent to the running instance made an error box far taller than the
+// screen: the list is cut to a few short lines and says how many more there were.
+TEST(MessageBoxes, AListForABoxStaysWithinTheScreen) {
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) names << QString("Can't open document  /garbage%1").arg(i);
+    names[1] = "/" + QString(64 * 1024, 'n');
+    names[2] = "/a\nb\rc";
+    const QStringList lines = ui::ListForBox(names).split('\n');
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines[0], names[0]);
+    EXPECT_EQ(lines[1], "/" + QString(199, 'n') + QChar(0x2026));
+    EXPECT_EQ(lines[2], QString("/a") + QChar(0x21B5) + "b" + QChar(0x21B5) + "c");
+    EXPECT_EQ(lines[19], names[19]);
+    EXPECT_EQ(lines[20], "(and 1980 more)");
+    EXPECT_EQ(ui::ListForBox({"one", "two"}), "one\ntwo");
+}
+
 TEST(MessageBoxes, ClosingAQuestionCountsAsItsEscapeButton) {
     dialogs().expect([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_EQ(ui::Confirm("Save?", ui::ConfirmButtons::YesNoCancel), QMessageBox::Cancel);

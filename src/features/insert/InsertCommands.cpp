@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
+#include "ui/Progress.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -167,6 +168,8 @@ void TInsertCommands::InsertDocument(const QString& fileName) {
     }
     try {
         memo->InsertFile(fileName);
+    } catch (const ui::ECancelled&) {
+        // The user's own choice: the text is as it was.
     } catch (const std::exception& e) {
         qCWarning(lcFeatures) << "Insert Document:" << e.what();
         window_.ShowError(QStringLiteral("An error occurred while importing document: ") +

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/StoredFile.h"
 #include "settings/eRegistry.h"
 
 #include <QCoreApplication>
@@ -70,11 +71,17 @@ QString ExecWord(const QString& path) {
 
 namespace {
 
+// Desktop entries and the list of default applications are small text files.
+constexpr qint64 kMaxDesktopFileBytes = 4 * platform::kMiB;
+
+platform::StoredFile ReadDesktopFile(const QString& path) {
+    return platform::ReadStoredFile(path, kMaxDesktopFileBytes);
+}
+
 // Writes a file only when its content differs; false with the reason on failure.
 bool WriteIfChanged(const QString& path, const QByteArray& content, QString* reason) {
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == content) return true;
-    existing.close();
+    const platform::StoredFile existing = ReadDesktopFile(path);
+    if (existing.ok() && existing.bytes == content) return true;
     if (!QDir().mkpath(QFileInfo(path).path())) {
         *reason = QStringLiteral("cannot create the folder");
         return false;
@@ -106,9 +113,8 @@ QByteArray DesktopEntry(bool noDisplay, bool takesFiles) {
 
 // The program an installed entry starts: its Exec line's first word, found on the PATH.
 QString InstalledProgram(const QString& entryPath) {
-    QFile file(entryPath);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    const platform::StoredFile file = ReadDesktopFile(entryPath);
+    for (const QByteArray& line : file.bytes.split('\n')) {
         if (!line.startsWith("Exec=")) continue;
         const QString word = QString::fromUtf8(line.mid(5)).section(u' ', 0, 0);
         const QString found = QStandardPaths::findExecutable(word);
@@ -129,9 +135,7 @@ void RegisterDesktopEntry() {
          QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, kDesktopId)) {
         if (QFileInfo(found).absoluteFilePath() == own) continue;
         if (InstalledProgram(found) == program) {
-            QFile mine(path);
-            if (mine.open(QIODevice::ReadOnly) && mine.readAll().contains(kRunTimeKey.toUtf8())) {
-                mine.close();
+            if (ReadDesktopFile(path).bytes.contains(kRunTimeKey.toUtf8())) {
                 if (!QFile::remove(path))
                     qCWarning(lcFeatures) << "stale desktop entry" << path << "not removed";
             }
@@ -163,16 +167,14 @@ template <typename Change>
 void EditMimeApps(const char* what, const QString& mimeType, Change change) {
     if (mimeType.isEmpty()) return;
     const QString path = MimeAppsPath();
-    QByteArray before;
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcFeatures) << what << mimeType << ": cannot read" << path << ":"
-                                  << file.errorString();
-            return;
-        }
-        before = file.readAll();
+    const platform::StoredFile file = ReadDesktopFile(path);
+    if (file.status == platform::StoredFile::Refused) {
+        // Never rewritten from a part, nor in place of a pipe.
+        qCWarning(lcFeatures) << what << mimeType << "not changed";
+        platform::ReportUnreadable(path, file.reason);
+        return;
     }
+    const QByteArray& before = file.bytes;
     MimeAppsList list(before);
     change(list);
     QString reason;
@@ -297,9 +299,7 @@ void AddOpenWith(const QString& mimeType) {
     // use now, so that the browser stays the default.
     QString pinned;
     {
-        MimeAppsList current;
-        QFile file(MimeAppsPath());
-        if (file.open(QIODevice::ReadOnly)) current = MimeAppsList(file.readAll());
+        const MimeAppsList current(ReadDesktopFile(MimeAppsPath()).bytes);
         if (current.Applications(kDefaultGroup, mimeType).isEmpty())
             pinned = CurrentDefault(mimeType);
         if (pinned == kDesktopId) pinned.clear();

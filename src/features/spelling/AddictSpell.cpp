@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/StoredFile.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Progress.h"
@@ -23,6 +24,8 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -32,6 +35,22 @@ namespace spelling {
 namespace {
 
 bool inProgress = false;
+
+// The spelling library reads a dictionary whole, and far more than the size of the
+// largest real ones is not a dictionary: it would only exhaust the memory.
+constexpr qint64 kMaxDictionaryBytes = 64 * platform::kMiB;
+
+// Why the dictionary file cannot be handed to the library; empty when it can.
+QString UnusableDictionaryFile(const QString& path) {
+    struct stat info {};
+    QString reason;
+    const int fd = platform::OpenStoredFile(path, &info, &reason);
+    if (fd < 0) return reason;
+    ::close(fd);
+    if (info.st_size > kMaxDictionaryBytes)
+        return QStringLiteral("Larger than %1 MiB").arg(kMaxDictionaryBytes / platform::kMiB);
+    return {};
+}
 
 QByteArray ToDictionary(const Hunspell& dictionary, const QString& word) {
     return dictionary.get_dict_encoding() == "UTF-8" ? word.toUtf8() : word.toLatin1();
@@ -293,19 +312,29 @@ void TAddictSpell::LoadDictionariesLocked() {
             missing_ << name;
             continue;
         }
+        QString unusable;
+        for (const QString& path : {base + ".aff", base + ".dic"}) {
+            if (unusable.isEmpty()) unusable = UnusableDictionaryFile(path);
+            if (!unusable.isEmpty()) {
+                loadError_ = Text(stCannotFind) + ' ' + path + ": " + unusable;
+                platform::ReportUnreadable(path, unusable);
+                break;
+            }
+        }
+        if (!unusable.isEmpty()) continue;
         dictionaries_.push_back(
             std::make_unique<Hunspell>(QFile::encodeName(base + ".aff").constData(),
                                        QFile::encodeName(base + ".dic").constData()));
     }
     for (const QString& name : user_) {
-        QFile file(UserPath(name));
-        if (!file.exists()) continue;
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcFeatures) << "spelling: cannot read" << file.fileName()
-                                  << file.errorString();
+        const QString path = UserPath(name);
+        const platform::StoredFile file = platform::ReadStoredFile(path, kMaxDictionaryBytes);
+        if (file.status == platform::StoredFile::Missing) continue;
+        if (!file.ok()) {
+            platform::ReportUnreadable(path, file.reason);
             continue;
         }
-        for (const QByteArray& line : file.readAll().split('\n')) {
+        for (const QByteArray& line : file.bytes.split('\n')) {
             const QString word = QString::fromUtf8(line).trimmed();
             if (word.isEmpty()) continue;
             userWords_.insert(word);
@@ -417,9 +446,9 @@ QStringList TAddictSpell::Suggest(const QString& word) {
 void TAddictSpell::AddWord(const QString& word) {
     if (addTo_.isEmpty()) throw platform::Error(tr("No user dictionary to add words to."));
     const QString path = UserPath(addTo_);
-    QFile file(path);
-    if (!file.open(QIODevice::Append) || file.write(word.toUtf8() + '\n') < 0 || !file.flush())
-        throw platform::Error(tr("Unable to write to %1").arg(path) + ": " + file.errorString());
+    QString reason;
+    if (!platform::AppendToFile(path, word.toUtf8() + '\n', &reason))
+        throw platform::Error(tr("Unable to write to %1").arg(path) + ": " + reason);
     {
         const std::lock_guard guard(lock_);
         userWords_.insert(word);
@@ -431,10 +460,11 @@ void TAddictSpell::AddWord(const QString& word) {
 }
 
 QStringList TAddictSpell::UserWords() const {
-    QFile file(UserPath(addTo_));
-    if (addTo_.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+    if (addTo_.isEmpty()) return {};
+    const platform::StoredFile file =
+        platform::ReadStoredFile(UserPath(addTo_), kMaxDictionaryBytes);
     QStringList words;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : file.bytes.split('\n')) {
         const QString word = QString::fromUtf8(line).trimmed();
         if (!word.isEmpty()) words << word;
     }

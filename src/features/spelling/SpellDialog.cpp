@@ -4,6 +4,7 @@
 #include "features/spelling/Parser.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/StoredFile.h"
 #include "ui/Dialogs.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
@@ -423,9 +424,10 @@ void TSpellConfigDialog::AddUser(bool create) {
     if (QFileInfo(name).absolutePath() + '/' == platform::Paths::ProgramFolder())
         name = QFileInfo(name).fileName();
     if (create) {
-        QFile file(checker_.UserPath(name));
-        if (!file.open(QIODevice::Append)) {
-            ui::ShowError(tr("Unable to write to %1").arg(file.fileName()), file.errorString());
+        const QString path = checker_.UserPath(name);
+        QString reason;
+        if (!platform::AppendToFile(path, {}, &reason)) {
+            ui::ShowError(tr("Unable to write to %1").arg(path), reason);
             return;
         }
     }

@@ -35,7 +35,7 @@ std::optional<QString> SetAutoReplace(documents::eSyntaxMemo& memo, const QStrin
     editor::TCodeStore& store = memo.AutoReplace();
     const QString& file = memo.AutoRepStorage;
     // Never write a list that was not read first over the stored one.
-    if (!store.HasList() && !file.isEmpty() && QFile::exists(file)) store.LoadFromFile(file);
+    if (!file.isEmpty() && QFile::exists(file)) store.ReloadIfChanged(file);
     QList<editor::TCodeEntry>& entries = store.Entries();
     const auto it = std::find_if(entries.begin(), entries.end(),
                                  [&](const editor::TCodeEntry& e) { return e.Name == word; });
