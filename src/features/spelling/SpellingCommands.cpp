@@ -58,8 +58,8 @@ TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context, 
                                      QKeySequence(Qt::SHIFT | Qt::Key_F7));
     actions.Place(SpellAction, ui::Place::EditMenu, 300, true);
     actions.Place(ThesaurusAction, ui::Place::EditMenu, 310);
-    actions.Place(SpellAction, ui::Place::DocPopup, 300, true);
-    actions.Place(ThesaurusAction, ui::Place::DocPopup, 310);
+    actions.Place(SpellAction, ui::Place::DocPopup, 80, true);
+    actions.Place(ThesaurusAction, ui::Place::DocPopup, 90);
     connect(SpellAction, &QAction::triggered, this, &TSpellingCommands::DoSpellAction);
     connect(ThesaurusAction, &QAction::triggered, this, &TSpellingCommands::DoThesaurusAction);
     connect(&documents_, &documents::TDocumentTabs::CurrentChanged, this,
