@@ -266,22 +266,23 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         ui::WaitCursor wait;
         try {
             settings::LoadSettings(settings, *this);
-            try {
-                // A file that takes long shows its progress: the window comes up for it.
-                const QScopedValueRollback raise(ui::TProgress::RaiseHostWindow, true);
-                for (const QString& arg : commandLineFiles) {
-                    const documents::TOpenResult opened =
-                        Documents()->Open(TDocumentTabs::LongPathName(arg));
-                    if (opened.status == documents::TOpenResult::Status::Failed)
-                        ui::ShowError(opened.reason);
-                }
-            } catch (const std::exception& e) {
-                qCWarning(lcApp) << "command-line files:" << e.what();
-                ui::ShowError(
-                    QStringLiteral("An error occurred while trying to open one or more documents"));
-            }
         } catch (const platform::Error& e) {
             settingsError = e.message();
+        }
+        // Settings that could not all be read still leave defaults to open the files with.
+        try {
+            // A file that takes long shows its progress: the window comes up for it.
+            const QScopedValueRollback raise(ui::TProgress::RaiseHostWindow, true);
+            for (const QString& arg : commandLineFiles) {
+                const documents::TOpenResult opened =
+                    Documents()->Open(TDocumentTabs::LongPathName(arg));
+                if (opened.status == documents::TOpenResult::Status::Failed)
+                    ui::ShowError(opened.reason);
+            }
+        } catch (const std::exception& e) {
+            qCWarning(lcApp) << "command-line files:" << e.what();
+            ui::ShowError(
+                QStringLiteral("An error occurred while trying to open one or more documents"));
         }
         InitPanels();
         if (settings.pStartOption & settings::kStartNewDocument) Documents()->NewDocument();

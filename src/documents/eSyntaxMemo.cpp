@@ -75,8 +75,10 @@ private:
 
 eSyntaxMemo::eSyntaxMemo(IMainWindow* owner, QWidget* parent)
     : editor::TSyntaxMemo(parent), owner_(owner) {
-    connect(this, &TSyntaxMemo::SearchFailed, this,
-            [] { ui::Inform(QStringLiteral("Scrivlet has reached the end of the document.  ")); });
+    connect(this, &TSyntaxMemo::SearchFailed, this, [](bool down) {
+        ui::Inform(down ? QStringLiteral("Scrivlet has reached the end of the document.  ")
+                        : QStringLiteral("Scrivlet has reached the start of the document.  "));
+    });
     connect(this, &TSyntaxMemo::GutterClicked, this, [this](int line) {
         try {
             ToggleBookmarkAt(line);
@@ -346,29 +348,35 @@ void eSyntaxMemo::GotoBookmark(int index) {
 
 void eSyntaxMemo::ToggleBookmarkAt(int line) {
     if (line == -1) line = CaretLine();
+    // Joining lines can leave several bookmarks on one line: toggling removes each of
+    // them, and leaves every other bookmark where it is.
+    const auto removeBookmarks = [this](int at, quint16 marks) {
+        for (int n = 0; n < kBookmarkCount; ++n)
+            if (marks & (1u << n)) SetBookmark(n, at, 1);  // it is there, so this removes it
+    };
+    constexpr quint16 kBookmarkBits = (1u << kBookmarkCount) - 1;
     const quint16 marks = GetLineMarks(line);
-    const auto log2 = [](quint16 m) { return int(std::lround(std::log2(double(m)))); };
     if (marks == 0) {
         const int n = FirstFreeBookmark();
         if (n == -1)
             ui::Inform(QStringLiteral("All bookmarks are in use"));
         else
             SetBookmark(n, line, 1);
-    } else if (const int k = log2(marks); k <= 10) {
-        SetBookmark(k, line, 1);  // it is there, so this removes it
-    } else if (k == 12) {
+    } else if (marks & kBookmarkBits) {
+        removeBookmarks(line, marks & kBookmarkBits);
+    } else if (marks & kWrappedLineMark) {
         // A wrapped continuation: the bookmark belongs to the line it continues.
         const quint16 above = GetLineMarks(line - 1);
-        int n = -1;
-        if (above == 0) {
-            n = FirstFreeBookmark();
-        } else if (const int k2 = log2(above); k2 > 10) {
-            ClearLineMarks(line - 1);
-            n = FirstFreeBookmark();
-        } else {
-            n = k2;
+        if (above & kBookmarkBits) {
+            removeBookmarks(line - 1, above & kBookmarkBits);
+            return;
         }
-        SetBookmark(n, line - 1, 1);
+        if (above != 0) ClearLineMarks(line - 1);
+        const int n = FirstFreeBookmark();
+        if (n == -1)
+            ui::Inform(QStringLiteral("All bookmarks are in use"));
+        else
+            SetBookmark(n, line - 1, 1);
     } else {
         ClearLineMarks(line);
         const int n = FirstFreeBookmark();
@@ -414,10 +422,21 @@ void eSyntaxMemo::InsertLines(const QStringList& lines) {
 }
 
 void eSyntaxMemo::InsertTimeDate() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    InsertText(locale.toString(now.time(), QLocale::LongFormat) + ' ' +
-               locale.toString(now.date(), QLocale::ShortFormat));
+    InsertText(TimeDateText(QDateTime::currentDateTime(), QLocale::system()));
+}
+
+QString eSyntaxMemo::TimeDateText(const QDateTime& when, const QLocale& locale) {
+    // Qt's long time format ends in the zone's name ("UTC"), which a time typed into a
+    // text never carries: drop the zone letters that are not quoted text.
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString time;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'') quoted = !quoted;
+        if (quoted || c != u't') time += c;
+    }
+    return locale.toString(when.time(), time.simplified()) + u' ' +
+           locale.toString(when.date(), QLocale::ShortFormat);
 }
 
 void eSyntaxMemo::InsertHTMLColor() {

@@ -9,8 +9,10 @@
 #include <memory>
 
 namespace ui {
+class QDateTime;
+class QLocale;
 class TProgress;
-}
+}  // namespace ui
 
 namespace documents {
 
@@ -89,6 +91,8 @@ public:
     void InsertText(const QString& text);
     void InsertLines(const QStringList& lines);
     void InsertTimeDate();
+    // The locale's long time (seconds, no zone name) and its short date.
+    static QString TimeDateText(const QDateTime& when, const QLocale& locale);
     void InsertHTMLColor();
     void InsertTitle();
     void InsertFile(const QString& fileName);

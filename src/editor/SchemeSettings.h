@@ -42,9 +42,13 @@ struct TKeyEntry {
     bool operator==(const TKeyEntry&) const = default;
 };
 
-// Keys the window's commands own (Ctrl+T shows the todo list): no editor command has
-// them by default, though the user may still give one to a command.
-inline constexpr int kWindowKeys[] = {int(Qt::CTRL) | int(Qt::Key_T)};
+// Keys the window's commands own (Ctrl+T shows the todo list; undo and the clipboard
+// commands, whose Paste handles text from web pages): no editor command has them by
+// default, so a key reaches the command as the menu does, though the user may still give
+// one to an editor command.
+inline constexpr int kWindowKeys[] = {
+    int(Qt::CTRL) | int(Qt::Key_T), int(Qt::CTRL) | int(Qt::Key_Z), int(Qt::CTRL) | int(Qt::Key_X),
+    int(Qt::CTRL) | int(Qt::Key_C), int(Qt::CTRL) | int(Qt::Key_V)};
 
 // A key belongs to one command at a time: every slot holding it gives it up. Returns the
 // rows that lost it; 0 (no key) is never taken.

@@ -702,6 +702,9 @@ void TSyntaxMemo::ConfigureBookmarkMargin() {
         Send(SCI_MARKERDEFINE, n, SC_MARK_CHARACTER + '0' + n);
         SendScintilla(SCI_MARKERSETFORE, n, QColor(Qt::white));
         SendScintilla(SCI_MARKERSETBACK, n, QColor(0x1F, 0x5F, 0xAF));
+        // With the gutter hidden the control would paint a bookmarked line in the
+        // marker's colour, as if it were selected: a transparent marker leaves it alone.
+        Send(SCI_MARKERSETALPHA, n, 0);
     }
 }
 
@@ -923,7 +926,7 @@ void TSyntaxMemo::ShowFindDialog(const QString& text) {
                                            : SearchRange(what, matchCase, wholeWord,
                                                          SelectionStart(), 0, &start, &end);
                     if (!found) {
-                        emit SearchFailed();
+                        emit SearchFailed(down);
                         return;
                     }
                     SelectRange(start, end - start);

@@ -223,7 +223,7 @@ signals:
     void ModifiedChanged(bool modified);
     // Just before each insertion or deletion, whoever makes it: for caches of the text.
     void TextChanging();
-    void SearchFailed();
+    void SearchFailed(bool down);  // the search went down, or up, to the text's end
     void GutterClicked(int line);  // 1-based
     void FilesDropped(const QStringList& fileNames);
 

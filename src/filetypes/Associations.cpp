@@ -118,10 +118,14 @@ std::vector<eTAssociation> UsualAssociations() {
 bool StoreUsualAssociationsOnFirstStart() {
     settings::eRegistry registry;
     if (registry.KeyExists(u'\\' + settings::kSettingsKey)) return false;
+    StoreUsualAssociations();
+    return true;
+}
+
+void StoreUsualAssociations() {
     eTAssociations list;
     for (eTAssociation& record : UsualAssociations()) list.Add(std::move(record));
     list.SaveAssociations();
-    return true;
 }
 
 eTAssociations::eTAssociations() { items_.reserve(kInitialCapacity); }

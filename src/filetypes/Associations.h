@@ -28,6 +28,8 @@ std::vector<eTAssociation> UsualAssociations();
 // so that a new user's files are coloured from the start. A list that was ever stored,
 // even one the user emptied, is left alone. Returns whether it stored the list.
 bool StoreUsualAssociationsOnFirstStart();
+// Stores the list a new profile gets, in place of the stored one (Restore Defaults).
+void StoreUsualAssociations();
 
 // One stored value while saving: an "Edit as" text and the entries of its records.
 struct OutBuffer {

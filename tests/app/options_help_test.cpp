@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "features/explorer/FolderPicker.h"
 #include "features/help/HelpCommands.h"
+#include "features/help/Tips.h"
 #include "features/options/OptionsDialog.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +54,27 @@ TEST(OptionsAndHelp, TheMenusOfferThemAndTheDialogsHelpReachesTheBook) {
     ASSERT_NE(help, nullptr);
     ASSERT_NE(help->HelpBrowser(), nullptr);
     EXPECT_EQ(help->HelpBrowser()->source().fragment(), "topic593");
+}
+
+TEST(OptionsAndHelp, TheKeysPageListsEveryKeyOfTheWindow) {
+    TestApp program;
+    QFile page(":/help/keys.html");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString keys = QString::fromUtf8(page.readAll());
+    EXPECT_FALSE(keys.contains("Ctrl+Alt")) << "Ctrl+Alt+Fn switches to a text console";
+    int listed = 0;
+    for (const QAction* a : program.form.findChildren<QAction*>()) {
+        for (const QKeySequence& key : a->shortcuts()) {
+            QString text = key.toString(QKeySequence::PortableText);
+            // The ten bookmark keys of each kind are one row: "Ctrl+0 to Ctrl+9".
+            if (text.back().isDigit()) text.back() = u'0';
+            EXPECT_TRUE(keys.contains("<td>" + text + "<") || keys.contains("<td>" + text + " "))
+                << text.toStdString() << " (" << a->objectName().toStdString() << ")";
+            ++listed;
+        }
+    }
+    EXPECT_GT(listed, 20);
+    EXPECT_TRUE(help::DefaultTips()[10].contains("SHIFT+F4"));
 }
 
 TEST(OptionsAndHelp, TipsComeUpAfterTheFirstShowWhenTheSettingSaysSo) {

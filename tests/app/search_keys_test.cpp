@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -97,6 +99,26 @@ TEST(SearchKeys, ReachTheCommandsFromInsideADocument) {
     memo->SelectRange(0, 0);
     press(memo, Qt::CTRL | Qt::Key_G);
     EXPECT_EQ(memo->SelectionEnd(), memo->length()) << "the editor's command ran";
+}
+
+TEST(SearchKeys, TheEditKeysReachTheEditCommands) {
+    TestApp program({writeFile(home() + "a.txt", "start\n")});
+    documents::eSyntaxMemo* memo = program.form.CurrentMemo();
+    ASSERT_NE(memo, nullptr);
+    for (const QKeyCombination key :
+         {Qt::CTRL | Qt::Key_Z, Qt::CTRL | Qt::Key_X, Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_V}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+        QApplication::sendEvent(memo, &override);
+        EXPECT_FALSE(override.isAccepted()) << QKeySequence(key).toString().toStdString();
+    }
+    // Text from a web page: Paste gives each of its lines a line break of the document.
+    auto* mime = new QMimeData;
+    mime->setHtml("<p>one</p><p>two</p>");
+    mime->setText("one\ntwo");
+    QApplication::clipboard()->setMimeData(mime);
+    memo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    press(memo, Qt::CTRL | Qt::Key_V);
+    EXPECT_EQ(memo->Bytes(), "start\none\ntwo\n");
 }
 
 TEST(SearchKeys, ToolBarAndMenus) {

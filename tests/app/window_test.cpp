@@ -271,10 +271,22 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     for (QAction* action : form.DocPopup->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
-                                  "Copy to Scrapbook", "Paste From Scrapbook", "-", "&Customize...",
-                                  "Options...", "-", "&Spelling...", "&Thesaurus...", "-",
+                                  "Copy to Scrapbook", "Paste From Scrapbook", "-", "&Spelling...",
+                                  "&Thesaurus...", "-", "&Customize...", "Options...", "-",
                                   "View Todo List"}));
-    EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
+    QStringList view;
+    for (QAction* action : form.ViewMenu->actions())
+        if (action->isVisible()) view << (action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(view, QStringList({"Gutter", "Right Margin", "Word Wrap", "Explorer on &Left",
+                                 "&Show Explorer", "Todo List", "Check Spelling as You &Type",
+                                 "-", "&Goto Line...", "Bookmarks",
+                                 "-", "&Customize...", "Options..."}));
+    QStringList bar;
+    for (QAction* action : form.findChild<QToolBar*>()->actions())
+        bar << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    const qsizetype gutter = bar.indexOf("GutterAction");
+    ASSERT_GT(gutter, 0) << bar.join(' ').toStdString();
+    EXPECT_NE(bar[gutter - 1], "-") << "no separator between the bookmarks and the gutter";
 
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
     QApplication::sendEvent(form.CurrentMemo()->viewport(), &click);

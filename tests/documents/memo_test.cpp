@@ -1,6 +1,7 @@
 #include "common/FakeMainWindow.h"
 #include "common/TestSupport.h"
 #include "documents/eSyntaxMemo.h"
+#include "editor/FindDialog.h"
 #include "platform/Error.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTimeZone>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -67,10 +69,17 @@ TEST_F(Memo, StartsWithWrapOnAndDropsAndTitleFromNameOff) {
     EXPECT_FALSE(memo->HasTodoList());
 }
 
-TEST_F(Memo, FailedSearchSaysTheEndIsReached) {
+TEST_F(Memo, FailedSearchSaysWhichEndIsReached) {
     auto memo = make();
-    expectMessage("Information", "Scrivlet has reached the end of the document.  ");
-    emit memo->SearchFailed();
+    type(*memo, "one two");
+    memo->ShowFindDialog("three");
+    auto* dialog = memo->findChild<editor::TFindDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    for (const bool down : {true, false}) {
+        expectMessage("Information", down ? "Scrivlet has reached the end of the document.  "
+                                          : "Scrivlet has reached the start of the document.  ");
+        emit dialog->FindNext("three", false, false, down);
+    }
 }
 
 TEST_F(Memo, KeysAndClicksSayTheStateChanged) {
@@ -417,6 +426,27 @@ TEST_F(Memo, AllBookmarksInUseSaysSo) {
     EXPECT_EQ(memo->GetLineMarks(11), 0);
 }
 
+TEST_F(Memo, TogglingALineThatJoinedTwoBookmarksRemovesBothAndLeavesTheRest) {
+    auto memo = make();
+    type(*memo, "1\n2\n3\n4\n5\n6\n7");
+    memo->SetBookmark(1, 4, 1);
+    memo->SetBookmark(2, 5, 1);
+    memo->SetBookmark(3, 6, 1);
+    memo->SendScintilla(QsciScintilla::SCI_GOTOLINE, 3);  // line 4: End, Delete joins 4 and 5
+    memo->SendScintilla(QsciScintilla::SCI_LINEEND);
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent del(type, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(memo.get(), &del);
+    }
+    ASSERT_EQ(memo->GetLineMarks(4), (1 << 1) | (1 << 2));
+
+    memo->ToggleBookmarkAt(-1);
+    EXPECT_FALSE(memo->IsBookmarkSet(1));
+    EXPECT_FALSE(memo->IsBookmarkSet(2));
+    EXPECT_EQ(memo->BookmarkLine(3), 5) << "bookmark 3 stays on its line, now line 5";
+    EXPECT_EQ(memo->GetLineMarks(4), 0);
+}
+
 TEST_F(Memo, BookmarkQueriesAndCaretLine) {
     auto memo = make();
     type(*memo, "a\nb\nc");
@@ -456,18 +486,29 @@ TEST_F(Memo, InsertionsLineUpAtTheCaret) {
     EXPECT_THROW(memo->InsertFile(home() + "missing.txt"), platform::EFOpenError);
 }
 
-TEST_F(Memo, InsertTimeDateUsesTheSystemFormats) {
-    auto memo = make();
-    const auto format = [](const QDateTime& t) {
-        const QLocale l = QLocale::system();
-        return l.toString(t.time(), QLocale::LongFormat) + ' ' +
-               l.toString(t.date(), QLocale::ShortFormat);
+TEST_F(Memo, InsertTimeDateWritesTheLocalesTimeAndDateWithoutTheZone) {
+    const QDateTime when(QDate(2026, 12, 15), QTime(21, 27, 43), QTimeZone::utc());
+    struct Case {
+        const char* locale;
+        QString expected;
     };
-    const QString before = format(QDateTime::currentDateTime());
+    const Case cases[] = {
+        {"en_US", "9:27:43\u202fPM 12/15/26"},
+        {"de_DE", "21:27:43 15.12.26"},
+        {"ja_JP", "21:27:43 2026/12/15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QString expected = c.expected;
+        // Older locale data puts a plain blank before the day period.
+        const QString got = eSyntaxMemo::TimeDateText(when, QLocale(c.locale));
+        EXPECT_TRUE(got == expected || got == expected.replace(u'\u202f', u' '))
+            << got.toStdString();
+        EXPECT_FALSE(got.contains("UTC"));
+    }
+    auto memo = make();
     memo->InsertTimeDate();
-    const QString after = format(QDateTime::currentDateTime());
-    const QString inserted = QString::fromUtf8(memo->Bytes());
-    EXPECT_TRUE(inserted == before || inserted == after) << inserted.toStdString();
+    EXPECT_FALSE(memo->Bytes().isEmpty());
 }
 
 TEST_F(Memo, InsertHTMLColorInsertsTheChoiceOrNothing) {

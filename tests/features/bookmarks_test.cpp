@@ -51,14 +51,24 @@ protected:
         return action("GotoBookMarkAction")->isEnabled() &&
                commands.BookmarksPopup()->menuAction()->isEnabled();
     }
-    // Answers the go-to-line dialog by typing into its field, then with a result.
-    void answerGotoLine(const QString& typed, int result, int expectedLimit) {
+    // Answers the go-to-line dialog by typing into its field key by key, as the field's
+    // own checks see them, then with a result.
+    void answerGotoLine(const QString& typed, int result, int openedOn) {
         dialogs().expect([=](QDialog& d) {
             auto& dialog = dynamic_cast<bookmarks::TGotoLineNoDlg&>(d);
             EXPECT_EQ(dialog.windowTitle(), "Goto Line Number");
-            EXPECT_EQ(dialog.SpinEdit1()->value(), 0) << "always opens at 0";
-            EXPECT_EQ(dialog.SpinEdit1()->maximum(), expectedLimit);
-            dialog.SpinEdit1()->findChild<QLineEdit*>()->setText(typed);
+            EXPECT_EQ(dialog.SpinEdit1()->value(), openedOn) << "opens on the caret's line";
+            QLineEdit* field = dialog.SpinEdit1()->findChild<QLineEdit*>();
+            field->selectAll();
+            if (typed.isEmpty()) {
+                QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+                QApplication::sendEvent(field, &del);
+            }
+            for (const QChar c : typed) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_0 + c.digitValue(), Qt::NoModifier, c);
+                QApplication::sendEvent(field, &key);
+            }
+            EXPECT_EQ(field->text(), typed);
             return result;
         });
     }
@@ -133,15 +143,15 @@ TEST_F(Bookmarks, GotoLine) {
         int expectedLine;  // 0: the caret stays on line 7
     };
     const Case cases[] = {
-        {"12", QDialog::Accepted, 12},
-        {"0", QDialog::Accepted, 1},
+        {"12", QDialog::Accepted, 12},  {"0", QDialog::Accepted, 1},
         {"500", QDialog::Accepted, 20},  // typed past the end: the last line
+        {"100", QDialog::Accepted, 20},  // three digits in a two-digit document
         {"3", QDialog::Rejected, 0},     // Cancel, Escape or the title bar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         memo->SelectRange(int(memo->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 6)) + 2, 1);
-        answerGotoLine(c.typed, c.result, 20);
+        answerGotoLine(c.typed, c.result, 7);
         action("GotoLineAction")->trigger();
         EXPECT_EQ(memo->CaretLine(), c.expectedLine ? c.expectedLine : 7);
         if (c.expectedLine) {
@@ -151,11 +161,11 @@ TEST_F(Bookmarks, GotoLine) {
     }
     EXPECT_EQ(dialogs().pendingCount(), 0u);
 
-    answerGotoLine("", QDialog::Accepted, 20);
+    answerGotoLine("", QDialog::Accepted, 7);
     expectMessage("Scrivlet Error", "'' is not a valid integer value");
     action("GotoLineAction")->trigger();
     EXPECT_EQ(memo->CaretLine(), 7) << "the caret does not move";
-    answerGotoLine("", QDialog::Rejected, 20);
+    answerGotoLine("", QDialog::Rejected, 7);
     action("GotoLineAction")->trigger();  // cancelled: nothing to complain about
 }
 

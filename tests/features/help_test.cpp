@@ -150,7 +150,7 @@ TEST(HelpHook, HelpFromAModalDialogStaysUsable) {
 
 TEST(HelpHook, EveryTopicTheDialogsUseHasItsPlace) {
     Help h;
-    for (const int topic : {400, 591, 592, 593}) {
+    for (const int topic : {400, 591, 592, 593, ui::kWorkspacesHelpTopic}) {
         ui::ShowHelp(topic);
         const QString anchor = QStringLiteral("topic%1").arg(topic);
         EXPECT_EQ(h.commands.HelpBrowser()->source().fragment(), anchor);

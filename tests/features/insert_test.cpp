@@ -148,6 +148,8 @@ TEST_F(Insert, CharacterMapShowsCodesAndInsertsSeveralCharacters) {
     EXPECT_EQ(insert::TCharacterMapForm::CharOf(0x80), "\u20ac");
     EXPECT_EQ(insert::TCharacterMapForm::CharOf(0x96), "\u2013");
     EXPECT_EQ(insert::TCharacterMapForm::CharOf(0xE9), "\u00e9");
+    EXPECT_EQ(insert::TCharacterMapForm::CharOf(9), "\t");
+    EXPECT_EQ(insert::TCharacterMapForm::DisplayOf(1), "\u2401") << "a control code's picture";
 
     newDocument("");
     dialogs().expect([](QDialog& d) {
@@ -156,6 +158,11 @@ TEST_F(Insert, CharacterMapShowsCodesAndInsertsSeveralCharacters) {
         EXPECT_EQ(form.StringGrid1->columnCount(), 32);
         EXPECT_EQ(form.StringGrid1->rowCount(), 8);
         EXPECT_EQ(form.StringGrid1->item(7, 31)->text(), "\u00ff");
+        EXPECT_EQ(form.StringGrid1->item(0, 0)->text(), "\u2400");
+        releaseOn(form.StringGrid1, 0, 0);
+        emit form.StringGrid1->cellDoubleClicked(0, 0);
+        EXPECT_EQ(form.Panel[0]->text(), "\u2400");
+        EXPECT_TRUE(form.Edit1->text().isEmpty()) << "code 0 inserts nothing";
         form.show();
         EXPECT_FALSE(form.SpeedButton1->isEnabled());
         releaseOn(form.StringGrid1, 2, 1);

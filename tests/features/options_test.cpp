@@ -3,6 +3,7 @@
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
+#include "documents/eSyntaxMemo.h"
 #include "features/options/BrowseFileTypeDlg.h"
 #include "features/options/OptionsCommands.h"
 #include "features/options/OptionsDialog.h"
@@ -15,11 +16,14 @@
 #include "ui/Help.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -149,6 +153,19 @@ TEST(OptionsDialog, CopiesTheSettingsInAndBackOnOk) {
     }
 }
 
+TEST(OptionsDialog, TheRightMarginColumnGoesToEveryDocumentAndTheSetting) {
+    Options o;
+    o.settings.RightMarginColumn = 72;
+    o.tabs.OpenDocument(QString());
+    o.tabs.OpenDocument(QString());
+    o.Show([](TFormOptions& form) {
+        EXPECT_EQ(form.RightMarginEdit->value(), 72);
+        form.RightMarginEdit->setValue(100);
+    });
+    EXPECT_EQ(o.settings.RightMarginColumn, 100);
+    for (documents::eSyntaxMemo* memo : o.tabs.Documents()) EXPECT_EQ(memo->RightMargin(), 100);
+}
+
 TEST(OptionsDialog, CancelCopiesNothingBack) {
     Options o;
     o.Show(
@@ -246,9 +263,15 @@ TEST(OptionsDialog, RestoreDefaultsThenCancelKeepsTheRestoredSettings) {
             EXPECT_EQ(form.cbDefFileType->currentText(), ".txt  (Text)");
             EXPECT_FALSE(form.cbAutoSave->isChecked());
             EXPECT_EQ(form.defaultFolder->text() + "/", platform::Paths::ProgramFolder());
+            EXPECT_EQ(form.lbFileAssocList->count(), int(filetypes::UsualAssociations().size()))
+                << "the page shows a new profile's association list";
             form.cbAutoSave->setChecked(true);  // discarded by Cancel
         },
         false);
+    filetypes::eTAssociations stored;
+    stored.LoadAssociations();
+    EXPECT_EQ(stored.Count(), int(filetypes::UsualAssociations().size()))
+        << "files open coloured after the restart";
     EXPECT_FALSE(o.settings.AutoSaveOn);
     EXPECT_EQ(RegistryHive::CurrentUser()
                   .Value("Software\\Tavrix\\Scrivlet", "defaultFileExt")
@@ -470,6 +493,56 @@ TEST(ShellRegistration, AddReplacesOnlyTheExactSameExtension) {
     EXPECT_EQ(stored.EditAsFor(".H"), ".txt  (Text)");
 }
 
+TEST(ShellRegistration, UntickingOneExtensionKeepsATypeThatAnotherTickedOneShares) {
+    Options o;
+    o.Show([](TFormOptions& form) {
+        add(form, ".cpp", "C++ source");
+        add(form, ".cc", "C++ source");
+    });
+    const QString type = options::MimeTypeOfExtension(".cc");
+    ASSERT_EQ(type, options::MimeTypeOfExtension(".cpp"));
+    const QString taken = type + "=scrivlet.desktop;";
+    ASSERT_TRUE(mimeApps().contains(taken)) << mimeApps().toStdString();
+
+    o.Show([](TFormOptions& form) { tick(form, ".cc", false); });
+    EXPECT_TRUE(mimeApps().contains(taken)) << ".cpp is still ticked: " << mimeApps().toStdString();
+    o.Show([](TFormOptions& form) { tick(form, ".cpp", false); });
+    EXPECT_FALSE(mimeApps().contains(taken)) << mimeApps().toStdString();
+}
+
+namespace {
+QStringList logged;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; }
+}  // namespace
+
+TEST(ShellRegistration, ADatabaseToolThatFailsIsLoggedInItsOwnWords) {
+    const QString bin = testsupport::home() + "bin";
+    QDir().mkpath(bin);
+    const QString tool = writeFile(bin + "/update-desktop-database",
+                                   "#!/bin/sh\necho 'The databases in [x] could not be updated.' "
+                                   ">&2\nexit 1\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+
+    options::desktop::NotifyAssociationsChanged();  // no applications folder yet: not run
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  "/applications");
+    options::desktop::NotifyAssociationsChanged();
+    QElapsedTimer waited;
+    waited.start();
+    while (logged.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    qInstallMessageHandler(before);
+    qputenv("PATH", path);
+    ASSERT_EQ(logged.size(), 1) << logged.join('|').toStdString();
+    EXPECT_EQ(logged.first(),
+              "update-desktop-database failed: The databases in [x] could not be updated.");
+}
+
 TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
     Options o;
     o.Show(
@@ -492,6 +565,13 @@ TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
             emit form.lbFileAssocList->itemClicked(item(form, ".abc"));
             EXPECT_EQ(form.Edit1->text(), ".abc");
             EXPECT_TRUE(item(form, ".abc")->isSelected());
+
+            // The arrow keys show each entry they reach, as a click does.
+            QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+            QApplication::sendEvent(form.lbFileAssocList, &up);
+            ASSERT_EQ(form.lbFileAssocList->currentItem(), item(form, ".aaa"));
+            EXPECT_EQ(form.Edit1->text(), ".aaa");
+            EXPECT_EQ(form.Edit2->text(), "First");
         },
         false);
 }

@@ -652,6 +652,22 @@ TEST(Thesaurus, LooksUpReplacesAndCapitalises) {
     }
 }
 
+TEST(Thesaurus, FindsInflectedWordsThroughTheirStems) {
+    spelling::TThesaurus thesaurus;
+    ASSERT_FALSE(thesaurus.Lookup("car").isEmpty());
+    struct Case {
+        const char* word;
+        const char* base;
+    };
+    for (const Case& c : {Case{"cars", "car"}, Case{"running", "run"}, Case{"Houses", "house"}}) {
+        SCOPED_TRACE(c.word);
+        const auto meanings = thesaurus.Lookup(c.word);
+        ASSERT_FALSE(meanings.isEmpty());
+        EXPECT_EQ(meanings.first().Definition, thesaurus.Lookup(c.base).first().Definition);
+    }
+    EXPECT_TRUE(thesaurus.Lookup("qzxv").isEmpty());
+}
+
 TEST(Thesaurus, ReplacementDropsNotesAndCapitalisesAfterAToZOnly) {
     EXPECT_EQ(spelling::TThesaurus::Replacement("glad (related term)", "Happy"), "Glad");
     EXPECT_EQ(spelling::TThesaurus::Replacement("glad", "happy"), "glad");

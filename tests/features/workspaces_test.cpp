@@ -11,6 +11,7 @@
 #include "features/workspaces/WorkSpaceView.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
+#include "ui/Help.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -140,6 +141,18 @@ TEST(Workspaces, ALastDocumentRemovedLeavesTheHeaderWithoutKeys) {
     EXPECT_EQ(w.ini(), "[New Workspace]\nEMPTY=EMPTY\n");
 }
 
+TEST(Workspaces, ANarrowPaneKeepsTheFileNameInSightAndTheTipHasThePath) {
+    Workspaces w;
+    const QString a = wsFile("a-document-with-a-long-name.txt");
+    w.view().SaveWorkSpace("Web", {a});
+    QTreeWidget* tree = w.commands.TreeView1();
+    QTreeWidgetItem* node = w.commands.View().Tree().FindNode(a);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->toolTip(0), a);
+    const QString shown = tree->fontMetrics().elidedText(a, tree->textElideMode(), 150);
+    EXPECT_TRUE(shown.endsWith("name.txt")) << shown.toStdString();
+}
+
 TEST(Workspaces, PopUpItemsFollowTheNodeLastPressed) {
     Workspaces w;
     const QString a = wsFile("a.txt");
@@ -212,6 +225,11 @@ TEST(Workspaces, OpenDialogListsNamesSortedAndOpensTheChosenOne) {
         auto& open = static_cast<workspaces::TSaveWSDlg&>(dialog);
         EXPECT_EQ(open.windowTitle(), "Open Workspace");
         EXPECT_EQ(open.OKBtn->text(), "Open");
+        int topic = -1;
+        const ui::HelpHook before = ui::SetHelpHook([&](int t) { topic = t; });
+        open.HelpBtn->click();
+        ui::SetHelpHook(before);
+        EXPECT_EQ(topic, ui::kWorkspacesHelpTopic) << "Help shows the workspaces page";
         EXPECT_FALSE(open.cbWorkSpace->isEditable());
         QStringList items;
         for (int i = 0; i < open.cbWorkSpace->count(); ++i) items << open.cbWorkSpace->itemText(i);

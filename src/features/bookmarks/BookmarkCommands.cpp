@@ -138,13 +138,14 @@ void TBookmarkCommands::DoGotoLineNumber() {
     if (!memo) return;
     TGotoLineNoDlg dialog(window_);
     dialog.Limit = memo->LineCount();
+    dialog.LineNo = memo->CaretLine();
     try {
         if (dialog.ShowModal() != QDialog::Accepted) return;
     } catch (const platform::Error& e) {
         ui::ShowError(e.message());
         return;
     }
-    memo->CaretToLine(dialog.LineNo);
+    memo->CaretToLine(qBound(1, dialog.LineNo, qMax(1, dialog.Limit)));
     memo->setFocus();
 }
 

@@ -1,5 +1,7 @@
 #include "features/bookmarks/GotoLineDlg.h"
 
+#include <limits>
+
 #include "platform/Error.h"
 #include "ui/Dialogs.h"
 
@@ -62,7 +64,9 @@ void TGotoLineNoDlg::done(int result) {
 }
 
 int TGotoLineNoDlg::ShowModal() {
-    spinEdit_->setRange(0, qMax(0, Limit));
+    // Any number may be typed: one past the last line goes to the last line, so a field
+    // that refused the third digit of "100" in a 33-line file would move the caret to 10.
+    spinEdit_->setRange(0, std::numeric_limits<int>::max());
     spinEdit_->setValue(LineNo);
     spinEdit_->selectAll();
     spinEdit_->setFocus();

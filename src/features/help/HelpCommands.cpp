@@ -45,6 +45,8 @@ QString TopicPage(int topic) {
     switch (topic) {
         case 400:
             return QStringLiteral("spelling.html#topic400");
+        case ui::kWorkspacesHelpTopic:
+            return QStringLiteral("organizer.html#topic410");
         case 591:
             return QStringLiteral("options.html#topic591");
         case 592:

@@ -45,7 +45,7 @@ const QStringList& DefaultTips() {
                        "Assignments feature to customize Scrivlet to work the way you want.  "
                        "See the Customize dialog under Scrivlet's View menu and Online help for "
                        "more info."),
-        QStringLiteral("Use CTL+ALT+F4 accelerator key combination to close all opened files."),
+        QStringLiteral("Use CTL+SHIFT+F4 accelerator key combination to close all opened files."),
         QStringLiteral("Use CTL+G acceletor key combination to quickly jump to a line number."),
     };
     return tips;

@@ -50,7 +50,7 @@ TCharacterMapForm::TCharacterMapForm(QWidget* parent)
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
-            auto* item = new QTableWidgetItem(CharOf(r * kColumns + c));
+            auto* item = new QTableWidgetItem(DisplayOf(r * kColumns + c));
             item->setTextAlignment(Qt::AlignCenter);
             StringGrid1->setItem(r, c, item);
         }
@@ -92,11 +92,19 @@ TCharacterMapForm::TCharacterMapForm(QWidget* parent)
 }
 
 QString TCharacterMapForm::CharOf(int code) {
+    if (code == 0) return {};  // a NUL typed by mistake would end the text for many programs
     const char byte = char(code);
     return editor::DecodeCp1252(QByteArrayView(&byte, 1));
 }
 
-QString TCharacterMapForm::InsCharacter() const { return Panel[0]->text(); }
+QString TCharacterMapForm::DisplayOf(int code) {
+    // Control codes have no glyph of their own: a blank or broken cell says nothing.
+    if (code < 0x20) return QChar(char16_t(0x2400 + code));
+    if (code == 0x7F) return QChar(char16_t(0x2421));
+    return CharOf(code);
+}
+
+QString TCharacterMapForm::InsCharacter() const { return chosen_; }
 
 void TCharacterMapForm::SetGridFont(const QFont& font) { StringGrid1->setFont(font); }
 
@@ -116,12 +124,13 @@ bool TCharacterMapForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TCharacterMapForm::Choose(int row, int column) {
     const int code = row * kColumns + column;
-    Panel[0]->setText(CharOf(code));
+    chosen_ = CharOf(code);
+    Panel[0]->setText(DisplayOf(code));
     Panel[1]->setText(QStringLiteral("Alt+0") + QString::number(code));
 }
 
 void TCharacterMapForm::InsertChar() {
-    if (!OnInsertCharClick) return;
+    if (!OnInsertCharClick || chosen_.isEmpty()) return;
     OnInsertCharClick();
     Edit1->setText(Edit1->text() + Panel[0]->text());
 }

@@ -21,12 +21,15 @@ public:
 
     explicit TCharacterMapForm(QWidget* parent = nullptr);
 
-    // The character chosen last (status panel 0).
+    // The character chosen last, as it is inserted (status panel 0 shows it as the grid
+    // does); empty for code 0, which inserts nothing.
     QString InsCharacter() const;
     std::function<void()> OnInsertCharClick;
     void SetGridFont(const QFont& font);
-    // The character of a code, as the grid shows it.
+    // The character a code stands for, as it is inserted.
     static QString CharOf(int code);
+    // The same as the grid shows it: control codes as their pictures (U+2400...).
+    static QString DisplayOf(int code);
 
     QLineEdit* Edit1;
     QPushButton* SpeedButton1;  // Insert
@@ -41,6 +44,8 @@ protected:
 private:
     void Choose(int row, int column);
     void InsertChar();
+
+    QString chosen_;
 };
 
 }  // namespace insert

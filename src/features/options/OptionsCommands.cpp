@@ -4,9 +4,11 @@
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
+#include "documents/eSyntaxMemo.h"
 #include "features/options/OptionsDialog.h"
 #include "features/options/ShellRegistration.h"
 #include "features/workspaces/WorkSpaces.h"
+#include "filetypes/Associations.h"
 #include "filetypes/FileAssoc.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
@@ -62,12 +64,15 @@ void TOptionsCommands::DoShowOptions() {
     dialog.setAutoBackup(settings_.AutoBackup);
     dialog.setVersions(settings_.BackupMax);
     dialog.setKeepUndos(settings_.pKeepUndos);
+    dialog.setRightMarginColumn(settings_.RightMarginColumn);
     dialog.OnClearHistory = [this] {
         documents::ClearHistory(*documents_.RecentFiles(), *documents_.RecentFolders());
     };
     dialog.OnRestoreDefaults = [this] {
         try {
             if (QWidget* window = Window()) settings::RestoreDefaults(settings_, *window);
+            // The settings key held the association list too: a new profile's list again.
+            filetypes::StoreUsualAssociations();
         } catch (const platform::Error& e) {
             ui::ShowError(e.message());
         }
@@ -93,6 +98,11 @@ void TOptionsCommands::DoShowOptions() {
     settings_.ExitWorkspace = dialog.saveWSName();
     settings_.AutoOpenWorkspace = dialog.AutoOpenWS();
     settings_.BackupMax = dialog.Versions();
+    if (dialog.rightMarginColumn() != settings_.RightMarginColumn) {
+        settings_.RightMarginColumn = dialog.rightMarginColumn();
+        for (documents::eSyntaxMemo* memo : documents_.Documents())
+            memo->SetRightMargin(settings_.RightMarginColumn);
+    }
     emit documents_.AutoSaveSettingsChanged();
     if (filetypes::FileTypeAssociations* types = documents_.FileTypes()) {
         try {

@@ -220,6 +220,15 @@ QWidget* TFormOptions::CreatePreferences() {
     files->addWidget(StaticText1, 1, 0);
     files->addWidget(defaultFolder, 1, 1);
     files->addWidget(buttonBrowse, 1, 2);
+    // The column of the right-margin line (View, Right Margin), for every document.
+    auto* marginLabel = new QLabel(QStringLiteral("Right margin at &column"));
+    RightMarginEdit = new QSpinBox;
+    name(RightMarginEdit, "RightMarginEdit");
+    RightMarginEdit->setRange(1, 999);
+    RightMarginEdit->setValue(80);
+    marginLabel->setBuddy(RightMarginEdit);
+    files->addWidget(marginLabel, 2, 0);
+    files->addWidget(RightMarginEdit, 2, 1, Qt::AlignLeft);
     files->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(page);
@@ -311,6 +320,10 @@ QWidget* TFormOptions::CreateAssociations() {
     });
     connect(lbFileAssocList, &QListWidget::currentRowChanged, this,
             &TFormOptions::DeleteAssociationActionUpdate);
+    // Moving through the list with the keys shows each entry, as a click does.
+    connect(lbFileAssocList, &QListWidget::currentItemChanged, this, [this] {
+        if (lbFileAssocList->hasFocus()) lbFileAssocListClick();
+    });
     connect(Edit1, &QLineEdit::textChanged, this, &TFormOptions::Edit1Change);
     connect(Edit2, &QLineEdit::textChanged, this, &TFormOptions::Edit2Change);
     connect(ComboBox1, &QComboBox::editTextChanged, this, &TFormOptions::ComboBox1Change);
@@ -459,6 +472,10 @@ bool TFormOptions::AutoSave() const { return cbAutoSave->isChecked(); }
 
 void TFormOptions::setAutoSave(bool on) { cbAutoSave->setChecked(on); }
 
+int TFormOptions::rightMarginColumn() const { return RightMarginEdit->value(); }
+
+void TFormOptions::setRightMarginColumn(int column) { RightMarginEdit->setValue(column); }
+
 int TFormOptions::AutoSaveInterval() const { return SpinEdit1->value(); }
 
 void TFormOptions::setAutoSaveInterval(int minutes) { SpinEdit1->setValue(qBound(1, minutes, 99)); }
@@ -560,6 +577,7 @@ void TFormOptions::bRestoreDefaultsClick() {
                     ui::ConfirmButtons::YesNo) != QMessageBox::Yes)
         return;
     if (OnRestoreDefaults) OnRestoreDefaults();
+    FillAssociationList();  // OK would store the page's list over the restored one
     bRestoreDefaults->setEnabled(false);
     setSaveWS(false);
     setStartOpt(0);

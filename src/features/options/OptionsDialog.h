@@ -60,6 +60,8 @@ public:
     void setVersions(int count);
     bool KeepUndos() const { return keepUndos_; }
     void setKeepUndos(bool on);
+    int rightMarginColumn() const;
+    void setRightMarginColumn(int column);
     bool AddToStartMenu() const;
     void setWorkSpaces(const QStringList& names);
     std::function<void()> OnClearHistory;
@@ -102,6 +104,7 @@ public:
     QCheckBox* cbNewDoc = nullptr;
     QComboBox* cbDefFileType = nullptr;
     QLineEdit* defaultFolder = nullptr;
+    QSpinBox* RightMarginEdit = nullptr;
     QPushButton* buttonBrowse = nullptr;
 
     QLineEdit* Edit1 = nullptr;

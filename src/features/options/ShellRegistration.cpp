@@ -383,25 +383,65 @@ void TakeExtension(const QString& ext, const QString& description) {
     TakeDefault(type);
 }
 
+// Whether another extension that stays Scrivlet's shares this MIME type (.cpp and .cc).
+static bool TypeStaysTaken(const QString& mimeType, const QString& releasedExt) {
+    eRegistry reg;
+    reg.SetRootKey(platform::RootKey::LocalMachine);
+    QStringList names;
+    if (reg.OpenKeyReadOnly(QStringLiteral("Software\\Classes"))) {
+        reg.GetKeyNames(names);
+        reg.CloseKey();
+    }
+    for (const QString& name : names) {
+        if (!name.startsWith(u'.') || name == releasedExt) continue;
+        if (MimeTypeOfExtension(name) != mimeType || !reg.OpenKeyReadOnly(kClasses + name))
+            continue;
+        const bool ours = reg.ReadString(QString()) == kDocumentType;
+        reg.CloseKey();
+        if (ours) return true;
+    }
+    return false;
+}
+
 void ReleaseExtension(const QString& ext) {
     const QString own = OwnMimeType(ext);
     const QString type = MimeTypeOfExtension(ext);
-    if (type != own) ReleaseDefault(type);
+    if (type != own && !TypeStaysTaken(type, ext)) ReleaseDefault(type);
     if (own.isEmpty() || !QFile::exists(OwnPackagePath(OwnSuffix(ext)))) return;
     ReleaseDefault(own);
     if (!QFile::remove(OwnPackagePath(OwnSuffix(ext))))
         qCWarning(lcFeatures) << "MIME type" << own << "not removed";
 }
 
+// Runs a desktop database tool in the background; what it prints goes to the log only
+// when it fails, with its own words, never onto the terminal the program was started from.
+static void RunDatabaseTool(const char* name, const QString& folder) {
+    const QString tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    if (tool.isEmpty() || !QFileInfo(folder).isDir()) return;
+    auto* process = new QProcess(QCoreApplication::instance());
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, name](int code, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit || code != 0)
+                qCWarning(lcFeatures).noquote()
+                    << name << "failed:"
+                    << QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+            process->deleteLater();
+        });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, name](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart) return;
+                         qCWarning(lcFeatures) << name << "could not be started";
+                         process->deleteLater();
+                     });
+    process->start(tool, {folder});
+}
+
 void NotifyAssociationsChanged() {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (!tool.isEmpty() && !QProcess::startDetached(tool, {ApplicationsFolder()}))
-        qCWarning(lcFeatures) << "update-desktop-database could not be started";
+    RunDatabaseTool("update-desktop-database", ApplicationsFolder());
     // Our own types live in the user's MIME folder: its database learns of them here.
-    const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-    if (!mimeTool.isEmpty() && QFileInfo::exists(MimePackagesFolder()) &&
-        !QProcess::startDetached(mimeTool, {MimeFolder()}))
-        qCWarning(lcFeatures) << "update-mime-database could not be started";
+    if (QFileInfo::exists(MimePackagesFolder()))
+        RunDatabaseTool("update-mime-database", MimeFolder());
 }
 
 bool WriteLauncher(const QString& path) {

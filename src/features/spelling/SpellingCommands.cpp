@@ -70,9 +70,9 @@ TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context, 
     actions.Place(SpellAction, ui::Place::EditMenu, 300, true);
     actions.Place(ThesaurusAction, ui::Place::EditMenu, 310);
     actions.Place(SpellOptionsAction, ui::Place::EditMenu, 320);
-    actions.Place(SpellAsYouTypeAction, ui::Place::ViewMenu, 40);
-    actions.Place(SpellAction, ui::Place::DocPopup, 300, true);
-    actions.Place(ThesaurusAction, ui::Place::DocPopup, 310);
+    actions.Place(SpellAsYouTypeAction, ui::Place::ViewMenu, 65);
+    actions.Place(SpellAction, ui::Place::DocPopup, 80, true);
+    actions.Place(ThesaurusAction, ui::Place::DocPopup, 90);
     connect(SpellAction, &QAction::triggered, this, &TSpellingCommands::DoSpellAction);
     connect(ThesaurusAction, &QAction::triggered, this, &TSpellingCommands::DoThesaurusAction);
     connect(SpellOptionsAction, &QAction::triggered, this, &TSpellingCommands::DoSpellOptions);

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <hunspell/hunspell.hxx>
 #include <mythes.hxx>
 
 namespace spelling {
@@ -47,8 +49,39 @@ bool TThesaurus::Load() {
 }
 
 QList<TThesaurus::Meaning> TThesaurus::Lookup(const QString& word) {
+    if (!Load() || word.isEmpty()) return {};
+    QList<Meaning> meanings = LookupExactly(word);
+    // The thesaurus lists base forms only: "cars" is found as "car".
+    for (const QString& stem : meanings.isEmpty() ? Stems(word) : QStringList()) {
+        if (stem.compare(word, Qt::CaseInsensitive) == 0) continue;
+        meanings = LookupExactly(stem);
+        if (!meanings.isEmpty()) break;
+    }
+    return meanings;
+}
+
+QStringList TThesaurus::Stems(const QString& word) {
+    if (!stemmerTried_) {
+        stemmerTried_ = true;
+        const QString aff = StemDictionary + QStringLiteral(".aff");
+        const QString dic = StemDictionary + QStringLiteral(".dic");
+        if (QFileInfo(aff).isFile() && QFileInfo(dic).isFile())
+            stemmer_ = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
+                                                  QFile::encodeName(dic).constData());
+        else
+            qCWarning(lcFeatures) << "thesaurus: no dictionary for word stems at" << StemDictionary;
+    }
+    if (!stemmer_) return {};
+    const bool utf8 = stemmer_->get_dict_encoding() == "UTF-8";
+    const QByteArray text = utf8 ? word.toLower().toUtf8() : word.toLower().toLatin1();
+    QStringList stems;
+    for (const std::string& stem : stemmer_->stem(text.toStdString()))
+        stems << (utf8 ? QString::fromStdString(stem) : QString::fromLatin1(stem));
+    return stems;
+}
+
+QList<TThesaurus::Meaning> TThesaurus::LookupExactly(const QString& word) {
     QList<Meaning> meanings;
-    if (!Load() || word.isEmpty()) return meanings;
     const QByteArray text = utf8_ ? word.toLower().toUtf8() : word.toLower().toLatin1();
     mentry* entries = nullptr;
     const int count = thesaurus_->Lookup(text.constData(), int(text.size()), &entries);

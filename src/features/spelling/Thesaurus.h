@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Hunspell;
 class MyThes;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,10 @@ public:
     static inline QStringList SystemFiles = {QStringLiteral("/usr/share/mythes/th_en_US_v2"),
                                              QStringLiteral("/usr/share/mythes/th_en_US_new")};
 
+    // The spelling dictionary whose stems ("cars" -> "car") are looked up when a word
+    // itself is not in the thesaurus, without ".aff"/".dic".
+    static inline QString StemDictionary = QStringLiteral("/usr/share/hunspell/en_US");
+
     explicit TThesaurus(QObject* parent = nullptr);
     ~TThesaurus() override;
 
@@ -54,8 +59,13 @@ public:
     static QString Replacement(const QString& synonym, const QString& lookedUp);
 
 private:
+    QList<Meaning> LookupExactly(const QString& word);
+    QStringList Stems(const QString& word);
+
     std::unique_ptr<MyThes> thesaurus_;
     bool utf8_ = true;
+    std::unique_ptr<Hunspell> stemmer_;
+    bool stemmerTried_ = false;
 };
 
 // The lookup dialog: meanings of the word, their synonyms, and the replacement.

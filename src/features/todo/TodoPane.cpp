@@ -54,7 +54,7 @@ TTodoPane::TTodoPane(const documents::TFeatureContext& context, QObject* parent)
     ToDoListAction =
         actions.Create("ToDoListAction", tr("Todo List"), QKeySequence(Qt::CTRL | Qt::Key_T));
     ToDoListAction->setCheckable(true);
-    actions.Place(ToDoListAction, ui::Place::ViewMenu, 40);
+    actions.Place(ToDoListAction, ui::Place::ViewMenu, 60);
     // The document's menu names it its own way; it is the same command.
     ViewTodoList1 = actions.Create("ViewTodoList1", tr("View Todo List"), {}, false);
     ViewTodoList1->setCheckable(true);

@@ -19,9 +19,9 @@ class TSettings;
 
 namespace todo {
 
-// The todo pane under the documents: it shows the current document's notes, newest at
-// the top, and writes every edit back into that document at once. Ctrl+T shows and
-// hides it; its context menu inserts and deletes notes.
+// The todo pane under the documents: it shows the current document's notes in the order
+// they were added (a new one goes to the bottom), and writes every edit back into that
+// document at once. Ctrl+T shows and hides it; its context menu inserts and deletes notes.
 class TTodoPane : public QObject {
     Q_OBJECT
 public:

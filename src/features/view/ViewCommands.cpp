@@ -44,7 +44,7 @@ TViewCommands::TViewCommands(const documents::TFeatureContext& context, QObject*
     actions.Place(RMarginAction, Place::ViewMenu, 20);
     actions.Place(WordWrapAction, Place::ViewMenu, 30);
     actions.Place(ViewOptionsAction, Place::ViewMenu, 100, true);
-    actions.Place(GutterAction, Place::ToolBar, 100, true, QStringLiteral("buttonGutter"));
+    actions.Place(GutterAction, Place::ToolBar, 100, false, QStringLiteral("buttonGutter"));
     actions.Place(RMarginAction, Place::ToolBar, 110, false, QStringLiteral("buttonRMargin"));
     actions.Place(WordWrapAction, Place::ToolBar, 120, false, QStringLiteral("buttonWordWrap"));
     actions.Place(ViewOptionsAction, Place::DocPopup, 100, true);

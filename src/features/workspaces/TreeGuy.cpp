@@ -78,6 +78,9 @@ void TWorkSpaceTree::dropEvent(QDropEvent* event) {
 
 TTreeGuy::TTreeGuy(TWorkSpaceTree* view, QObject* parent) : QObject(parent), view_(view) {
     if (!view_) return;
+    // A document node shows the whole path: in a narrow pane its end, the file's name,
+    // is what must stay in sight.
+    view_->setTextElideMode(Qt::ElideLeft);
     AddRoot();
     viewport_ = view_->viewport();
     viewport_->installEventFilter(this);
@@ -104,6 +107,7 @@ QTreeWidgetItem* TTreeGuy::AddDocumentNode(const QString& document,
                                            QTreeWidgetItem* workSpaceNode) {
     if (document == QLatin1String("EMPTY") || !workSpaceNode) return nullptr;
     auto* node = new TNode(workSpaceNode, QStringList{document});
+    node->setToolTip(0, document);
     node->setIcon(0, Icon(39));
     node->setFlags(node->flags() & ~Qt::ItemIsEditable);
     return node;

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "ui/Dialogs.h"
+#include "ui/Help.h"
 #include "ui/MessageBoxes.h"
 
 #include <QComboBox>
@@ -54,10 +55,7 @@ void TSaveWSDlg::OKBtnClick() {
     accept();
 }
 
-void TSaveWSDlg::HelpBtnClick() {
-    // The help pages come with the help subsystem; until then the click is only logged.
-    qCWarning(lcFeatures) << "no help available for" << windowTitle();
-}
+void TSaveWSDlg::HelpBtnClick() { ui::ShowHelp(ui::kWorkspacesHelpTopic); }
 
 TOpenWSDlg::TOpenWSDlg(QWidget* owner) : dialog_(new TSaveWSDlg(owner)) {
     dialog_->setObjectName(QStringLiteral("OpenWSDlg"));
