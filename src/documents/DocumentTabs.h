@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -36,6 +37,9 @@ struct TSaveResult {
     bool Saved() const { return status == Status::Saved; }
     static TSaveResult Failure(QString why) { return {Status::Failed, std::move(why)}; }
 };
+
+// What Save does with a document whose own file it is about to write over.
+enum class TOverwrite { Write, SaveAs, Cancel };
 
 // The open documents, in tab order, and the File commands: opening, creating,
 // activating, saving and closing documents, the recent lists and the open and save
@@ -110,6 +114,12 @@ public:
     static QString DefaultExtForFilter(int index);
     static int FilterIndexFor(const QString& name);
 
+    // Asked before Save writes a document over its own file (whether another program
+    // changed it meanwhile); without one Save writes.
+    void SetOverwriteCheck(std::function<TOverwrite(eSyntaxMemo*)> check) {
+        overwriteCheck_ = std::move(check);
+    }
+
     // The window that shows errors and status messages; none until one is attached.
     void SetWindow(IMainWindow* window) { window_ = window; }
 
@@ -166,6 +176,7 @@ private:
     filetypes::FileTypeAssociations* fileTypes_ = nullptr;
     quint16 untitledCounter_ = 0;
     TSaveResult lastSave_;
+    std::function<TOverwrite(eSyntaxMemo*)> overwriteCheck_;
 };
 
 }  // namespace documents
