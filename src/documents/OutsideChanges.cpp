@@ -36,6 +36,8 @@ TOverwrite AskBeforeOverwrite(const QString& text, const QString& writeCaption) 
                     QApplication::activeWindow());
     box.button(QMessageBox::Yes)->setText(writeCaption);
     box.button(QMessageBox::No)->setText(QStringLiteral("Save As..."));
+    // The pictures of Yes and No would say something else.
+    for (auto which : {QMessageBox::Yes, QMessageBox::No}) box.button(which)->setIcon(QIcon());
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (ui::Dialogs::instance().exec(box)) {
@@ -438,11 +440,11 @@ eSyntaxMemo* TOutsideChanges::Compare(eSyntaxMemo* memo) {
         ui::ShowError(QStringLiteral("The file on disk could not be opened"), memo->FileName);
         return nullptr;
     }
+    // Opened as it is (no explorer move to the private folder), and shown.
     QString why;
-    if (!documents_.OpenDocument(copy, &why)) {
-        if (!why.isEmpty()) ui::ShowError(why);
-        return nullptr;
-    }
+    const int index = documents_.OpenOrActivate(copy, &why);
+    if (!why.isEmpty()) ui::ShowError(why);
+    if (index == TDocumentTabs::kNotOpened || !why.isEmpty()) return nullptr;
     eSyntaxMemo* disk = documents_.CurrentMemo();
     disk->SetTitle(QStringLiteral("%1 (on disk)").arg(name));
     disk->ReadOnly = true;
