@@ -440,11 +440,10 @@ eSyntaxMemo* TOutsideChanges::Compare(eSyntaxMemo* memo) {
         ui::ShowError(QStringLiteral("The file on disk could not be opened"), memo->FileName);
         return nullptr;
     }
-    // Opened as it is (no explorer move to the private folder), and shown.
-    QString why;
-    const int index = documents_.OpenOrActivate(copy, &why);
-    if (!why.isEmpty()) ui::ShowError(why);
-    if (index == TDocumentTabs::kNotOpened || !why.isEmpty()) return nullptr;
+    // Opened as it is (the explorer stays where it is), and shown.
+    const TOpenResult opened = documents_.Open(copy);
+    if (opened.status == TOpenResult::Status::Failed) ui::ShowError(opened.reason);
+    if (!opened.Done()) return nullptr;
     eSyntaxMemo* disk = documents_.CurrentMemo();
     disk->SetTitle(QStringLiteral("%1 (on disk)").arg(name));
     disk->ReadOnly = true;

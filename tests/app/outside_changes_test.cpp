@@ -85,6 +85,9 @@ struct Window {
     TestApp app;
 };
 
+// Ctrl+S.
+void save(Window& w) { action(w.app.form, "FileSaveAction")->trigger(); }
+
 // Expects the save-time question and answers it.
 void expectOverwriteQuestion(const QString& text, const QString& writeCaption,
                              QMessageBox::StandardButton answer) {
@@ -136,7 +139,7 @@ TEST(OutsideChanges, AnUnmodifiedDocumentIsReloadedInPlaceAndTheReloadCanBeUndon
     EXPECT_TRUE(w.undoReload()->isHidden());
     EXPECT_EQ(readFile(a), "one\nTWO\n");
     // The user chose that text: Save writes it without a question.
-    w.documents().Save1Click();
+    save(w);
     EXPECT_EQ(readFile(a), "one\ntwo\nthree\nfour\nfive\n");
 }
 
@@ -202,11 +205,11 @@ TEST(OutsideChanges, AModifiedDocumentGetsTheBarAndSaveAsksBeforeOverwriting) {
     // Ctrl+S asks; Cancel leaves the file as the other program wrote it.
     const QString question = a + " changed on disk since it was opened; overwrite?";
     expectOverwriteQuestion(question, "Overwrite", QMessageBox::Cancel);
-    w.documents().Save1Click();
+    save(w);
     EXPECT_EQ(readFile(a), "theirs\nappended\n");
     EXPECT_TRUE(memo->Modified());
     expectOverwriteQuestion(question, "Overwrite", QMessageBox::Yes);
-    w.documents().Save1Click();
+    save(w);
     EXPECT_EQ(readFile(a), "mine theirs\n");
     EXPECT_FALSE(memo->Modified());
     EXPECT_FALSE(w.barShown());
@@ -250,7 +253,7 @@ TEST(OutsideChanges, TheBarsAnswersReloadAfterAQuestionOrKeepTheEdits) {
     w.button("KeepMineButton")->click();
     EXPECT_FALSE(w.barShown());
     EXPECT_TRUE(memo->Modified());
-    w.documents().Save1Click();
+    save(w);
     EXPECT_EQ(readFile(a), "xone\n");
 }
 
@@ -292,7 +295,7 @@ TEST(OutsideChanges, AChangeThatKeepsSizeAndTimeIsCaughtAtActivationAndAtSave) {
     memoA->InsertTextAtCaret("x");
     expectOverwriteQuestion(a + " changed on disk since it was opened; overwrite?", "Overwrite",
                             QMessageBox::Cancel);
-    w.documents().Save1Click();
+    save(w);
     EXPECT_EQ(readFile(a), "ZZZZ\n");
 }
 
@@ -314,7 +317,7 @@ TEST(OutsideChanges, ARemovedFileIsMarkedSavedAgainAfterAQuestionAndClosedWithou
     EXPECT_EQ(w.status(), "b.txt was removed or moved away by another program");
 
     // Close of an unmodified document whose file is gone asks nothing.
-    w.documents().Close1Click();
+    action(w.app.form, "FileCloseAction")->trigger();
     EXPECT_EQ(w.documents().Count(), 1);
 
     // A modified one is saved again at its path after a question.
@@ -323,7 +326,7 @@ TEST(OutsideChanges, ARemovedFileIsMarkedSavedAgainAfterAQuestionAndClosedWithou
     expectOverwriteQuestion(
         a + " is no longer on disk: another program removed or moved it. Save it there again?",
         "Save", QMessageBox::Yes);
-    w.documents().Save1Click();
+    save(w);
     EXPECT_EQ(readFile(a), "still kept\n");
     EXPECT_FALSE(memoA->FileGone);
     EXPECT_TRUE(tabs->tabIcon(0).isNull());
@@ -347,7 +350,7 @@ TEST(OutsideChanges, ReadOnlyAndWritableAgainFollowTheFile) {
     ASSERT_TRUE(waitUntil([&] { return !memo->ReadOnly; }));
     EXPECT_TRUE(w.app.form.pcMemo->tabIcon(0).isNull());
     EXPECT_TRUE(save->isEnabled());
-    w.documents().Save1Click();
+    save(w);
     EXPECT_EQ(readFile(a), "xtext\n");
 }
 
