@@ -337,19 +337,19 @@ TEST(OutsideChanges, ReadOnlyAndWritableAgainFollowTheFile) {
     const QString a = writeFile(home() + "a.txt", "text\n");
     Window w({a});
     documents::eSyntaxMemo* memo = w.memo();
-    QAction* save = action(w.app.form, "FileSaveAction");
+    QAction* saveAction = action(w.app.form, "FileSaveAction");
     memo->InsertTextAtCaret("x");
-    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(saveAction->isEnabled());
     shell("chmod a-w a.txt");
     ASSERT_TRUE(waitUntil([&] { return memo->ReadOnly; }));
     EXPECT_FALSE(w.app.form.pcMemo->tabIcon(0).isNull());
-    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(saveAction->isEnabled());
     // A change of permissions alone is no change of the text.
     EXPECT_FALSE(w.barShown());
     shell("chmod u+w a.txt");
     ASSERT_TRUE(waitUntil([&] { return !memo->ReadOnly; }));
     EXPECT_TRUE(w.app.form.pcMemo->tabIcon(0).isNull());
-    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(saveAction->isEnabled());
     save(w);
     EXPECT_EQ(readFile(a), "xtext\n");
 }
