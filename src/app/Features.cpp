@@ -1,6 +1,7 @@
 #include "app/Features.h"
 
 #include "features/bookmarks/BookmarkCommands.h"
+#include "features/changes/ChangeCommands.h"
 #include "features/dnd/DragDrop.h"
 #include "features/edit/EditCommands.h"
 #include "features/explorer/ExplorerPage.h"
@@ -36,6 +37,7 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new find::TFindCommands(context, owner);
     new bookmarks::TBookmarkCommands(context, owner);
     new scrapbook::TScrapbookCommands(context, owner);
+    new changes::TChangeCommands(context, owner);
 }
 
 }  // namespace app

@@ -196,6 +196,12 @@ void TForm1::LayOutRegistered() {
     fill(DocPopup, ui::Place::DocPopup);
     for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::BelowDocuments))
         if (item.widget) SplitterTodo->addWidget(item.widget);
+    auto* mainLayout = static_cast<QVBoxLayout*>(PanelMain->layout());
+    int above = mainLayout->indexOf(SplitterTodo);
+    for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::AboveDocuments))
+        if (item.widget) mainLayout->insertWidget(above++, item.widget);
+    for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::StatusBar))
+        if (item.widget) StatusBar1->addPermanentWidget(item.widget);
     // The organizer pane starts on the left; its subsystem moves it from there.
     for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::SidePane)) {
         if (!item.widget) continue;

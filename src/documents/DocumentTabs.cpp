@@ -345,6 +345,14 @@ void TDocumentTabs::AddToRecentLists(const QString& name) {
 TSaveResult TDocumentTabs::Save(eSyntaxMemo* memo) {
     if (!memo) return TSaveResult::Failure(QStringLiteral("No document to save"));
     if (memo->FileName.isEmpty()) return SaveAs(memo);
+    switch (overwriteCheck_ ? overwriteCheck_(memo) : TOverwrite::Write) {
+        case TOverwrite::Write:
+            break;
+        case TOverwrite::SaveAs:
+            return SaveAs(memo);
+        case TOverwrite::Cancel:
+            return {TSaveResult::Status::Cancelled, {}};
+    }
     emit Saving(memo);
     const TSaveResult result = Write(memo, memo->FileName);
     // The document goes first: notes that cannot be written never keep it unsaved.

@@ -34,6 +34,9 @@ struct TSaveResult {
     static TSaveResult Failure(QString why) { return {Status::Failed, std::move(why)}; }
 };
 
+// What Save does with a document whose own file it is about to write over.
+enum class TOverwrite { Write, SaveAs, Cancel };
+
 // What one open came to.
 struct TOpenResult {
     enum class Status {
@@ -114,6 +117,12 @@ public:
     // In the status bar: why a big file came up without word wrap or colouring.
     void SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo);
 
+    // Asked before Save writes a document over its own file (whether another program
+    // changed it meanwhile); without one Save writes.
+    void SetOverwriteCheck(std::function<TOverwrite(eSyntaxMemo*)> check) {
+        overwriteCheck_ = std::move(check);
+    }
+
     // The window that shows errors and status messages; none until one is attached.
     void SetWindow(IMainWindow* window) { window_ = window; }
 
@@ -169,6 +178,7 @@ private:
     TSaveAsPrompt saveAsPrompt_;
     filetypes::FileTypeAssociations* fileTypes_ = nullptr;
     quint16 untitledCounter_ = 0;
+    std::function<TOverwrite(eSyntaxMemo*)> overwriteCheck_;
 };
 
 }  // namespace documents

@@ -18,7 +18,8 @@ QString MiB(qint64 bytes) {
 
 }  // namespace
 
-TFileFit CheckFileFits(const QString& fileName, ui::TProgress& progress, QString* reason) {
+TFileFit CheckFileFits(const QString& fileName, ui::TProgress& progress, QString* reason,
+                       bool mayAsk) {
     using editor::TSyntaxMemo;
     const QFileInfo info(fileName);
     if (!info.isFile()) throw platform::EFOpenError::ForFile(fileName);
@@ -46,6 +47,7 @@ TFileFit CheckFileFits(const QString& fileName, ui::TProgress& progress, QString
         return TFileFit::Refused;
     }
     if (scan.longestLine <= TSyntaxMemo::SlowLineLength) return TFileFit::Open;
+    if (!mayAsk) return TFileFit::NotOpened;
     const auto answer = ui::Confirm(
         QStringLiteral("File '%1' has a line of %2 MiB. Lines over %3 MiB make the window "
                        "slow to respond each time they are shown or edited.\n\n"

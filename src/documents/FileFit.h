@@ -22,7 +22,9 @@ enum class TFileFit {
 
 // Looks at the file's size and, where it could matter, its longest line (one streaming
 // pass, reported through the progress), and asks before opening lines long enough to
-// stall the window. Throws platform::EFOpenError.
-TFileFit CheckFileFits(const QString& fileName, ui::TProgress& progress, QString* reason);
+// stall the window (unless it may not ask: then such a file is NotOpened). Throws
+// platform::EFOpenError.
+TFileFit CheckFileFits(const QString& fileName, ui::TProgress& progress, QString* reason,
+                       bool mayAsk = true);
 
 }  // namespace documents

@@ -9,6 +9,8 @@
 namespace documents {
 namespace {
 
+constexpr int kFileGonePicture = 50;
+
 // Sets a flag for one scope, also when it is left early.
 class Following {
 public:
@@ -56,7 +58,9 @@ void TTabStrip::ShowCaption(eSyntaxMemo* memo) {
     QString caption = memo->Title();
     caption.replace('&', QLatin1String("&&"));
     tabs_.setTabText(index, caption);
-    tabs_.setTabIcon(index, memo->ReadOnly ? ui::Picture(33) : QIcon());
+    tabs_.setTabIcon(index, memo->FileGone   ? ui::Picture(kFileGonePicture)
+                            : memo->ReadOnly ? ui::Picture(33)
+                                             : QIcon());
 }
 
 void TTabStrip::ShowCurrent(eSyntaxMemo* memo) {

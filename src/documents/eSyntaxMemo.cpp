@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <sys/stat.h>
 #include <cmath>
@@ -173,12 +174,15 @@ QStringList eSyntaxMemo::WriteStores() {
 // ---- files ------------------------------------------------------------------
 
 void eSyntaxMemo::LoadDocument(const QString& fileName, ui::TProgress* progress, bool plain) {
+    TDiskStamp stamp = TDiskStamp::Of(fileName);
     LoadFromFile(fileName, progress, plain);
+    DiskStamp = std::move(stamp);
 }
 
 void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool makeRevertCopy) {
     const QString target = fileName.isEmpty() ? Title() : fileName;
     if (target.isEmpty()) throw platform::Error(QStringLiteral("No Filename Specified"));
+    const QScopedValueRollback saving(saving_, true);
     ReadOnly = false;
     // The revert copy holds the text of this save: the saved file itself under a second
     // name, so that the text is written once. It is written on its own where the file
@@ -199,6 +203,8 @@ void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool mak
         throw;
     }
     StoreRevertCopy(revertCopy, target);
+    // Taken after the revert copy, whose link to the file moves the file's change time.
+    DiskStamp = TDiskStamp::Of(target);
 }
 
 void eSyntaxMemo::MakeRevertCopy(const QString& fileName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DiskStamp.h"
 #include "editor/TSyntaxMemo.h"
 
 #include <QList>
@@ -40,6 +41,13 @@ public:
     // was untitled). Save As proposes it.
     QString RecoveredFrom;
     bool ReadOnly = false;
+    // What the document last loaded or saved of its file (a load notes the file as it was
+    // before reading it, so a change made meanwhile is seen).
+    TDiskStamp DiskStamp;
+    // Its file was removed or moved away by another program.
+    bool FileGone = false;
+    // While its own save runs: what happens to its file meanwhile is the save's doing.
+    bool Saving() const { return saving_; }
 
     const QString& BackupFile() const { return backupFile_; }
     const QString& AutoSavePath() const { return autoSavePath_; }
@@ -129,6 +137,7 @@ private:
     FileStamp backupStamp_;
     FileStamp autoSaveStamp_;
     std::unique_ptr<QList<ToDoListItem>> todoList_;
+    bool saving_ = false;
 };
 
 }  // namespace documents

@@ -21,6 +21,8 @@ enum class Place {
     TabsPopup,
     DocPopup,
     BelowDocuments,  // a pane under the documents (widgets only)
+    AboveDocuments,  // a bar between the file-name strip and the documents (widgets only)
+    StatusBar,       // at the right end of the status bar (widgets only)
     SidePane,        // the pane beside the documents (one widget)
     // A page of the organizer pane (widgets only): its tab shows the widget's window icon,
     // with its window title as the tip.

@@ -43,6 +43,7 @@ constexpr IndexedPicture kPictures[] = {
     {39, "workspace-document"},
     {41, "scrapbook-tab"},
     {42, "file-explorer"},
+    {50, "file-gone"},  // a document whose file was removed or moved away
 };
 
 struct NamedPicture {

@@ -76,7 +76,7 @@ const char* const kPicturedActions[] = {"FileNewAction",
                                         "About1"};
 
 TEST(Pictures, EveryNamedIndexHasAPicture) {
-    for (int index : {7, 8, 9, 10, 16, 22, 25, 26, 27, 33, 35, 36, 37, 38, 39, 41, 42}) {
+    for (int index : {7, 8, 9, 10, 16, 22, 25, 26, 27, 33, 35, 36, 37, 38, 39, 41, 42, 50}) {
         SCOPED_TRACE(index);
         EXPECT_TRUE(Renders(ui::Picture(index), 16));
         EXPECT_TRUE(Renders(ui::Picture(index), 32));
