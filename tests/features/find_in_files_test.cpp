@@ -157,7 +157,7 @@ TEST_F(FindInFiles, ReplaceShowsEveryChangeThenWritesFilesAndOpenDocuments) {
 
 TEST_F(FindInFiles, OpenDocumentsAndStop) {
     ASSERT_TRUE(tabs.OpenDocument(root + "/notes.txt"));
-    tabs.New1Click();
+    tabs.NewDocument();
     tabs.CurrentMemo()->setText("alpha beta\nalpha");
     find::TFindInFilesDialog& d = *files().Dialog();
     d.OpenDocumentsButton()->setChecked(true);

@@ -417,12 +417,12 @@ void TFindInFiles::OpenHit(int row) {
     if (memo) {
         documents_.ActivateDocument(documents_.IndexOf(memo));
     } else {
-        QString why;
-        const int opened = documents_.OpenOrActivate(hit.file, &why);
-        if (opened == documents::TDocumentTabs::kNotOpened) return;
+        const documents::TOpenResult result = documents_.Open(hit.file);
+        if (result.status == documents::TOpenResult::Status::Declined) return;
         memo = documents_.CurrentMemo();
-        if (!why.isEmpty() || !memo) {
-            window_.ShowError(why.isEmpty() ? tr("Cannot open %1").arg(hit.file) : why);
+        if (!result.Done() || !memo) {
+            window_.ShowError(result.reason.isEmpty() ? tr("Cannot open %1").arg(hit.file)
+                                                      : result.reason);
             return;
         }
     }
