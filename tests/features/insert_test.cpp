@@ -226,7 +226,7 @@ TEST_F(Insert, PasteNewAndNewNeverTakeTheNameOfAFileOnDisk) {
     QApplication::clipboard()->setText("pasted");
     action("PasteNewAction")->trigger();
     action("PasteNewAction")->trigger();
-    tabs.New1Click();
+    tabs.NewDocument();
     QStringList titles;
     for (const eSyntaxMemo* memo : tabs.Documents()) titles << memo->Title();
     EXPECT_EQ(titles, QStringList({"~untitled1.txt", "~untitled3.txt", "~untitled4.txt"}));

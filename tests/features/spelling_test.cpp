@@ -701,7 +701,7 @@ TEST_P(Prose, ChecksTheProseOfEachKindAndFlagsItsMisspellings) {
     settings::TSettings settings;
     documents::TDocumentTabs tabs(&window, &settings);
     spelling::TLiveSpelling live(checker, tabs, [] { return true; });
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* doc = tabs.CurrentMemo();
     doc->setText(c.text);
     doc->SetHighlighter(lexer.get());
@@ -764,7 +764,7 @@ TEST_F(Commands, UnderlinesAsYouTypeAndOffersTheWordsOnARightClick) {
     QScopedValueRollback pause(spelling::TLiveSpelling::PauseMs, 20);
     QScopedValueRollback piece(spelling::TLiveSpelling::ChunkBytes, 64L);
     spelling::TLiveSpelling& live = commands->LiveSpelling();
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText(QString("A fine line of text.\n").repeated(40) + "and a qzxv here\n");
     live.CheckNow(*memo);
@@ -819,7 +819,7 @@ TEST_F(Commands, UnderlinesAsYouTypeAndOffersTheWordsOnARightClick) {
 // In code only comments and strings are checked, by the Spelling command as well: it stops
 // at "retuns" in the comment only, with "returns" ready, and Enter takes it.
 TEST_F(Commands, InCodeTheCheckStopsInCommentsOnlyAndEnterTakesTheFirstSuggestion) {
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("// retuns the total\nint retuns(int valu) { return valu; }\n");
     const std::unique_ptr<QsciLexer> lexer = filetypes::CreateLexer(filetypes::skCpp);
@@ -851,7 +851,7 @@ TEST_F(Commands, InCodeTheCheckStopsInCommentsOnlyAndEnterTakesTheFirstSuggestio
 // Change with the word as it stands is Ignore; Change All holds for its own check only,
 // an auto-correction for every later one.
 TEST_F(Commands, ChangeAllHoldsForItsCheckAndAnUnchangedWordIsIgnored) {
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("qwv zork qwv zork");
     dialogs().expect([&](QDialog& d) {
@@ -871,7 +871,7 @@ TEST_F(Commands, ChangeAllHoldsForItsCheckAndAnUnchangedWordIsIgnored) {
     commands->DoSpellAction();
     EXPECT_EQ(textOf(*memo), "qwv fork fox fork");
 
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* other = tabs.CurrentMemo();
     other->setText("zork qwv");
     QStringList seen;
