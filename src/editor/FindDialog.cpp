@@ -12,6 +12,17 @@
 
 namespace editor {
 
+bool ShowPatternError(QLabel* label, const QString& text, const TSearchOptions& options) {
+    QString why;
+    if (options.regex && !text.isEmpty()) {
+        const TTextMatcher matcher(text, options);
+        if (!matcher.IsValid()) why = matcher.Error();
+    }
+    label->setText(why);
+    label->setVisible(!why.isEmpty());
+    return why.isEmpty() && !text.isEmpty();
+}
+
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Find"));
     setModal(false);
@@ -19,8 +30,13 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     text_ = new QLineEdit(this);
     auto* label = new QLabel(tr("Fi&nd what:"), this);
     label->setBuddy(text_);
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("PatternError"));
+    error_->setStyleSheet(QStringLiteral("color: #c00000"));
+    error_->hide();
     matchCase_ = new QCheckBox(tr("Match &case"), this);
     wholeWord_ = new QCheckBox(tr("Match &whole word only"), this);
+    regex_ = new QCheckBox(tr("Regular e&xpression"), this);
 
     auto* direction = new QGroupBox(tr("Direction"), this);
     up_ = new QRadioButton(tr("&Up"), direction);
@@ -38,18 +54,23 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(label, 0, 0);
     grid->addWidget(text_, 0, 1, 1, 2);
     grid->addWidget(findNext_, 0, 3);
-    grid->addWidget(matchCase_, 1, 0, 1, 2);
-    grid->addWidget(direction, 1, 2, 2, 1);
-    grid->addWidget(cancel, 1, 3);
-    grid->addWidget(wholeWord_, 2, 0, 1, 2);
+    grid->addWidget(error_, 1, 1, 1, 2);
+    grid->addWidget(matchCase_, 2, 0, 1, 2);
+    grid->addWidget(direction, 2, 2, 3, 1);
+    grid->addWidget(cancel, 2, 3);
+    grid->addWidget(wholeWord_, 3, 0, 1, 2);
+    grid->addWidget(regex_, 4, 0, 1, 2);
 
-    connect(text_, &QLineEdit::textChanged, this,
-            [this](const QString& t) { findNext_->setEnabled(!t.isEmpty()); });
-    connect(findNext_, &QPushButton::clicked, this, [this] {
-        emit FindNext(text_->text(), matchCase_->isChecked(), wholeWord_->isChecked(),
-                      down_->isChecked());
-    });
+    connect(text_, &QLineEdit::textChanged, this, &TFindDialog::Check);
+    for (QCheckBox* box : {matchCase_, wholeWord_, regex_})
+        connect(box, &QCheckBox::toggled, this, &TFindDialog::Check);
+    connect(findNext_, &QPushButton::clicked, this,
+            [this] { emit FindNext(text_->text(), Options(), down_->isChecked()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void TFindDialog::Check() {
+    findNext_->setEnabled(ShowPatternError(error_, text_->text(), Options()));
 }
 
 void TFindDialog::SetFindText(const QString& text) {
@@ -59,5 +80,9 @@ void TFindDialog::SetFindText(const QString& text) {
 }
 
 QString TFindDialog::FindText() const { return text_->text(); }
+
+TSearchOptions TFindDialog::Options() const {
+    return {matchCase_->isChecked(), wholeWord_->isChecked(), regex_->isChecked()};
+}
 
 }  // namespace editor

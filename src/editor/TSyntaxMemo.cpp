@@ -808,9 +808,9 @@ void TSyntaxMemo::ClearLineMarks(int line) {
 
 // ---- search and caret -------------------------------------------------------
 
-void TSyntaxMemo::SetSearchFlags(bool matchCase, bool wholeWord) {
-    Send(SCI_SETSEARCHFLAGS,
-         (matchCase ? SCFIND_MATCHCASE : 0) | (wholeWord ? SCFIND_WHOLEWORD : 0));
+const char* TSyntaxMemo::CharacterPointer() const {
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return text ? text : "";
 }
 
 bool TSyntaxMemo::SearchSilent(const QString& text, bool matchCase, bool wholeWord,
@@ -819,78 +819,84 @@ bool TSyntaxMemo::SearchSilent(const QString& text, bool matchCase, bool wholeWo
                        matchStart, nullptr);
 }
 
-bool TSyntaxMemo::SearchRange(const QString& text, bool matchCase, bool wholeWord, int from, int to,
-                              int* matchStart, int* matchEnd) {
+bool TSyntaxMemo::SearchRange(const QString& text, const TSearchOptions& options, int from, int to,
+                              int* matchStart, int* matchEnd, bool notEmptyAtFrom) {
     lastSearchText_ = text;
-    if (text.isEmpty()) return false;
-    const QByteArray needle = Encode(text);
-    SetSearchFlags(matchCase, wholeWord);
-    Send(SCI_SETTARGETRANGE, from, to);
-    const long pos =
-        SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
-    if (pos < 0) return false;
-    if (matchStart) *matchStart = int(pos);
-    if (matchEnd) *matchEnd = int(Send(SCI_GETTARGETEND));
+    lastSearchOptions_ = options;
+    emit Searched();
+    const auto matcher = TTextMatcher::Cached(text, options, IsUtf8());
+    if (!matcher->IsValid()) return false;
+    const std::size_t length = std::size_t(Send(SCI_GETLENGTH));
+    const char* subject = CharacterPointer();
+    TMatch match;
+    if (to < from) {
+        if (!matcher->FindLast(subject, length, std::size_t(qMax(0, to)), std::size_t(from),
+                               &match))
+            return false;
+    } else if (!matcher->Find(subject, length, std::size_t(from), &match, notEmptyAtFrom) ||
+               match.end > std::size_t(to)) {
+        return false;
+    }
+    if (matchStart) *matchStart = int(match.start);
+    if (matchEnd) *matchEnd = int(match.end);
     return true;
 }
 
-int TSyntaxMemo::ReplaceAll(const QString& text, const QString& replacement, bool matchCase,
-                            bool wholeWord, int from, bool backwards) {
+int TSyntaxMemo::ReplaceAll(const QString& text, const QString& replacement,
+                            const TSearchOptions& options, int from, int to) {
     lastSearchText_ = text;
-    if (text.isEmpty()) return 0;
-    const QByteArray needle = Encode(text);
+    lastSearchOptions_ = options;
+    emit Searched();
+    const auto matcher = TTextMatcher::Cached(text, options, IsUtf8());
+    if (!matcher->IsValid()) return 0;
     const QByteArray with = Encode(replacement);
-    SetSearchFlags(matchCase, wholeWord);
-    // The control finds the matches; the new text between the first and the last is built
-    // here in one pass and put in as one change. A change per match costs the control time
-    // in proportion to the whole text, each time.
-    std::vector<std::pair<long, long>> matches;
-    long pos = from;
-    const long length = Send(SCI_GETLENGTH);
-    ui::TProgress progress(QStringLiteral("Replacing"), backwards ? from : length - from);
-    for (;;) {
-        progress.Step(backwards ? from - pos : pos - from);
-        Send(SCI_SETTARGETRANGE, pos, backwards ? 0 : length);
-        const long at =
-            SendScintilla(SCI_SEARCHINTARGET, uintptr_t(needle.size()), needle.constData());
-        if (at < 0) break;
-        const long end = Send(SCI_GETTARGETEND);
-        if (end <= at) break;
-        matches.emplace_back(at, end);
-        pos = backwards ? at : end;
+    const QByteArray lineBreak = LineBreak();
+    // The matches are found here and the new text between the first and the last is built
+    // in one pass and put in as one change. A change per match costs the control time in
+    // proportion to the whole text, each time.
+    struct TPiece {
+        long at;
+        long end;
+        long shift;  // how far what follows this match moves
+        long replacedLength;
+    };
+    std::vector<TPiece> matches;
+    QByteArray replaced;
+    const char* old = CharacterPointer();
+    {
+        ui::TProgress progress(QStringLiteral("Replacing"), to - from);
+        long copied = from;
+        long shift = 0;
+        matcher->ForEach(old, std::size_t(to), std::size_t(from), [&](const TMatch& m) {
+            progress.Step(long(m.start) - from);
+            const long at = long(m.start);
+            const long end = long(m.end);
+            if (matches.empty()) copied = at;
+            replaced.append(old + copied, at - copied);
+            const QByteArray piece = matcher->Expand(with, old, m, lineBreak);
+            replaced.append(piece);
+            shift += qsizetype(piece.size()) - (end - at);
+            matches.push_back({at, end, shift, long(piece.size())});
+            copied = end;
+            return true;
+        });
     }
     if (matches.empty()) {
         Send(SCI_SETEMPTYSELECTION, CaretPosition());
         NotifyState();
         return 0;
     }
-    if (backwards) std::reverse(matches.begin(), matches.end());
-    const long first = matches.front().first;
-    const long last = matches.back().second;
-    const char* old =
-        static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) + first;
-    QByteArray replaced;
-    qsizetype matched = 0;
-    for (const auto& [at, end] : matches) matched += end - at;
-    replaced.reserve((last - first) - matched + qsizetype(matches.size()) * with.size());
-    long copied = first;
-    for (const auto& [at, end] : matches) {
-        replaced.append(old + (copied - first), at - copied).append(with);
-        copied = end;
-    }
+    const long first = matches.front().at;
+    const long last = matches.back().end;
     // Where a place in the old text stands afterwards; inside a match, after its
     // replacement.
     auto moved = [&](long p) {
-        const auto after =
-            std::upper_bound(matches.begin(), matches.end(), p,
-                             [](long q, const std::pair<long, long>& m) { return q < m.second; });
-        const long count = long(after - matches.begin());
-        long shifted = p;
-        for (auto m = matches.begin(); m != after; ++m) shifted -= m->second - m->first;
-        shifted += count * with.size();
-        if (after != matches.end() && p > after->first)
-            shifted = after->first + (shifted - p) + with.size();
-        return shifted;
+        const auto after = std::upper_bound(matches.begin(), matches.end(), p,
+                                            [](long q, const TPiece& m) { return q < m.end; });
+        const long before = after == matches.begin() ? 0 : std::prev(after)->shift;
+        if (after != matches.end() && p > after->at)
+            return after->at + before + after->replacedLength;
+        return p + before;
     };
     const long caret = moved(CaretPosition());
     // The change would gather the bookmarks in its range on its first line.
@@ -917,14 +923,14 @@ void TSyntaxMemo::ShowFindDialog(const QString& text) {
     if (!findDialog_) {
         findDialog_ = new TFindDialog(this);
         connect(findDialog_, &TFindDialog::FindNext, this,
-                [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
+                [this](const QString& what, const TSearchOptions& options, bool down) {
                     int start = 0;
                     int end = 0;
-                    const bool found = down
-                                           ? SearchRange(what, matchCase, wholeWord, SelectionEnd(),
-                                                         int(Send(SCI_GETLENGTH)), &start, &end)
-                                           : SearchRange(what, matchCase, wholeWord,
-                                                         SelectionStart(), 0, &start, &end);
+                    // An empty match where the caret stands is the one found last.
+                    const bool found =
+                        down ? SearchRange(what, options, SelectionEnd(), int(Send(SCI_GETLENGTH)),
+                                           &start, &end, true)
+                             : SearchRange(what, options, SelectionStart(), 0, &start, &end);
                     if (!found) {
                         emit SearchFailed(down);
                         return;

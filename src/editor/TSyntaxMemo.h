@@ -2,6 +2,7 @@
 
 #include "editor/CodeStore.h"
 #include "editor/SyntaxMemoParser.h"
+#include "editor/TextMatcher.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
@@ -153,19 +154,27 @@ public:
     // Searches from `from` towards `to` (backwards when to < from: the match nearest to
     // `from` that ends at or before it); moves nothing. Stores the text as LastSearchText
     // and gives the match's byte range, which may differ in length from the text when case
-    // folds.
+    // folds. An empty match at `from` is passed over when notEmptyAtFrom.
+    bool SearchRange(const QString& text, const TSearchOptions& options, int from, int to,
+                     int* matchStart, int* matchEnd, bool notEmptyAtFrom = false);
     bool SearchRange(const QString& text, bool matchCase, bool wholeWord, int from, int to,
-                     int* matchStart, int* matchEnd);
-    // Replaces every match from `from` to the end (or back to the start), each search
-    // going on after the text put in, as one undo step. The caret keeps its place in the
-    // text and the selection is dropped. Returns how many were replaced.
-    int ReplaceAll(const QString& text, const QString& replacement, bool matchCase, bool wholeWord,
-                   int from, bool backwards);
+                     int* matchStart, int* matchEnd) {
+        return SearchRange(text, {matchCase, wholeWord, false}, from, to, matchStart, matchEnd);
+    }
+    // Replaces every match between `from` and `to` as one undo step (a pattern's groups
+    // and escapes expanded). The caret keeps its place in the text and the selection is
+    // dropped; bookmarks stay on their lines. Returns how many were replaced.
+    int ReplaceAll(const QString& text, const QString& replacement, const TSearchOptions& options,
+                   int from, int to);
+    // The text as the control holds it (UTF-8, or single bytes in an 8-bit document),
+    // valid until the next change.
+    const char* CharacterPointer() const;
     // Opens this document's own modeless Find dialog preset with the text.
     void ShowFindDialog(const QString& text);
     TFindDialog* FindDialog() const;
     const QString& LastSearchText() const { return lastSearchText_; }
     void SetLastSearchText(const QString& text) { lastSearchText_ = text; }
+    const TSearchOptions& LastSearchOptions() const { return lastSearchOptions_; }
 
     // Caret moves; each leaves an empty selection.
     void CaretCharRight();
@@ -224,6 +233,8 @@ signals:
     // Just before each insertion or deletion, whoever makes it: for caches of the text.
     void TextChanging();
     void SearchFailed(bool down);  // the search went down, or up, to the text's end
+    // A search or Replace All ran, with LastSearchText and LastSearchOptions.
+    void Searched();
     void GutterClicked(int line);  // 1-based
     void FilesDropped(const QStringList& fileNames);
 
@@ -252,7 +263,6 @@ private:
     void FlushTextChange();
     void AnnounceCaret();
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
-    void SetSearchFlags(bool matchCase, bool wholeWord);
     void ApplyOptions();
     void ApplyDocumentSettings();
     void ApplyLongLineView();
@@ -268,6 +278,7 @@ private:
 
     QString title_;
     QString lastSearchText_;
+    TSearchOptions lastSearchOptions_;
     TSyntaxMemoOptions options_;
     int rightMargin_ = 80;
     bool bom_ = false;

@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/FindDialog.h"
+#include "editor/TextMatcher.h"
 #include "platform/Error.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -78,7 +79,7 @@ TEST_F(Memo, FailedSearchSaysWhichEndIsReached) {
     for (const bool down : {true, false}) {
         expectMessage("Information", down ? "Scrivlet has reached the end of the document.  "
                                           : "Scrivlet has reached the start of the document.  ");
-        emit dialog->FindNext("three", false, false, down);
+        emit dialog->FindNext("three", editor::TSearchOptions{}, down);
     }
 }
 

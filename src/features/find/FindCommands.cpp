@@ -4,6 +4,8 @@
 #include "documents/FeatureContext.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/find/FindInFiles.h"
+#include "features/find/MatchMarks.h"
 #include "features/find/ReplaceDialog.h"
 #include "ui/ActionRegistry.h"
 #include "ui/MessageBoxes.h"
@@ -35,21 +37,14 @@ QString edgeReached(bool down) {
                 : QStringLiteral("Scrivlet has reached the start of the document.  ");
 }
 
-// Where a search step starts: after the current match when the text is searched again
-// (before it, upwards), else the selection itself is searched too.
-int searchStart(const eSyntaxMemo& memo, const QString& text, bool down) {
-    const bool repeated = text == memo.LastSearchText();
-    return down == repeated ? memo.SelectionEnd() : memo.SelectionStart();
-}
-
-bool selectionIsMatch(eSyntaxMemo& memo, const QString& text, bool matchCase, bool wholeWord) {
+// The match the selection is, if it is one.
+bool selectionMatch(eSyntaxMemo& memo, const editor::TTextMatcher& matcher, editor::TMatch* match) {
     const int start = memo.SelectionStart();
     const int end = memo.SelectionEnd();
-    int matchStart = -1;
-    int matchEnd = -1;
     return start < end &&
-           memo.SearchRange(text, matchCase, wholeWord, start, end, &matchStart, &matchEnd) &&
-           matchStart == start && matchEnd == end;
+           matcher.Find(memo.CharacterPointer(), std::size_t(memo.length()), std::size_t(start),
+                        match) &&
+           match->start == std::size_t(start) && match->end == std::size_t(end);
 }
 
 }  // namespace
@@ -57,6 +52,7 @@ bool selectionIsMatch(eSyntaxMemo& memo, const QString& text, bool matchCase, bo
 TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent),
       documents_(context.documents),
+      main_(context.window),
       // The window the replace dialog belongs to; none under a window that is no widget.
       window_(dynamic_cast<QWidget*>(&context.window)) {
     ui::TActionRegistry& actions = context.actions;
@@ -102,6 +98,8 @@ TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject*
     connect(&documents_, &documents::TDocumentTabs::CurrentChanged, this,
             &TFindCommands::UpdateActions);
     UpdateActions();
+    marks_ = new TMatchMarks(documents_, main_, this);
+    inFiles_ = new TFindInFiles(context, marks_, this);
 }
 
 TFindCommands::~TFindCommands() {
@@ -126,45 +124,49 @@ TReplaceDialog* TFindCommands::ReplaceDialog1() {
 
 // ---- searching ----------------------------------------------------------------------
 
-bool TFindCommands::Search(const QString& text, bool matchCase, bool wholeWord, bool down) {
+// A search again for the same goes on after the current match (before it, upwards);
+// a new one takes in the selection itself.
+bool TFindCommands::Search(const QString& text, const editor::TSearchOptions& options, bool down) {
     eSyntaxMemo* memo = documents_.CurrentMemo();
     if (!memo) return false;
+    const bool again = text == memo->LastSearchText();
+    const int from = down == again ? memo->SelectionEnd() : memo->SelectionStart();
     int start = -1;
     int end = -1;
-    if (!memo->SearchRange(text, matchCase, wholeWord, searchStart(*memo, text, down),
-                           down ? memo->length() : 0, &start, &end))
+    if (!memo->SearchRange(text, options, from, down ? memo->length() : 0, &start, &end,
+                           down && again))
         return false;
     memo->SelectRange(start, end - start);
     return true;
 }
 
-bool TFindCommands::SearchFromTheEdge(const QString& text, bool matchCase, bool wholeWord,
+bool TFindCommands::SearchFromTheEdge(const QString& text, const editor::TSearchOptions& options,
                                       bool down) {
     eSyntaxMemo* memo = documents_.CurrentMemo();
     if (!memo) return false;
     const int length = memo->length();
     int start = -1;
     int end = -1;
-    if (!memo->SearchRange(text, matchCase, wholeWord, down ? 0 : length, down ? length : 0, &start,
-                           &end))
+    if (!memo->SearchRange(text, options, down ? 0 : length, down ? length : 0, &start, &end))
         return false;
     memo->SelectRange(start, end - start);
     return true;
 }
 
-void TFindCommands::DoFindSilent(const QString& text, bool down) {
+void TFindCommands::DoFindSilent(const QString& text, bool down, bool regex) {
     eSyntaxMemo* memo = documents_.CurrentMemo();
     if (!memo) return;
     const QString notFound = QLatin1Char('"') + text + QStringLiteral("\" was not found");
+    const editor::TSearchOptions options{false, false, regex};
     if (text.isEmpty()) {
         // Nothing can match an empty text, here or after wrapping.
         memo->SetLastSearchText(text);
         ui::Inform(notFound);
         return;
     }
-    if (Search(text, false, false, down)) return;
+    if (Search(text, options, down)) return;
     if (ui::Confirm(wrapQuestion(down), ui::ConfirmButtons::YesNo) != QMessageBox::Yes) return;
-    if (!SearchFromTheEdge(text, false, false, down)) ui::Inform(notFound);
+    if (!SearchFromTheEdge(text, options, down)) ui::Inform(notFound);
 }
 
 void TFindCommands::DoFindAction() {
@@ -180,11 +182,13 @@ void TFindCommands::DoFindAction() {
 
 void TFindCommands::DoFindNextAction() {
     eSyntaxMemo* memo = documents_.CurrentMemo();
-    if (memo && memo->LineCount() > 0) DoFindSilent(memo->LastSearchText(), true);
+    if (memo && memo->LineCount() > 0)
+        DoFindSilent(memo->LastSearchText(), true, memo->LastSearchOptions().regex);
 }
 
 void TFindCommands::FindPrevious() {
-    if (eSyntaxMemo* memo = documents_.CurrentMemo()) DoFindSilent(memo->LastSearchText(), false);
+    if (eSyntaxMemo* memo = documents_.CurrentMemo())
+        DoFindSilent(memo->LastSearchText(), false, memo->LastSearchOptions().regex);
 }
 
 void TFindCommands::DoFindNextButtonClick() {
@@ -219,7 +223,7 @@ void TFindCommands::DoReplaceAction() { ReplaceDialog1()->Open(); }
 void TFindCommands::DoOnReplaceFind() {
     const TReplaceDialog& d = *ReplaceDialog1();
     if (!documents_.CurrentMemo()) return;
-    if (!Search(d.FindText(), d.MatchCase(), d.WholeWord(), d.Down())) ReplaceDialogMissed();
+    if (!Search(d.FindText(), d.Options(), d.Down())) ReplaceDialogMissed();
 }
 
 void TFindCommands::ReplaceDialogMissed() {
@@ -228,8 +232,7 @@ void TFindCommands::ReplaceDialogMissed() {
         d.close();
         return;
     }
-    if (!SearchFromTheEdge(d.FindText(), d.MatchCase(), d.WholeWord(), d.Down()))
-        ui::Inform(edgeReached(d.Down()));
+    if (!SearchFromTheEdge(d.FindText(), d.Options(), d.Down())) ui::Inform(edgeReached(d.Down()));
 }
 
 void TFindCommands::DoOnReplace(bool replaceAll) {
@@ -245,24 +248,38 @@ void TFindCommands::DoOnReplace(bool replaceAll) {
 void TFindCommands::Replace() {
     eSyntaxMemo& memo = *documents_.CurrentMemo();
     const TReplaceDialog& d = *ReplaceDialog1();
-    if (selectionIsMatch(memo, d.FindText(), d.MatchCase(), d.WholeWord())) {
+    const auto matcher = editor::TTextMatcher::Cached(d.FindText(), d.Options(), memo.IsUtf8());
+    editor::TMatch match;
+    if (selectionMatch(memo, *matcher, &match)) {
         const int start = memo.SelectionStart();
-        memo.ReplaceSelection(d.ReplaceText());
+        memo.ReplaceSelection(memo.Decode(matcher->Expand(
+            memo.Encode(d.ReplaceText()), memo.CharacterPointer(), match, memo.LineBreak())));
         // Upwards the search goes on before the text just put in.
         if (!d.Down()) memo.SelectRange(start, 0);
     }
-    if (!Search(d.FindText(), d.MatchCase(), d.WholeWord(), d.Down())) ReplaceDialogMissed();
+    if (!Search(d.FindText(), d.Options(), d.Down())) ReplaceDialogMissed();
 }
 
+// The whole document, or the selection when asked and it spans lines.
 void TFindCommands::ReplaceAll() {
     eSyntaxMemo& memo = *documents_.CurrentMemo();
     const TReplaceDialog& d = *ReplaceDialog1();
+    const int start = memo.SelectionStart();
+    const int end = memo.SelectionEnd();
+    const bool selectionOnly =
+        d.SelectionOnly() && memo.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, start) !=
+                                 memo.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, end);
+    const int length = memo.length();
+    int replaced = 0;
     {
         ui::WaitCursor wait;
-        memo.ReplaceAll(d.FindText(), d.ReplaceText(), d.MatchCase(), d.WholeWord(),
-                        searchStart(memo, d.FindText(), d.Down()), !d.Down());
+        replaced = memo.ReplaceAll(d.FindText(), d.ReplaceText(), d.Options(),
+                                   selectionOnly ? start : 0, selectionOnly ? end : length);
     }
-    ui::ShowMessage(edgeReached(d.Down()), QStringLiteral("Scrivlet"));
+    // The selection stays around what it held.
+    if (selectionOnly) memo.SelectRange(start, end + (memo.length() - length) - start);
+    main_.SetStatusMessage(tr("Replaced %1 occurrences.").arg(replaced));
+    marks_->KeepStatus();
 }
 
 }  // namespace find

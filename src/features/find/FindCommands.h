@@ -4,17 +4,22 @@
 #include <QPointer>
 #include <QString>
 
+#include "editor/TextMatcher.h"
+
 class QAction;
 class QComboBox;
 
 namespace documents {
 struct TFeatureContext;
+class IMainWindow;
 class TDocumentTabs;
 class eSyntaxMemo;
 }  // namespace documents
 
 namespace find {
 
+class TFindInFiles;
+class TMatchMarks;
 class TReplaceDialog;
 
 // Find and replace on the current document: the tool-bar search box, Find, Find Next,
@@ -29,12 +34,13 @@ public:
     // One search step that selects what it finds. A repeated search (the text is the
     // document's last one) goes on from the end of the current match, or from its start
     // upwards; a new one takes in the selection itself.
-    bool Search(const QString& text, bool matchCase, bool wholeWord, bool down);
+    bool Search(const QString& text, const editor::TSearchOptions& options, bool down);
     bool SearchForward(const QString& text, bool matchCase, bool wholeWord) {
-        return Search(text, matchCase, wholeWord, true);
+        return Search(text, {matchCase, wholeWord, false}, true);
     }
-    // The search without options, with the wrap-around prompt at the end (or the start).
-    void DoFindSilent(const QString& text, bool down);
+    // The search without match case or whole word (a pattern only when carrying on
+    // after one), with the wrap-around prompt at the end (or the start).
+    void DoFindSilent(const QString& text, bool down, bool regex = false);
 
     void DoFindAction();
     void DoFindNextAction();
@@ -47,6 +53,8 @@ public:
     QComboBox* cbFindText() const { return cbFindText_; }
     // Created on first use; one for the window's lifetime.
     TReplaceDialog* ReplaceDialog1();
+    TMatchMarks* MatchMarks() const { return marks_; }
+    TFindInFiles* FindInFiles() const { return inFiles_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,11 +65,12 @@ private:
     void Replace();
     void ReplaceAll();
     // Searches the whole document from the top (or from the bottom upwards).
-    bool SearchFromTheEdge(const QString& text, bool matchCase, bool wholeWord, bool down);
+    bool SearchFromTheEdge(const QString& text, const editor::TSearchOptions& options, bool down);
     // The replace dialog found nothing more: wrap on Yes, close the dialog on No.
     void ReplaceDialogMissed();
 
     documents::TDocumentTabs& documents_;
+    documents::IMainWindow& main_;
     QWidget* window_ = nullptr;
     QAction* FindAction = nullptr;
     QAction* FindNextAction = nullptr;
@@ -70,6 +79,8 @@ private:
     QAction* buttonFindNext = nullptr;
     QComboBox* cbFindText_ = nullptr;
     QPointer<TReplaceDialog> replaceDialog_;
+    TMatchMarks* marks_ = nullptr;
+    TFindInFiles* inFiles_ = nullptr;
 };
 
 }  // namespace find

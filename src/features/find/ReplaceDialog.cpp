@@ -1,5 +1,7 @@
 #include "features/find/ReplaceDialog.h"
 
+#include "editor/FindDialog.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +29,14 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     replaceLabel->setBuddy(replaceText_);
     wholeWord_ = new QCheckBox(tr("Match &whole word only"), this);
     matchCase_ = new QCheckBox(tr("Match &case"), this);
+    regex_ = new QCheckBox(tr("Regular e&xpression"), this);
+    regex_->setObjectName(QStringLiteral("RegexBox"));
+    selectionOnly_ = new QCheckBox(tr("&Selection only"), this);
+    selectionOnly_->setObjectName(QStringLiteral("SelectionOnlyBox"));
+    error_ = new QLabel(this);
+    error_->setObjectName(QStringLiteral("PatternError"));
+    error_->setStyleSheet(QStringLiteral("color: #c00000"));
+    error_->hide();
 
     auto* direction = new QGroupBox(tr("Direction"), this);
     up_ = new QRadioButton(tr("&Up"), direction);
@@ -47,6 +57,8 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     options->addStretch(1);
     options->addWidget(wholeWord_);
     options->addWidget(matchCase_);
+    options->addWidget(regex_);
+    options->addWidget(selectionOnly_);
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {findNext_, replace_, replaceAll_, cancel}) buttons->addWidget(b);
     buttons->addStretch(1);
@@ -54,20 +66,21 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     grid->addWidget(findLabel, 0, 0);
     grid->addWidget(findText_, 0, 1, 1, 2);
-    grid->addWidget(replaceLabel, 1, 0);
-    grid->addWidget(replaceText_, 1, 1, 1, 2);
-    grid->addLayout(options, 2, 0, 1, 2);
-    grid->addWidget(direction, 2, 2);
+    grid->addWidget(error_, 1, 1, 1, 2);
+    grid->addWidget(replaceLabel, 2, 0);
+    grid->addWidget(replaceText_, 2, 1, 1, 2);
+    grid->addLayout(options, 3, 0, 1, 2);
+    grid->addWidget(direction, 3, 2);
     grid->setColumnStretch(1, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
     setTabOrder(findText_, replaceText_);
 
-    // Nothing can be found for an empty text: the buttons wait for one.
-    connect(findText_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        for (QPushButton* b : {findNext_, replace_, replaceAll_}) b->setEnabled(!text.isEmpty());
-    });
+    // Nothing can be found for an empty text or a broken pattern: the buttons wait.
+    connect(findText_, &QLineEdit::textChanged, this, &TReplaceDialog::Check);
+    for (QCheckBox* box : {matchCase_, wholeWord_, regex_})
+        connect(box, &QCheckBox::toggled, this, &TReplaceDialog::Check);
     connect(findNext_, &QPushButton::clicked, this, &TReplaceDialog::Find);
     connect(replace_, &QPushButton::clicked, this, [this] { emit Replace(false); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { emit Replace(true); });
@@ -79,6 +92,17 @@ QString TReplaceDialog::ReplaceText() const { return replaceText_->text(); }
 bool TReplaceDialog::MatchCase() const { return matchCase_->isChecked(); }
 bool TReplaceDialog::WholeWord() const { return wholeWord_->isChecked(); }
 bool TReplaceDialog::Down() const { return down_->isChecked(); }
+bool TReplaceDialog::Regex() const { return regex_->isChecked(); }
+bool TReplaceDialog::SelectionOnly() const { return selectionOnly_->isChecked(); }
+
+editor::TSearchOptions TReplaceDialog::Options() const {
+    return {MatchCase(), WholeWord(), Regex()};
+}
+
+void TReplaceDialog::Check() {
+    const bool usable = editor::ShowPatternError(error_, FindText(), Options());
+    for (QPushButton* b : {findNext_, replace_, replaceAll_}) b->setEnabled(usable);
+}
 
 void TReplaceDialog::Open() {
     show();
