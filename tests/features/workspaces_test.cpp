@@ -348,10 +348,10 @@ TEST(WorkspacesBench, FiveHundredWorkspacesBuildTheTreeQuickly) {
 // is goes encoded, and the workspace's other documents stay.
 TEST(Workspaces, PathsAKeyCannotHoldAreStoredAndReadBack) {
     Workspaces w;
-    const QString a = file("a.txt"), b = file("b.txt"), c = file("c.txt");
+    const QString a = wsFile("a.txt"), b = wsFile("b.txt"), c = wsFile("c.txt");
     w.view().SaveWorkSpace("Web", {a, b, c});
-    const QStringList awkward = {file("x=1.txt"), file("blank at the end "), file("two\nlines.txt"),
-                                 file("A.txt")};
+    const QStringList awkward = {wsFile("x=1.txt"), wsFile("blank at the end "),
+                                 wsFile("two\nlines.txt"), wsFile("A.txt")};
     for (const QString& path : awkward) ASSERT_TRUE(w.tabs.OpenDocument(path));
     w.tabs.OpenDocument(a);
     const QStringList open = awkward + QStringList{a};
