@@ -277,10 +277,10 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     QStringList view;
     for (QAction* action : form.ViewMenu->actions())
         if (action->isVisible()) view << (action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(view,
-              QStringList({"Gutter", "Right Margin", "Word Wrap", "Explorer on &Left",
-                           "&Show Explorer", "Todo List", "Check Spelling as You &Type", "-",
-                           "&Goto Line...", "Bookmarks", "-", "&Customize...", "Options..."}));
+    EXPECT_EQ(view, QStringList({"Gutter", "Right Margin", "Word Wrap", "Explorer on &Left",
+                                 "&Show Explorer", "Todo List", "Check Spelling as You &Type",
+                                 "Ask Before Reloading Changed Files", "-", "&Goto Line...",
+                                 "Bookmarks", "-", "&Customize...", "Options..."}));
     QStringList bar;
     for (QAction* action : form.findChild<QToolBar*>()->actions())
         bar << (action->isSeparator() ? QStringLiteral("-") : action->objectName());

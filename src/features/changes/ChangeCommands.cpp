@@ -60,7 +60,7 @@ TChangeCommands::TChangeCommands(const documents::TFeatureContext& context, QObj
     AskBeforeReloadAction->setStatusTip(
         tr("A document without edits whose file another program changed is asked about, "
            "not reloaded at once"));
-    context.actions.Place(AskBeforeReloadAction, ui::Place::ViewMenu, 105);
+    context.actions.Place(AskBeforeReloadAction, ui::Place::ViewMenu, 67);
     connect(AskBeforeReloadAction, &QAction::toggled, this, &TChangeCommands::StoreAsking);
 }
 
