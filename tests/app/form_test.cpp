@@ -52,16 +52,6 @@ TEST(TForm1, StartsWithTheCommandLineFiles) {
     EXPECT_EQ(form.EditFileName->text(), b);
 }
 
-TEST(TForm1, SettingsThatCannotBeReadStillLeaveTheCommandLineFilesOpen) {
-    { TestApp first; }  // stores a complete set of settings at exit
-    platform::RegistryHive::CurrentUser().SetValue(
-        "Software\\Tavrix\\Scrivlet", platform::RegValue::String("ExplorerWidth", "240"));
-    const QString a = writeFile(home() + "a.txt", "a");
-    expectMessage("Scrivlet Error", "Invalid data type for 'ExplorerWidth'");
-    TestApp program({a});
-    EXPECT_EQ(captions(program.form), QStringList({"a.txt"}));
-}
-
 // A command-line file that takes long brings the window up to show its progress in the
 // status bar; the tips wait until every start-up step has run.
 TEST(TForm1, ASlowCommandLineFileShowsItsProgressInTheWindow) {

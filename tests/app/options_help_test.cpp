@@ -67,7 +67,7 @@ TEST(OptionsAndHelp, TheKeysPageListsEveryKeyOfTheWindow) {
         for (const QKeySequence& key : a->shortcuts()) {
             QString text = key.toString(QKeySequence::PortableText);
             // The ten bookmark keys of each kind are one row: "Ctrl+0 to Ctrl+9".
-            if (text.back().isDigit()) text.back() = u'0';
+            if (text.back().isDigit() && text.at(text.size() - 2) == u'+') text.back() = u'0';
             EXPECT_TRUE(keys.contains("<td>" + text + "<") || keys.contains("<td>" + text + " "))
                 << text.toStdString() << " (" << a->objectName().toStdString() << ")";
             ++listed;

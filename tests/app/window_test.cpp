@@ -215,7 +215,7 @@ TEST(MainWindow, ASettingsErrorIsReportedAfterStartUp) {
     expectMessage("Scrivlet Error", "Invalid data type for 'OptionStates'");
     TestApp formProgram({a});
     app::TForm1& form = formProgram.form;
-    EXPECT_EQ(form.pcMemo->count(), 0) << "the command-line files are skipped";
+    EXPECT_EQ(form.pcMemo->count(), 1) << "the command-line files open all the same";
     EXPECT_TRUE(form.isEnabled());
 }
 
@@ -519,15 +519,19 @@ TEST(MainWindow, CustomizeSaysWhatCouldNotBeStored) {
     TestApp formProgram({a});
     app::TForm1& form = formProgram.form;
     documents::eSyntaxMemo* memo = form.CurrentMemo();
-    // Folders where the two store files belong.
+    // Folders where the two store files belong, and lists changed in memory: a list
+    // nobody changed is never written.
     for (const QString& store : {memo->CodeStorage, memo->AutoRepStorage}) {
         QFile::remove(store);
         ASSERT_TRUE(QDir().mkpath(store));
     }
+    memo->CodeTemplates().Entries().append({"forx", "a loop", "for (;;) {|}"});
+    memo->AutoReplace().Entries().append({"teh", "", "the"});
     dialogs().expect([](QDialog&) { return int(QDialog::Accepted); });
     expectError("The customised settings could not all be stored",
-                "Cannot create file \"" + memo->AutoRepStorage + "\". Is a directory\n" +
-                    "Cannot create file \"" + memo->CodeStorage + "\". Is a directory");
+                "Cannot create file \"" + memo->AutoRepStorage +
+                    "\". Not a regular file: a folder\n" + "Cannot create file \"" +
+                    memo->CodeStorage + "\". Not a regular file: a folder");
     action(form, "ViewOptionsAction")->trigger();
 
     // A cancelled dialog changed nothing and says nothing.

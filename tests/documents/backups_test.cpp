@@ -449,11 +449,16 @@ TEST_F(Backups, EveryCopyIsNoMoreOpenThanItsDocument) {
     EXPECT_EQ(modeOf(home() + "versions.lst"), 0600u);
 
     // The copies written at the end by signal take the same way.
-    s->InsertText("at the end ");
-    const QStringList copies = {s->AutoSavePath(), u->AutoSavePath()};
-    for (const QString& copy : copies) QFile::remove(copy);
+    // (The save took the first copy away; the untitled one's is written anew.)
+    for (eSyntaxMemo* memo : {s, u}) memo->InsertText("at the end ");
     EXPECT_TRUE(backups->SaveForEnd());
-    for (const QString& copy : copies) EXPECT_EQ(modeOf(copy), 0600u) << copy.toStdString();
+    const QStringList lines = logLines();
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines) {
+        const QString copy = line.section(u'\t', 0, 0);
+        const bool open = line.section(u'\t', 1) == shared;
+        EXPECT_EQ(modeOf(copy), open ? 0644u : 0600u) << line.toStdString();
+    }
     ::umask(mask);
 }
 

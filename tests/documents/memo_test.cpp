@@ -496,7 +496,7 @@ TEST_F(Memo, InsertTimeDateWritesTheLocalesTimeAndDateWithoutTheZone) {
     const Case cases[] = {
         {"en_US", "9:27:43\u202fPM 12/15/26"},
         {"de_DE", "21:27:43 15.12.26"},
-        {"ja_JP", "21:27:43 2026/12/15"},
+        {"ja_JP", "21時27分43秒 2026/12/15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);

@@ -567,6 +567,9 @@ TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
             EXPECT_TRUE(item(form, ".abc")->isSelected());
 
             // The arrow keys show each entry they reach, as a click does.
+            QApplication::setActiveWindow(&form);
+            form.lbFileAssocList->setFocus();
+            ASSERT_TRUE(form.lbFileAssocList->hasFocus());
             QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
             QApplication::sendEvent(form.lbFileAssocList, &up);
             ASSERT_EQ(form.lbFileAssocList->currentItem(), item(form, ".aaa"));

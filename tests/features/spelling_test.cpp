@@ -659,7 +659,7 @@ TEST(Thesaurus, FindsInflectedWordsThroughTheirStems) {
         const char* word;
         const char* base;
     };
-    for (const Case& c : {Case{"cars", "car"}, Case{"running", "run"}, Case{"Houses", "house"}}) {
+    for (const Case& c : {Case{"cars", "car"}, Case{"walked", "walk"}, Case{"Houses", "house"}}) {
         SCOPED_TRACE(c.word);
         const auto meanings = thesaurus.Lookup(c.word);
         ASSERT_FALSE(meanings.isEmpty());

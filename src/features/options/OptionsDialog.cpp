@@ -141,7 +141,11 @@ TFormOptions::TFormOptions(QWidget* parent)
     CreateForm();
 }
 
-TFormOptions::~TFormOptions() = default;
+TFormOptions::~TFormOptions() {
+    // The focus leaves the dialog's widgets while QWidget's destructor runs, after this
+    // class is gone: the application's signal must not reach it then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 QWidget* TFormOptions::CreatePreferences() {
     auto* page = new QWidget;
