@@ -25,9 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SCRIVLET_HOMEPAGE})
 # The libraries come from dpkg-shlibdeps; what is loaded at run time must be named here:
 # Qt's SVG plug-in draws every picture of the program, the dictionaries serve spelling and
-# the thesaurus, xdg-utils hands files to the browser and the mail program.
+# the thesaurus, xdg-utils hands files to the browser and the mail program; uchardet guesses
+# the encoding of text that is not UTF-8.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libuchardet0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "hunspell-en-us | hunspell-dictionary, mythes-en-us | mythes-thesaurus, xdg-utils, qt6-wayland")
 

@@ -3,6 +3,7 @@
 #include "features/bookmarks/BookmarkCommands.h"
 #include "features/dnd/DragDrop.h"
 #include "features/edit/EditCommands.h"
+#include "features/encoding/EncodingCommands.h"
 #include "features/explorer/ExplorerPage.h"
 #include "features/file/FileCommands.h"
 #include "features/find/FindCommands.h"
@@ -36,6 +37,7 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new find::TFindCommands(context, owner);
     new bookmarks::TBookmarkCommands(context, owner);
     new scrapbook::TScrapbookCommands(context, owner);
+    new encoding::TEncodingCommands(context, owner);
 }
 
 }  // namespace app

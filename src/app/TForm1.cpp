@@ -183,6 +183,8 @@ void TForm1::LayOutRegistered() {
     DocPopup = new QMenu(this);
     DocPopup->setObjectName(QStringLiteral("DocPopup"));
     fill(DocPopup, ui::Place::DocPopup);
+    for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::StatusBar))
+        if (item.widget) StatusBar1->addPermanentWidget(item.widget);
     for (const ui::PlacedItem& item : actions_->ItemsOf(ui::Place::BelowDocuments))
         if (item.widget) SplitterTodo->addWidget(item.widget);
     // The organizer pane starts on the left; its subsystem moves it from there.

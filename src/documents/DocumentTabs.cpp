@@ -1,5 +1,7 @@
 #include "documents/DocumentTabs.h"
 
+#include "documents/EncodingChoice.h"
+#include "documents/EncodingMemory.h"
 #include "documents/FileFit.h"
 #include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
@@ -77,6 +79,7 @@ TDocumentTabs::TDocumentTabs(IMainWindow* window, settings::TSettings* settings,
     saveDialog_->setFileMode(QFileDialog::AnyFile);
     saveDialog_->setWindowTitle(tr("Save As"));
     saveDialog_->setNameFilters(QtFilters(SavePairs()));
+    encodingChoice_ = AddEncodingChoice(*saveDialog_);
     connect(saveDialog_.get(), &QFileDialog::filterSelected, this, [this](const QString& filter) {
         // The default extension follows the chosen filter entry.
         // The dialog names the entry in full or as shown (without its pattern).
@@ -249,7 +252,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
     } else {
         try {
             progress.Restart(QStringLiteral("Opening %1").arg(shortName), QFileInfo(name).size());
-            memo->LoadDocument(name, &progress, plain);
+            memo->LoadDocument(name, &progress, plain, RememberedEncoding(name));
             memo->FileName = name;
             memo->SetTitle(shortName);
             memo->SetAutoSavePath(settings_->pDefaultFolder());
@@ -374,7 +377,11 @@ TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
     QString name = memo->FileName.isEmpty() ? memo->Title() : memo->FileName;
     // A restored document goes back where it came from.
     if (!memo->RecoveredFrom.isEmpty()) name = memo->RecoveredFrom;
+    SelectEncoding(*encodingChoice_, memo->Encoding());
     if (!ExecuteSaveDialog(name)) return {TSaveResult::Status::Cancelled, {}};
+    if (const auto chosen = SelectedEncoding(*encodingChoice_);
+        chosen && !(*chosen == memo->Encoding()))
+        memo->SetEncoding(*chosen);
     // The read-only flag speaks of the document's own file, not of the one it failed at.
     const bool readOnly = memo->ReadOnly;
     const TSaveResult result = Write(memo, name);
@@ -403,11 +410,13 @@ TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
 }
 
 TSaveResult TDocumentTabs::Write(eSyntaxMemo* memo, const QString& name) {
+    if (!SettleUnencodable(*memo)) return {TSaveResult::Status::Cancelled, {}};
     const bool readOnly = memo->ReadOnly;
     TSaveResult result;
     try {
         memo->SaveDocument(name, settings_->pKeepUndos, true);
         result.status = TSaveResult::Status::Saved;
+        RememberEncoding(name, memo->Encoding().Name);
     } catch (const platform::EFWriteError& e) {
         result.reason = e.message();
     } catch (const platform::EFCreateError& e) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QFileDialog;
 
 namespace settings {
@@ -163,6 +164,7 @@ private:
     TMRUFileList* mru1_;
     TMRUFileList* mru2_;
     std::unique_ptr<QFileDialog> saveDialog_;
+    QComboBox* encodingChoice_ = nullptr;  // in the save dialog
     filetypes::FileTypeAssociations* fileTypes_ = nullptr;
     quint16 untitledCounter_ = 0;
     TSaveResult lastSave_;

@@ -147,9 +147,9 @@ void eSyntaxMemo::Claim(QString& path, FileStamp& stamp, const QString& newPath)
     registerCopy(path, this);
 }
 
-void eSyntaxMemo::WriteDetached(const QString& path) {
+void eSyntaxMemo::WriteDetached(const QString& path, bool copy) {
     DetachedHistory detached(*this);
-    SaveToFile(path);
+    SaveToFile(path, copy);
 }
 
 QStringList eSyntaxMemo::WriteStores() {
@@ -170,8 +170,9 @@ QStringList eSyntaxMemo::WriteStores() {
 
 // ---- files ------------------------------------------------------------------
 
-void eSyntaxMemo::LoadDocument(const QString& fileName, ui::TProgress* progress, bool plain) {
-    LoadFromFile(fileName, progress, plain);
+void eSyntaxMemo::LoadDocument(const QString& fileName, ui::TProgress* progress, bool plain,
+                               const QString& encoding) {
+    LoadFromFile(fileName, progress, plain, encoding);
 }
 
 void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool makeRevertCopy) {
@@ -184,7 +185,7 @@ void eSyntaxMemo::SaveDocument(const QString& fileName, bool keepUndos, bool mak
     const QString revertCopy = makeRevertCopy ? RevertCopyPath(target) : QString();
     try {
         if (keepUndos)
-            WriteDetached(target);
+            WriteDetached(target, false);
         else
             SaveToFile(target);
     } catch (const platform::EFWriteError&) {
@@ -226,7 +227,7 @@ void eSyntaxMemo::StoreRevertCopy(const QString& path, const QString& savedFile)
         if (!savedFile.isEmpty())
             qCInfo(lcDocuments) << "revert copy" << path << "written, not linked:" << reason;
         try {
-            WriteDetached(path);
+            WriteDetached(path, true);
         } catch (const std::exception& e) {
             // The save goes on without a fresh revert copy.
             qCWarning(lcDocuments) << "revert copy" << path << "not written:" << e.what();
@@ -242,7 +243,7 @@ void eSyntaxMemo::Revert() {
     if (backupFile_.isEmpty() || !QFileInfo(backupFile_).isFile()) return;
     if (!Owns(backupFile_, backupStamp_)) return;  // someone else's file now
     // The load replaces the text only once the copy is read, so a failure keeps the edits.
-    LoadFromFile(backupFile_, nullptr, LongLineMode());
+    LoadFromFile(backupFile_, nullptr, LongLineMode(), Encoding().Name);
     SetModified(false);
 }
 
@@ -271,7 +272,7 @@ void eSyntaxMemo::SetAutoSavePath(const QString& folder) {
 
 void eSyntaxMemo::AutoSave() {
     PrepareAutoSave();
-    WriteDetached(autoSavePath_);
+    WriteDetached(autoSavePath_, true);
     AutoSaveWritten();
 }
 

@@ -25,6 +25,7 @@ enum class Place {
     // A page of the organizer pane (widgets only): its tab shows the widget's window icon,
     // with its window title as the tip.
     OrganizerPage,
+    StatusBar,  // beside the status panels, at the right (widgets only)
 };
 
 // One entry of a place: an action or a submenu, at an order number (lower first), with a
