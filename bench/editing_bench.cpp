@@ -2,7 +2,8 @@
 // and every follower of the open documents), as a ratio to the same action at the top of
 // the same document in the same run: a 100 MiB plain-text file and a 10 MiB C++ file
 // coloured through its association. Times are the CPU time of the process, so that other
-// work on the machine does not count.
+// work on the machine does not count. Each runs with spelling as you type off and on, so
+// that what it costs shows as a ratio of the same run.
 #include "BenchWindow.h"
 #include "KeyTiming.h"
 #include "Timing.h"
@@ -94,6 +95,12 @@ void BM_EditAtTheEnd(benchmark::State& state) {
     const TBenchFile& kind = kFiles[state.range(0)];
     QTemporaryDir home;
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
+    const bool spelling = state.range(1) != 0;
+    if (!spelling) {
+        QFile config(home.path() + "/ADDICT.CFG");
+        config.open(QIODevice::WriteOnly);
+        config.write("[addict]\nAsYouType=0\n");
+    }
     const QString file = benchFile(kind);
     {
         // C++ files are coloured through the user's association list.
@@ -141,9 +148,8 @@ void BM_EditAtTheEnd(benchmark::State& state) {
     qunsetenv("SCRIVLET_HOME");
 }
 BENCHMARK(BM_EditAtTheEnd)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("cpp10MiB")
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"cpp10MiB", "spelling"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -54,7 +54,7 @@ void BM_CopyToScrapbook(benchmark::State& state) {
         documents::TFeatureContext{registry, tabs, window, settings}, nullptr);
     commands.Page()->resize(250, 600);
     QImage canvas(250, 600, QImage::Format_ARGB32);
-    tabs.New1Click();
+    tabs.NewDocument();
     documents::eSyntaxMemo* memo = tabs.CurrentMemo();
     const QString text = megabyte();
     memo->InsertTextAtCaret(text);

@@ -260,8 +260,12 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
             try {
                 // A file that takes long shows its progress: the window comes up for it.
                 const QScopedValueRollback raise(ui::TProgress::RaiseHostWindow, true);
-                for (const QString& arg : commandLineFiles)
-                    Documents()->OpenOrActivate(TDocumentTabs::LongPathName(arg));
+                for (const QString& arg : commandLineFiles) {
+                    const documents::TOpenResult opened =
+                        Documents()->Open(TDocumentTabs::LongPathName(arg));
+                    if (opened.status == documents::TOpenResult::Status::Failed)
+                        ui::ShowError(opened.reason);
+                }
             } catch (const std::exception& e) {
                 qCWarning(lcApp) << "command-line files:" << e.what();
                 ui::ShowError(
@@ -271,7 +275,7 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
             settingsError = e.message();
         }
         InitPanels();
-        if (settings.pStartOption & settings::kStartNewDocument) Documents()->New1Click();
+        if (settings.pStartOption & settings::kStartNewDocument) Documents()->NewDocument();
     }
     if (!settingsError.isEmpty()) ui::ShowError(settingsError);
     Events().Started();

@@ -15,14 +15,10 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
-#include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Progress.h"
-#include "ui/WaitCursor.h"
 
-#include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace documents {
@@ -31,70 +27,14 @@ namespace {
 const QStringList kRefusedExtensions = {"exe", "avi", "bmp", "dcu", "dll", "drv", "lnk",
                                         "mdb", "mba", "obj", "ocx", "tlb", "wav", "zip"};
 
-// Qt reads a filter's patterns from its last brackets; the description keeps its own
-// text, and "*.*" means every file, as it does on Windows.
-QStringList QtFilters(const QStringList& pairs) {
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
-        const QString pattern =
-            pairs[i + 1] == QLatin1String("*.*") ? QStringLiteral("*") : pairs[i + 1];
-        filters << pairs[i] + QStringLiteral(" (") + pattern + ')';
-    }
-    return filters;
-}
-
-QStringList SavePairs() {
-    QStringList pairs = TDocumentTabs::kSaveFilter.split('|');
-    if (!pairs.isEmpty() && pairs.last().isEmpty()) pairs.removeLast();
-    return pairs;
-}
-
 }  // namespace
-
-const QStringList TDocumentTabs::kOpenFilter = {
-    "All files (*.*)",     "*.*",    "ASP file (*.asp)",       "*.asp",
-    "C file (*.c)",        "*.c",    "C++ file (*.cpp)",       "*.cpp",
-    "HTML file (*.htm)",   "*.htm",  "INI file(*.ini)",        "*.ini",
-    "Java file (*.java)",  "*.java", "JavaScript file (*.js)", "*.js",
-    "Pascal file (*.pas)", "*.pas",  "SQL file(*.sql)",        "*.sql",
-    "Text file (*.txt)",   "*.txt",  "Any file (*.*)",         "*.*"};
-
-const QString TDocumentTabs::kSaveFilter = QStringLiteral(
-    "Any file (*.*)|*.*|ASP file (*.asp)|*.asp|C file (*.c)|*.c|C++ file (*.cpp)|*.cpp|"
-    "HTML file (*.htm)|*.htm|INI file(*.ini)|*.ini|Java file (*.java)|*.java|"
-    "JavaScript file (*.js)|*.js|Pascal file (*.pas)|*.pas|SQL file(*.sql)|*.sql|"
-    "Text file (*.txt)|*.txt|");
 
 TDocumentTabs::TDocumentTabs(IMainWindow* window, settings::TSettings* settings, QObject* parent)
     : QObject(parent),
       window_(window),
       settings_(settings),
       mru1_(new TMRUFileList(10, QStringLiteral("MRU1Items"), this)),
-      mru2_(new TMRUFileList(5, QStringLiteral("MRU2Items"), this)),
-      saveDialog_(std::make_unique<QFileDialog>()) {
-    saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
-    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    saveDialog_->setOption(QFileDialog::HideNameFilterDetails);
-    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog_->setFileMode(QFileDialog::AnyFile);
-    saveDialog_->setWindowTitle(tr("Save As"));
-    saveDialog_->setNameFilters(QtFilters(SavePairs()));
-    encodingChoice_ = AddEncodingChoice(*saveDialog_);
-    connect(saveDialog_.get(), &QFileDialog::filterSelected, this, [this](const QString& filter) {
-        // The default extension follows the chosen filter entry.
-        // The dialog names the entry in full or as shown (without its pattern).
-        const QStringList filters = saveDialog_->nameFilters();
-        qsizetype k = filters.indexOf(filter);
-        for (qsizetype i = 0; k < 0 && i < filters.size(); ++i)
-            if (filters[i].startsWith(filter + QLatin1String(" ("))) k = i;
-        const QString ext = DefaultExtForFilter(int(k) + 1);
-        if (!ext.isEmpty())
-            saveDialog_->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
-    });
-    connect(mru1_, &TMRUFileList::ItemClicked, this, &TDocumentTabs::MRUFileList1MRUItemClick);
-    connect(mru2_, &TMRUFileList::ItemClicked, this, &TDocumentTabs::MRUFileList2MRUItemClick);
-}
-
+      mru2_(new TMRUFileList(5, QStringLiteral("MRU2Items"), this)) {}
 namespace {
 
 // Until a window is attached: errors still come up, the rest has nowhere to go.
@@ -155,7 +95,6 @@ QString TDocumentTabs::LongPathName(const QString& path) {
 }
 
 bool TDocumentTabs::OpenDocument(const QString& fileName, QString* failure) {
-    QString why;
     auto fail = [&](const QString& reason) {
         if (failure)
             *failure = reason;
@@ -167,13 +106,12 @@ bool TDocumentTabs::OpenDocument(const QString& fileName, QString* failure) {
     if (!fileName.isEmpty() && !IsEditableFile(fileName)) return fail(refused);
     try {
         const QString name = LongPathName(fileName);
-        int index = OpenOrActivate(name, &why);
+        const TOpenResult result = Open(name);
         // A file that could not be loaded leaves the current document where it was.
-        if (!why.isEmpty()) return fail(why);
-        if (index == kNotOpened) return false;
+        if (result.status == TOpenResult::Status::Failed) return fail(result.reason);
+        if (result.status == TOpenResult::Status::Declined) return false;
         if (!fileName.isEmpty()) Window().SelectExplorerFolder(name);
-        if (index == -1) index = Count() - 1;
-        ActivateDocument(index);
+        ActivateDocument(result.index);
     } catch (const platform::EFOpenError&) {
         return fail(refused);
     }
@@ -191,29 +129,41 @@ void TDocumentTabs::OpenDocuments(const QStringList& fileNames) {
         ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join('\n'));
 }
 
-int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
+void TDocumentTabs::NewDocument() {
+    try {
+        OpenDocument(QString());
+    } catch (const std::exception& e) {
+        // A new document has no file that could fail; anything else is a fault to hear of.
+        qCWarning(lcDocuments) << "New failed:" << e.what();
+    }
+}
+
+TOpenResult TDocumentTabs::Open(const QString& requested) {
+    using Status = TOpenResult::Status;
     // A document is untitled because it has no file, whatever its name says.
     const bool untitled = requested.isEmpty();
     QString name = requested;
     if (untitled) {
-        name = UntitledName();
-        ++untitledCounter_;
+        // A name that a file in the folder has, one left by an earlier run (Paste New
+        // stores its document at once) or the user's own, is never handed out.
+        for (int tried = 0; tried <= 0xFFFF; ++tried) {
+            name = UntitledName();
+            ++untitledCounter_;
+            const QFileInfo onDisk(name);
+            if (!onDisk.exists() && !onDisk.isSymLink()) break;
+        }
     } else {
         for (int i = 0; i < Count(); ++i) {
             if (MemoAt(i)->FileName == name) {
                 ActivateDocument(i);
-                return i;
+                return {Status::Activated, i, {}};
             }
         }
     }
 
     auto notLoaded = [&](const QString& why, bool forget) {
-        if (failure)
-            *failure = why;
-        else
-            ui::ShowError(why);
         if (forget) mru1_->Remove(name);
-        return -1;
+        return TOpenResult{Status::Failed, -1, why};
     };
     // Nothing is made or touched before the file is known to fit.
     const QString shortName = platform::Paths::ExtractFileName(name);
@@ -226,7 +176,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
             if (fit == TFileFit::Refused) return notLoaded(refusal, false);
             if (fit == TFileFit::NotOpened) {
                 Window().SetStatusMessage(QStringLiteral("%1 was not opened").arg(shortName));
-                return kNotOpened;
+                return {Status::Declined, -1, {}};
             }
             plain = fit == TFileFit::OpenPlain;
         } catch (const platform::EFOpenError& e) {
@@ -260,7 +210,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
             LoadTodoItems(memo);
         } catch (const ui::ECancelled&) {
             Window().SetStatusMessage(QStringLiteral("Opening %1 cancelled").arg(shortName));
-            return kNotOpened;
+            return {Status::Declined, -1, {}};
         } catch (const platform::EFOpenError& e) {
             return notLoaded(e.message(), true);
         }
@@ -280,7 +230,7 @@ int TDocumentTabs::OpenOrActivate(const QString& requested, QString* failure) {
     if (!untitled) AddToRecentLists(name);
     ActivateDocument(Count() - 1);
     SayWhatLoadingSwitchedOff(memo);
-    return -1;
+    return {Status::Opened, Count() - 1, {}};
 }
 
 void TDocumentTabs::SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo) {
@@ -313,51 +263,10 @@ void TDocumentTabs::SetCurrent(eSyntaxMemo* memo) {
     emit CurrentChanged(memo);
 }
 
-void TDocumentTabs::New1Click() {
-    try {
-        OpenDocument(QString());
-    } catch (const std::exception& e) {
-        // A new document has no file that could fail; anything else is a fault to hear of.
-        qCWarning(lcDocuments) << "New failed:" << e.what();
-    }
-}
-
-void TDocumentTabs::Open1Click() {
-    QFileDialog dialog(nullptr, tr("Open"));
-    dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(QtFilters(kOpenFilter));
-    dialog.setDirectory(QDir::currentPath());
-    if (ui::Dialogs::instance().exec(dialog) != QDialog::Accepted) return;
-    for (const QString& file : dialog.selectedFiles()) OpenDocument(file);
-}
-
 void TDocumentTabs::AddToRecentLists(const QString& name) {
     if (name.contains(QLatin1String("~tf"))) return;
     mru1_->Add(name);
     mru2_->Add(platform::Paths::ExtractFilePath(name));
-}
-
-void TDocumentTabs::MRUFileList1MRUItemClick(const QString& fileName) {
-    QString why;
-    if (OpenDocument(fileName, &why) || why.isEmpty()) return;
-    ui::ShowError(why);
-    ui::Inform(
-        QStringLiteral("File \"%1\" could not be opened. The file could be corrupted or missing.")
-            .arg(fileName));
-    mru1_->Remove(fileName);
-}
-
-void TDocumentTabs::MRUFileList2MRUItemClick(const QString& fileName) {
-    try {
-        mru2_->Add(platform::Paths::ExtractFilePath(fileName));
-        Window().SelectExplorerFolder(fileName);
-    } catch (const std::exception& e) {
-        qCWarning(lcDocuments) << "recent folder" << fileName << "not shown:" << e.what();
-    }
 }
 
 // ---- saving -----------------------------------------------------------------
@@ -377,11 +286,11 @@ TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
     QString name = memo->FileName.isEmpty() ? memo->Title() : memo->FileName;
     // A restored document goes back where it came from.
     if (!memo->RecoveredFrom.isEmpty()) name = memo->RecoveredFrom;
-    SelectEncoding(*encodingChoice_, memo->Encoding());
-    if (!ExecuteSaveDialog(name)) return {TSaveResult::Status::Cancelled, {}};
-    if (const auto chosen = SelectedEncoding(*encodingChoice_);
-        chosen && !(*chosen == memo->Encoding()))
-        memo->SetEncoding(*chosen);
+    if (!saveAsPrompt_) {
+        qCWarning(lcDocuments) << "Save As of" << name << "without a way to ask for the name";
+        return TSaveResult::Failure(QStringLiteral("No file name can be asked for"));
+    }
+    if (!saveAsPrompt_(name)) return {TSaveResult::Status::Cancelled, {}};
     // The read-only flag speaks of the document's own file, not of the one it failed at.
     const bool readOnly = memo->ReadOnly;
     const TSaveResult result = Write(memo, name);
@@ -430,16 +339,6 @@ TSaveResult TDocumentTabs::Write(eSyntaxMemo* memo, const QString& name) {
     return result;
 }
 
-bool TDocumentTabs::DoSave() {
-    lastSave_ = Save(CurrentMemo());
-    return lastSave_.Saved();
-}
-
-bool TDocumentTabs::SaveDocumentAs() {
-    lastSave_ = SaveAs(CurrentMemo());
-    return lastSave_.Saved();
-}
-
 void TDocumentTabs::WriteTodoItems(eSyntaxMemo* memo) {
     try {
         SaveTodoItems(memo);
@@ -448,52 +347,11 @@ void TDocumentTabs::WriteTodoItems(eSyntaxMemo* memo) {
     }
 }
 
-bool TDocumentTabs::ExecuteSaveDialog(QString& name) {
-    // A name without a folder (an untitled document's) is proposed in the default folder.
-    QString folder = platform::Paths::ExtractFilePath(name);
-    if (folder.isEmpty()) folder = settings_->pDefaultFolder();
-    const QString proposed = platform::Paths::ExtractFileName(name);
-    saveDialog_->setDirectory(folder);
-    saveDialog_->selectFile(proposed);
-    const int filterIndex = FilterIndexFor(name);
-    const QStringList filters = saveDialog_->nameFilters();
-    saveDialog_->selectNameFilter(filters.value(qMax(filterIndex, 1) - 1));
-    const QString defaultExt = platform::Paths::ExtractFileExt(name).mid(1).left(32);
-    saveDialog_->setDefaultSuffix(defaultExt);
-    const bool ok = ui::Dialogs::instance().exec(*saveDialog_) == QDialog::Accepted;
-    const QStringList chosen = saveDialog_->selectedFiles();
-    if (ok && !chosen.isEmpty()) name = chosen.first();
-    return ok && !chosen.isEmpty();
-}
-
-int TDocumentTabs::FilterIndexFor(const QString& name) {
-    const qsizetype at = kSaveFilter.indexOf('*' + platform::Paths::ExtractFileExt(name));
-    if (at < 0) return 0;
-    return int(kSaveFilter.left(at + 1).count('|') / 2 + 1);
-}
-
-QString TDocumentTabs::DefaultExtForFilter(int index) {
-    if (index < 1) return {};
-    const int wanted = 2 * index - 1;
-    int bars = 0;
-    for (qsizetype i = 0; i < kSaveFilter.size(); ++i) {
-        if (kSaveFilter[i] != '|' || ++bars != wanted) continue;
-        QString ext = kSaveFilter.mid(i + 3, 16);
-        const qsizetype bar = ext.indexOf('|');
-        return bar < 0 ? ext : ext.left(bar);
-    }
-    return {};
-}
-
 void TDocumentTabs::ReportSaveFailure(const TSaveResult& result) {
     // A cancelled Save As is the user's choice, not a failure.
     if (result.status == TSaveResult::Status::Failed)
         ui::ShowError(QStringLiteral("Save File command failed"), result.reason);
 }
-
-void TDocumentTabs::Save1Click() { ReportSaveFailure(Save(CurrentMemo())); }
-
-void TDocumentTabs::Saveas1Click() { ReportSaveFailure(SaveAs(CurrentMemo())); }
 
 // ---- closing ----------------------------------------------------------------
 
@@ -541,48 +399,12 @@ void TDocumentTabs::DiscardDocument(eSyntaxMemo* document) {
     delete document;
 }
 
-void TDocumentTabs::Close1Click() {
-    if (CurrentMemo()) CloseDocument(CurrentIndex());
-}
-
 bool TDocumentTabs::CloseAllDocuments() {
     // Each prompt asks about the current document, which the tab strip shows.
     const int count = Count();
     for (int i = 0; i < count; ++i)
         if (!CloseDocument(CurrentIndex())) return false;
     return true;
-}
-
-void TDocumentTabs::DoCloseAll() {
-    ui::WaitCursor wait;
-    CloseAllDocuments();
-}
-
-void TDocumentTabs::DoRevertAction(QAction* revert) {
-    eSyntaxMemo* memo = CurrentMemo();
-    if (!memo) return;
-    try {
-        memo->Revert();
-        revert->setEnabled(false);
-        SayWhatLoadingSwitchedOff(memo);
-    } catch (const std::exception& e) {
-        qCWarning(lcDocuments) << "revert of" << memo->FileName << "failed:" << e.what();
-        ui::ShowError(QStringLiteral("Revert Failed"));
-    }
-}
-
-void TDocumentTabs::FileSaveActionUpdate(QAction* save) {
-    const eSyntaxMemo* memo = CurrentMemo();
-    save->setEnabled(memo && memo->Modified() && !memo->ReadOnly);
-}
-
-void TDocumentTabs::RevertActionUpdate(QAction* revert) {
-    const eSyntaxMemo* memo = CurrentMemo();
-    if (!memo) {
-        revert->setEnabled(false);
-    } else if (memo->Modified()) {
-        revert->setEnabled(true);
-    }
 }
 
 }  // namespace documents

@@ -4,11 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
-class QAction;
-class QComboBox;
-class QFileDialog;
+#include <functional>
 
 namespace settings {
 class TSettings;
@@ -38,16 +34,32 @@ struct TSaveResult {
     static TSaveResult Failure(QString why) { return {Status::Failed, std::move(why)}; }
 };
 
-// The open documents, in tab order, and the File commands: opening, creating,
-// activating, saving and closing documents, the recent lists and the open and save
-// dialogs. It owns the documents and says what happens to them; the tab strip, the
-// file-name strip, the todo pane, the status bar and the subsystems follow its signals.
+// What one open came to.
+struct TOpenResult {
+    enum class Status {
+        Activated,  // the file was open already: its document is current now
+        Opened,     // a new document, current now
+        Declined,   // the user declined or cancelled: nothing changed
+        Failed,     // the file could not be loaded: reason says why
+    };
+    Status status = Status::Failed;
+    // The document's index in the list when activated or opened.
+    int index = -1;
+    QString reason;
+
+    bool Done() const { return status == Status::Activated || status == Status::Opened; }
+};
+
+// The open documents, in tab order: opening, creating, activating, saving and closing
+// them, and the recent lists. It owns the documents and says what happens to them; the
+// tab strip, the file-name strip, the todo pane, the status bar and the subsystems follow
+// its signals. The File commands and their dialogs act on it from features/file.
 class TDocumentTabs : public QObject {
     Q_OBJECT
 public:
-    // The literal filters of the open and save dialogs.
-    static const QStringList kOpenFilter;  // description, pattern, description, ...
-    static const QString kSaveFilter;      // "Any file (*.*)|*.*|...|"
+    // Asks for the name to save a document under (name holds the proposal on entry);
+    // false when the user cancelled.
+    using TSaveAsPrompt = std::function<bool(QString& name)>;
 
     TDocumentTabs(IMainWindow* window, settings::TSettings* settings, QObject* parent = nullptr);
     // Frees the documents still open, last first.
@@ -66,11 +78,11 @@ public:
     bool OpenDocument(const QString& fileName, QString* failure = nullptr);
     // Opens each; those that could not be opened are listed in one error box.
     void OpenDocuments(const QStringList& fileNames);
-    // The index of the tab activated, or -1 for a new tab and for a file that could not
-    // be loaded (then *failure says why, or an error box did), or kNotOpened when the
-    // user declined or cancelled.
-    static constexpr int kNotOpened = -2;
-    int OpenOrActivate(const QString& name, QString* failure = nullptr);
+    // A new untitled document; a fault is logged.
+    void NewDocument();
+    // Activates the document of a file (a long path name) when it is open, else opens it.
+    // Shows nothing: a failure's reason is in the result.
+    TOpenResult Open(const QString& name);
     static bool IsEditableFile(const QString& path);
     static QString LongPathName(const QString& path);
     void ActivateDocument(int index);
@@ -87,29 +99,15 @@ public:
     TSaveResult SaveAs(eSyntaxMemo* memo);
     // "Save File command failed" with the reason; nothing for a success or a cancel.
     static void ReportSaveFailure(const TSaveResult& result);
-    // Save and SaveAs of the current document; LastSave() tells more.
-    bool DoSave();
-    bool SaveDocumentAs();
-    bool ExecuteSaveDialog(QString& name);
+    // Save and SaveAs of the current document.
+    TSaveResult SaveCurrent() { return Save(CurrentMemo()); }
+    TSaveResult SaveCurrentAs() { return SaveAs(CurrentMemo()); }
+    // Who asks for the name in Save As; without one Save As fails and says so.
+    void SetSaveAsPrompt(TSaveAsPrompt prompt) { saveAsPrompt_ = std::move(prompt); }
     void AddToRecentLists(const QString& name);
     QString UntitledName() const;
-
-    // The File commands and their update handlers.
-    void New1Click();
-    void Open1Click();
-    void Save1Click();
-    void Saveas1Click();
-    void Close1Click();
-    void DoCloseAll();
-    void DoRevertAction(QAction* revert);
-    void FileSaveActionUpdate(QAction* save);
-    void RevertActionUpdate(QAction* revert);
-    void MRUFileList1MRUItemClick(const QString& fileName);
-    void MRUFileList2MRUItemClick(const QString& fileName);
-    // The default extension that a save-dialog filter entry (1-based) gives; empty
-    // when the filter has no such entry.
-    static QString DefaultExtForFilter(int index);
-    static int FilterIndexFor(const QString& name);
+    // In the status bar: why a big file came up without word wrap or colouring.
+    void SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo);
 
     // The window that shows errors and status messages; none until one is attached.
     void SetWindow(IMainWindow* window) { window_ = window; }
@@ -120,9 +118,6 @@ public:
 
     TMRUFileList* RecentFiles() const { return mru1_; }
     TMRUFileList* RecentFolders() const { return mru2_; }
-    QFileDialog* SaveDialog1() const { return saveDialog_.get(); }
-    // What the last DoSave or SaveDocumentAs came to.
-    const TSaveResult& LastSave() const { return lastSave_; }
 
 signals:
     // In this order for one document: Opened, CurrentChanged (to it), ..., AboutToClose,
@@ -153,8 +148,6 @@ private:
     void SetCurrent(eSyntaxMemo* memo);
     TSaveResult Write(eSyntaxMemo* memo, const QString& name);
     void AttachScheme(eSyntaxMemo* memo, const QString& name);
-    // In the status bar: why a big file came up without word wrap or colouring.
-    void SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo);
     void WriteTodoItems(eSyntaxMemo* memo);
 
     IMainWindow* window_;
@@ -163,11 +156,9 @@ private:
     eSyntaxMemo* current_ = nullptr;
     TMRUFileList* mru1_;
     TMRUFileList* mru2_;
-    std::unique_ptr<QFileDialog> saveDialog_;
-    QComboBox* encodingChoice_ = nullptr;  // in the save dialog
+    TSaveAsPrompt saveAsPrompt_;
     filetypes::FileTypeAssociations* fileTypes_ = nullptr;
     quint16 untitledCounter_ = 0;
-    TSaveResult lastSave_;
 };
 
 }  // namespace documents

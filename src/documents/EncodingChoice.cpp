@@ -3,12 +3,8 @@
 #include "documents/eSyntaxMemo.h"
 #include "ui/Dialogs.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,34 +61,6 @@ bool SettleUnencodable(eSyntaxMemo& memo) {
         if (!chosen) return false;
         memo.SetEncoding(*chosen);
     }
-}
-
-QComboBox* AddEncodingChoice(QFileDialog& dialog) {
-    auto* choice = new QComboBox(&dialog);
-    choice->setObjectName(QStringLiteral("EncodingChoice"));
-    for (const TEncoding& e : editor::KnownEncodings()) choice->addItem(e.Name);
-    // The non-native dialog lays its fields out in a grid: one more row under them.
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        const int row = grid->rowCount();
-        auto* label = new QLabel(QStringLiteral("&Encoding:"), &dialog);
-        label->setBuddy(choice);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(choice, row, 1);
-    }
-    return choice;
-}
-
-void SelectEncoding(QComboBox& choice, const TEncoding& encoding) {
-    int index = choice.findText(encoding.Name);
-    if (index < 0) {
-        choice.addItem(encoding.Name);
-        index = choice.count() - 1;
-    }
-    choice.setCurrentIndex(index);
-}
-
-std::optional<TEncoding> SelectedEncoding(const QComboBox& choice) {
-    return editor::EncodingNamed(choice.currentText());
 }
 
 QString EncodingLabel(const eSyntaxMemo& memo) {

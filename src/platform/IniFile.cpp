@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -736,27 +735,44 @@ void IniFile::DeleteKey(const QString& section, const QString& key) {
 }
 
 IniFile::Batch::Batch(IniFile& ini) : ini_(ini) {
-    if (ini.batch_) return;  // joins the batch already open
+    if (ini.batch_) {  // joins the batch already open
+        joined_ = true;
+        joinedAt_ = ini.batch_->ops.size();
+        return;
+    }
     state_ = std::make_unique<ini::BatchState>();
     ini.batch_ = state_.get();
 }
 
+// Only an exception passing by skips Commit: what the batch did so far is dropped.
 IniFile::Batch::~Batch() {
-    if (!state_) return;
-    // Only an exception passing by skips Commit, and that one is the failure to report;
-    // a failure to write here is logged instead of thrown over it.
-    try {
-        Commit();
-    } catch (const std::exception& e) {
-        qCWarning(lcPlatform).noquote()
-            << "Changes to" << ini_.FileName() << "left without Commit not written:" << e.what();
-    } catch (...) {
-        qCWarning(lcPlatform).noquote()
-            << "Changes to" << ini_.FileName() << "left without Commit not written";
+    if (joined_) {
+        if (ini_.batch_) ini_.takeBack(joinedAt_);
+        return;
     }
+    if (!state_) return;
+    ini_.batch_ = nullptr;
+    if (!state_->ops.empty())
+        qCWarning(lcPlatform).noquote()
+            << "Changes to" << ini_.FileName() << "abandoned, the file is left as it was";
+}
+
+void IniFile::takeBack(size_t keep) {
+    ini::BatchState& state = *batch_;
+    if (state.ops.size() <= keep) return;
+    state.ops.resize(keep);
+    auto doc = std::make_shared<Document>(*state.base);
+    bool changed = false;
+    for (const Op& op : state.ops) changed = ini::apply(*doc, op) || changed;
+    state.doc = std::move(doc);
+    state.changed = changed;
 }
 
 void IniFile::Batch::Commit() {
+    if (joined_) {
+        joined_ = false;  // its changes stay with the outer batch
+        return;
+    }
     if (!state_) return;
     const std::unique_ptr<ini::BatchState> state = std::move(state_);
     ini_.batch_ = nullptr;

@@ -44,7 +44,7 @@ struct BatchState;
 // read again when its size, inode or time stamps change (one changed within the clock's
 // last tick is checked by its content). A file that exists but cannot be read reads empty
 // and is never overwritten. Every change rewrites the whole
-// file atomically at once (or when its Batch ends), over the file as it is on disk at that
+// file atomically at once (or when its Batch commits), over the file as it is on disk at that
 // moment. A failed write throws IniWriteError and leaves the cache as it was: it keeps
 // describing the file on disk, not the refused change.
 // A name or value with a line break, and a key that would not read back as itself (empty,
@@ -78,11 +78,12 @@ public:
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
 
-    // Several changes written as one file write. Reads through the same IniFile see them
-    // at once; other readers see them after Commit. Commit throws IniWriteError; a batch
-    // left without Commit (an exception passing by) still writes what it has and only logs
-    // a failure to do so.
-    // A batch opened while another is active on the same IniFile joins the outer one.
+    // Several changes written as one file write, or none. Reads through the same IniFile
+    // see them at once; other readers see them after Commit. Commit throws IniWriteError;
+    // a batch left without Commit (an exception passing by) writes nothing: half of a
+    // rewrite, such as a section erased before its keys were refused, never reaches the
+    // file. A batch opened while another is active on the same IniFile joins the outer
+    // one; left without Commit, it takes back its own changes from the outer one.
     // If the file changed on disk meanwhile, the batch's changes are made again over it.
     // A Batch must not outlive its IniFile.
     class Batch {
@@ -97,6 +98,8 @@ public:
         friend class IniFile;
         IniFile& ini_;
         std::unique_ptr<ini::BatchState> state_;  // null when joined, committed or ended
+        bool joined_ = false;
+        size_t joinedAt_ = 0;  // the outer batch's changes when this one joined it
     };
 
     // Reads a stored number: decimal with an optional sign, or hex after "$" or "0x" (up to
@@ -107,6 +110,7 @@ private:
     std::shared_ptr<const ini::Document> view() const;
     void change(const ini::Op& op);
     void commit(ini::BatchState& state);
+    void takeBack(size_t keep);
 
     QString fileName_;
     QString path_;  // absolute: the key of the shared cache

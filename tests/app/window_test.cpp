@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -392,6 +394,42 @@ TEST(MainWindow, PreviewAndMailHandTheSavedFileOver) {
     EXPECT_EQ(shell.calls[1].argument, page);
 }
 
+// An unmodified document is handed over as it is: nothing is written, so a file that
+// cannot be written is still previewed and no numbered version is pushed out.
+TEST(MainWindow, PreviewAndMailWriteOnlyAModifiedDocument) {
+    const QString page = writeFile(home() + "docs/page.htm", "<p>x</p>");
+    TestApp formProgram({page});
+    app::TForm1& form = formProgram.form;
+    form.Settings().AutoBackup = true;
+    form.Settings().BackupMax = 3;
+    auto& shell = dynamic_cast<platform::RecordingShell&>(platform::Shell::instance());
+    // Every file of the test with its inode and time: a save replaces the file.
+    auto files = [] {
+        QStringList list;
+        QDirIterator it(home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            list << info.filePath() + " " +
+                        QString::number(info.lastModified().toMSecsSinceEpoch()) + " " +
+                        QString::number(info.size());
+        }
+        list.sort();
+        return list;
+    };
+    const QStringList before = files();
+    action(form, "PreviewAction")->trigger();
+    action(form, "PreviewAction")->trigger();
+    action(form, "SendEMailAction")->trigger();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(shell.calls.size(), 3u);
+
+    form.CurrentMemo()->InsertText("edited ");
+    action(form, "PreviewAction")->trigger();
+    EXPECT_EQ(readFile(page), "edited <p>x</p>");
+    EXPECT_FALSE(form.CurrentMemo()->Modified());
+    EXPECT_EQ(shell.calls.size(), 4u);
+}
+
 // Print, Preview and Send as Email say why they failed, and save as Save does.
 TEST(MainWindow, OutputCommandsSayWhyTheyFailed) {
     const QString page = writeFile(home() + "page.htm", "<p>x</p>");
@@ -399,15 +437,23 @@ TEST(MainWindow, OutputCommandsSayWhyTheyFailed) {
     app::TForm1& form = formProgram.form;
     auto& shell = dynamic_cast<platform::RecordingShell&>(platform::Shell::instance());
 
-    const QString pdf = writeFile(home() + "plain", "x") + "/out.pdf";
-    dialogs().expect([&](QDialog& d) {
-        QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return int(QDialog::Accepted);
-    });
-    expectError("Print failed", "Cannot write " + pdf + ": Not a directory");
-    action(form, "FilePrintAction")->trigger();
+    const struct {
+        QString pdf, reason;
+    } prints[] = {
+        {writeFile(home() + "plain", "x") + "/out.pdf", "Not a directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& print : prints) {
+        SCOPED_TRACE(print.pdf.toStdString());
+        dialogs().expect([&](QDialog& d) {
+            QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(print.pdf);
+            return int(QDialog::Accepted);
+        });
+        expectError("Print failed", "Cannot write " + print.pdf + ": " + print.reason);
+        action(form, "FilePrintAction")->trigger();
+    }
 
     shell.result = false;
     shell.failure = "xdg-open is not installed (it comes with the package xdg-utils).";

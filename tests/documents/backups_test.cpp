@@ -3,6 +3,7 @@
 #include "documents/DocumentTabs.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/file/FileDialogs.h"
 #include "settings/Settings.h"
 
 #include <QDir>
@@ -39,8 +40,10 @@ protected:
         settings.SetDefaultFolder(folder);
         tabs = std::make_unique<TDocumentTabs>(&window, &settings);
         backups = std::make_unique<TBackups>(*tabs, window, settings, log, nullptr);
+        fileDialogs = std::make_unique<file::TFileDialogs>(*tabs, settings);
     }
     void TearDown() override {
+        fileDialogs.reset();
         backups.reset();
         tabs.reset();
     }
@@ -50,7 +53,7 @@ protected:
         return tabs->CurrentMemo();
     }
     eSyntaxMemo* untitled() {
-        tabs->New1Click();
+        tabs->NewDocument();
         return tabs->CurrentMemo();
     }
     void autoSave() {
@@ -70,6 +73,7 @@ protected:
     const QString log = home() + "Scrivlet.log";
     std::unique_ptr<TDocumentTabs> tabs;
     std::unique_ptr<TBackups> backups;
+    std::unique_ptr<file::TFileDialogs> fileDialogs;
 };
 
 // The rotation goes by position in the sorted list; BackupMax 3 with .bk0 to .bk3 present

@@ -5,6 +5,8 @@
 #include "documents/MainWindow.h"
 #include "documents/TabStrip.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/file/FileCommands.h"
+#include "features/file/FileDialogs.h"
 #include "features/todo/TodoPane.h"
 #include "platform/RegistryHive.h"
 #include "settings/Settings.h"
@@ -49,8 +51,11 @@ protected:
         strip = std::make_unique<documents::TTabStrip>(*tabs, pcMemo);
         pane = std::make_unique<todo::TTodoPane>(
             documents::TFeatureContext{registry, *tabs, window, settings}, nullptr);
+        commands = std::make_unique<file::TFileCommands>(
+            documents::TFeatureContext{registry, *tabs, window, settings}, nullptr);
     }
     void TearDown() override {
+        commands.reset();
         delete tabs;
         pane.reset();
         strip.reset();
@@ -94,6 +99,7 @@ protected:
     TDocumentTabs* tabs = nullptr;
     std::unique_ptr<documents::TTabStrip> strip;
     std::unique_ptr<todo::TTodoPane> pane;
+    std::unique_ptr<file::TFileCommands> commands;
 };
 
 void typeInto(QWidget* w, const QString& text) {
@@ -106,13 +112,13 @@ void typeInto(QWidget* w, const QString& text) {
 }  // namespace
 
 TEST_F(Tabs, UntitledDocumentsAreNumberedForTheWholeRun) {
-    for (int i = 0; i < 3; ++i) tabs->New1Click();
+    for (int i = 0; i < 3; ++i) tabs->NewDocument();
     EXPECT_EQ(captions(), QStringList({"~untitled0.txt", "~untitled1.txt", "~untitled2.txt"}));
     EXPECT_TRUE(tabs->CurrentMemo()->FileName.isEmpty());
     EXPECT_EQ(pcMemo.currentIndex(), 2);
     ASSERT_TRUE(tabs->CloseAllDocuments());
     settings.pDefaultFileExt = ".md";
-    tabs->New1Click();
+    tabs->NewDocument();
     EXPECT_EQ(captions(), QStringList({"~untitled3.md"}));
     EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty()) << "untitled names are never recent";
 }
@@ -164,15 +170,15 @@ TEST_F(Tabs, OnlyEditableFilesOpen) {
 }
 
 TEST_F(Tabs, SaveAsProposesNameFolderFilterAndExtension) {
-    EXPECT_EQ(TDocumentTabs::FilterIndexFor("a.txt"), 11);
-    EXPECT_EQ(TDocumentTabs::FilterIndexFor("a.cpp"), 4);
-    EXPECT_EQ(TDocumentTabs::FilterIndexFor("a.xyz"), 0);
-    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(11), "txt");
-    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(1), "*");
-    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(8), "js");
-    EXPECT_EQ(TDocumentTabs::DefaultExtForFilter(12), "");
+    EXPECT_EQ(file::TFileDialogs::FilterIndexFor("a.txt"), 11);
+    EXPECT_EQ(file::TFileDialogs::FilterIndexFor("a.cpp"), 4);
+    EXPECT_EQ(file::TFileDialogs::FilterIndexFor("a.xyz"), 0);
+    EXPECT_EQ(file::TFileDialogs::DefaultExtForFilter(11), "txt");
+    EXPECT_EQ(file::TFileDialogs::DefaultExtForFilter(1), "*");
+    EXPECT_EQ(file::TFileDialogs::DefaultExtForFilter(8), "js");
+    EXPECT_EQ(file::TFileDialogs::DefaultExtForFilter(12), "");
 
-    tabs->New1Click();
+    tabs->NewDocument();
     typeInto(tabs->CurrentMemo(), "hello");
     const QString target = home() + "docs/hello.txt";
     expectSaveDialog(target, [&](QFileDialog& d) {
@@ -181,7 +187,7 @@ TEST_F(Tabs, SaveAsProposesNameFolderFilterAndExtension) {
         EXPECT_EQ(d.selectedNameFilter(), "Text file (*.txt)");
         EXPECT_EQ(d.defaultSuffix(), "txt");
     });
-    EXPECT_TRUE(tabs->SaveDocumentAs());
+    EXPECT_TRUE(tabs->SaveCurrentAs().Saved());
     EXPECT_EQ(readFile(target), "hello");
     EXPECT_EQ(tabs->CurrentMemo()->FileName, target);
     EXPECT_EQ(captions(), QStringList({"hello.txt"}));
@@ -190,15 +196,16 @@ TEST_F(Tabs, SaveAsProposesNameFolderFilterAndExtension) {
     EXPECT_EQ(tabs->RecentFiles()->Items(), QStringList({target}));
 
     // Choosing another filter entry gives its extension.
-    emit tabs->SaveDialog1()->filterSelected(tabs->SaveDialog1()->nameFilters().at(3));
-    EXPECT_EQ(tabs->SaveDialog1()->defaultSuffix(), "cpp");
+    emit commands->Dialogs().SaveDialog1()->filterSelected(
+        commands->Dialogs().SaveDialog1()->nameFilters().at(3));
+    EXPECT_EQ(commands->Dialogs().SaveDialog1()->defaultSuffix(), "cpp");
 }
 
 TEST_F(Tabs, SaveOfAnUntitledDocumentCancelledChangesNothing) {
-    tabs->New1Click();
+    tabs->NewDocument();
     typeInto(tabs->CurrentMemo(), "x");
     expectSaveDialog(QString());
-    tabs->Save1Click();  // no error box for the user's own cancel
+    commands->Save1Click();  // no error box for the user's own cancel
     EXPECT_TRUE(tabs->CurrentMemo()->Modified());
     EXPECT_EQ(captions(), QStringList({"~untitled0.txt"}));
 }
@@ -236,7 +243,7 @@ TEST_F(Tabs, RecentEntriesThatNoLongerOpenAreDropped) {
     expectMessage(
         "Information",
         "File \"" + gone + "\" could not be opened. The file could be corrupted or missing.");
-    tabs->MRUFileList1MRUItemClick(gone);
+    commands->MRUFileList1MRUItemClick(gone);
     EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
 }
 
@@ -247,15 +254,15 @@ TEST_F(Tabs, TheStatusBarSaysWhyABigFileOpensUnwrapped) {
     EXPECT_EQ(window.statusMessage, "Word wrap is off for files over 1 MiB");
     editor::TSyntaxMemo::LargeFileThreshold = 10;
     tabs->OpenDocument(file("large.txt", QByteArray(20, 'x')));
-    editor::TSyntaxMemo::LargeFileThreshold = 64ll * 1024 * 1024;
     EXPECT_EQ(window.statusMessage, "Large file: colouring and word wrap are off");
 }
 
 TEST_F(Tabs, AFileThatCannotBeLoadedLeavesNoTab) {
     const QString missing = home() + "vanished.txt";
     tabs->RecentFiles()->Add(missing);
-    expectMessage("Scrivlet Error", "File '" + missing + "' cannot be opened for reading");
-    EXPECT_EQ(tabs->OpenOrActivate(missing), -1);
+    const documents::TOpenResult result = tabs->Open(missing);
+    EXPECT_EQ(result.status, documents::TOpenResult::Status::Failed);
+    EXPECT_EQ(result.reason, "File '" + missing + "' cannot be opened for reading");
     EXPECT_EQ(pcMemo.count(), 0);
     EXPECT_TRUE(tabs->RecentFiles()->Items().isEmpty());
 }
@@ -268,20 +275,20 @@ TEST_F(Tabs, AFileNamedLikeAnUntitledDocumentIsAFile) {
     EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "kept text\n");
     EXPECT_EQ(fileName(), named);
     typeInto(tabs->CurrentMemo(), "more ");
-    tabs->Save1Click();  // no Save As dialog
+    commands->Save1Click();  // no Save As dialog
     EXPECT_EQ(readFile(named), "more kept text\n");
     EXPECT_EQ(tabs->RecentFiles()->Items(), QStringList({named}));
 
-    tabs->New1Click();
+    tabs->NewDocument();
     typeInto(tabs->CurrentMemo(), "typed");
     const QString proposed = home() + "docs/~untitled0.txt";
     expectSaveDialog(proposed);
-    tabs->Save1Click();
+    commands->Save1Click();
     ASSERT_TRUE(tabs->CloseAllDocuments());
     ASSERT_TRUE(tabs->OpenDocument(proposed));
     EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "typed");
     typeInto(tabs->CurrentMemo(), "re");
-    tabs->Save1Click();
+    commands->Save1Click();
     EXPECT_EQ(readFile(proposed), "retyped");
 }
 
@@ -319,13 +326,13 @@ TEST_F(Tabs, KeepUndosLeavesTheHistoryAfterSave) {
     ASSERT_TRUE(tabs->OpenDocument(a));
     typeInto(tabs->CurrentMemo(), "1");
     settings.pKeepUndos = true;
-    ASSERT_TRUE(tabs->DoSave());
+    ASSERT_TRUE(tabs->SaveCurrent().Saved());
     EXPECT_EQ(readFile(a), "1abc");
     EXPECT_TRUE(tabs->CurrentMemo()->Modified());
     tabs->CurrentMemo()->Undo();
     EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "abc");
     settings.pKeepUndos = false;
-    ASSERT_TRUE(tabs->DoSave());
+    ASSERT_TRUE(tabs->SaveCurrent().Saved());
     EXPECT_FALSE(tabs->CurrentMemo()->Modified());
 }
 
@@ -334,18 +341,18 @@ TEST_F(Tabs, RevertGoesBackToTheLastSave) {
     revert.setEnabled(false);  // as at start
     const QString a = file("a.txt", "one");
     ASSERT_TRUE(tabs->OpenDocument(a));
-    tabs->RevertActionUpdate(&revert);
+    commands->RevertActionUpdate(&revert);
     EXPECT_FALSE(revert.isEnabled()) << "nothing to revert to yet";
     typeInto(tabs->CurrentMemo(), "1");
-    ASSERT_TRUE(tabs->DoSave());
+    ASSERT_TRUE(tabs->SaveCurrent().Saved());
     typeInto(tabs->CurrentMemo(), "2");
-    tabs->RevertActionUpdate(&revert);
+    commands->RevertActionUpdate(&revert);
     EXPECT_TRUE(revert.isEnabled());
-    tabs->DoRevertAction(&revert);
+    commands->DoRevertAction(&revert);
     EXPECT_EQ(tabs->CurrentMemo()->Bytes(), "1one");
     EXPECT_FALSE(tabs->CurrentMemo()->Modified());
     EXPECT_FALSE(revert.isEnabled());
-    tabs->RevertActionUpdate(&revert);
+    commands->RevertActionUpdate(&revert);
     EXPECT_FALSE(revert.isEnabled());
 }
 
@@ -365,9 +372,9 @@ TEST_F(Tabs, TodoNotesStayWithTheirDocuments) {
     EXPECT_EQ(todoTexts(), QStringList({"for b"}));
 
     // Closing writes the notes; reopening brings them back in their order.
-    tabs->Close1Click();
+    commands->Close1Click();
     EXPECT_EQ(todoTexts(), QStringList({"first for a", "second for a"}));
-    tabs->Close1Click();
+    commands->Close1Click();
     ASSERT_TRUE(tabs->OpenDocument(a));
     EXPECT_EQ(todoTexts(), QStringList({"first for a", "second for a"}));
     ASSERT_TRUE(tabs->OpenDocument(b));
@@ -406,14 +413,14 @@ TEST_F(Tabs, ASaveThatFailsToWriteCanBeRepeated) {
     QAction save;
     expectError("Save File command failed",
                 "Cannot create file \"" + a + "\". No space left on device");
-    tabs->Save1Click();
+    commands->Save1Click();
     EXPECT_TRUE(tabs->CurrentMemo()->Modified());
     EXPECT_FALSE(tabs->CurrentMemo()->ReadOnly);
-    tabs->FileSaveActionUpdate(&save);
+    commands->FileSaveActionUpdate(&save);
     EXPECT_TRUE(save.isEnabled());
 
     ASSERT_TRUE(QFile::remove(a));  // room again
-    tabs->Save1Click();
+    commands->Save1Click();
     EXPECT_EQ(readFile(a), "new keep");
     EXPECT_FALSE(tabs->CurrentMemo()->Modified());
 }
@@ -428,11 +435,11 @@ TEST_F(Tabs, ASaveThatCannotCreateTheFileMarksTheDocumentReadOnly) {
     tabs->CurrentMemo()->FileName = underAFile;
     expectError("Save File command failed",
                 "Cannot create file \"" + underAFile + "\". Not a directory");
-    tabs->Save1Click();
+    commands->Save1Click();
     EXPECT_TRUE(tabs->CurrentMemo()->Modified());
     EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly);
     QAction save;
-    tabs->FileSaveActionUpdate(&save);
+    commands->FileSaveActionUpdate(&save);
     EXPECT_FALSE(save.isEnabled()) << "a read-only document is saved under another name";
 
     // A Save As that fails as well leaves the flag as it was.
@@ -440,7 +447,7 @@ TEST_F(Tabs, ASaveThatCannotCreateTheFileMarksTheDocumentReadOnly) {
     expectSaveDialog(alsoUnderAFile);
     expectError("Save File command failed",
                 "Cannot create file \"" + alsoUnderAFile + "\". Not a directory");
-    tabs->Saveas1Click();
+    commands->Saveas1Click();
     EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly);
     EXPECT_EQ(tabs->CurrentMemo()->FileName, underAFile);
 
@@ -450,6 +457,26 @@ TEST_F(Tabs, ASaveThatCannotCreateTheFileMarksTheDocumentReadOnly) {
     EXPECT_TRUE(tabs->CloseDocument(0));
     EXPECT_EQ(readFile(elsewhere), "new keep");
     EXPECT_EQ(readFile(a), "keep");
+}
+
+// A Save As that cannot create its file leaves a writable document writable: its own file
+// is still saved by Save.
+TEST_F(Tabs, AFailedSaveAsLeavesAWritableDocumentWritable) {
+    const QString a = file("a.txt", "keep");
+    ASSERT_TRUE(tabs->OpenDocument(a));
+    typeInto(tabs->CurrentMemo(), "new ");
+    const QString underAFile = a + "/b.txt";
+    expectSaveDialog(underAFile);
+    expectError("Save File command failed",
+                "Cannot create file \"" + underAFile + "\". Not a directory");
+    commands->Saveas1Click();
+    EXPECT_FALSE(tabs->CurrentMemo()->ReadOnly);
+    EXPECT_EQ(tabs->CurrentMemo()->FileName, a);
+    QAction save;
+    commands->FileSaveActionUpdate(&save);
+    EXPECT_TRUE(save.isEnabled());
+    commands->Save1Click();
+    EXPECT_EQ(readFile(a), "new keep");
 }
 
 // A file made read-only while open is a file that cannot be written, as if it had been
@@ -468,12 +495,12 @@ TEST_F(Tabs, AFileMadeReadOnlyAfterOpeningIsNotReplacedBySave) {
     typeInto(tabs->CurrentMemo(), "new ");
     ASSERT_EQ(::chmod(native.constData(), 0444), 0);
     expectError("Save File command failed", "Cannot create file \"" + a + "\". Permission denied");
-    tabs->Save1Click();
+    commands->Save1Click();
     EXPECT_EQ(readFile(a), "keep");
     EXPECT_TRUE(tabs->CurrentMemo()->Modified());
     EXPECT_TRUE(tabs->CurrentMemo()->ReadOnly);
     QAction save;
-    tabs->FileSaveActionUpdate(&save);
+    commands->FileSaveActionUpdate(&save);
     EXPECT_FALSE(save.isEnabled());
     tabs->CurrentMemo()->SetModified(false);
 }
@@ -488,7 +515,7 @@ TEST_F(Tabs, EditingThroughTheKeyboardKeepsEveryOtherByte) {
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(memo, &backspace);
     ASSERT_TRUE(memo->Modified());
-    tabs->Save1Click();
+    commands->Save1Click();
     EXPECT_EQ(readFile(a), original);
 }
 
@@ -508,8 +535,8 @@ TEST_F(Tabs, TheListSaysWhatHappensInOrder) {
     ASSERT_TRUE(tabs->OpenDocument(file("a.txt")));
     ASSERT_TRUE(tabs->OpenDocument(file("b.txt")));
     pcMemo.setCurrentIndex(0);  // a click on the first tab
-    tabs->Close1Click();
-    tabs->Close1Click();
+    commands->Close1Click();
+    commands->Close1Click();
     EXPECT_EQ(events, QStringList({"opened a.txt", "current a.txt", "opened b.txt", "current b.txt",
                                    "current a.txt", "closing a.txt", "closed a.txt",
                                    "current b.txt", "closing b.txt", "closed b.txt", "current -"}));

@@ -26,7 +26,7 @@ namespace {
 class Bookmarks : public ::testing::Test {
 protected:
     documents::eSyntaxMemo* open(int lines) {
-        tabs.New1Click();
+        tabs.NewDocument();
         documents::eSyntaxMemo* memo = tabs.CurrentMemo();
         QStringList text;
         for (int i = 1; i <= lines; ++i) text << QStringLiteral("line %1").arg(i);

@@ -34,7 +34,7 @@ const QString kStart = "Scrivlet has reached the start of the document.  ";
 class Find : public ::testing::Test {
 protected:
     documents::eSyntaxMemo* open(const char* text) {
-        tabs.New1Click();
+        tabs.NewDocument();
         documents::eSyntaxMemo* memo = tabs.CurrentMemo();
         memo->setText(QString::fromUtf8(text));
         memo->SelectRange(0, 0);
@@ -113,6 +113,21 @@ TEST_F(Find, SearchStepsNeverPassOverAMatch) {
         d.FindNextButton()->click();
         EXPECT_EQ(at(), before) << "No leaves the selection as it was";
         EXPECT_FALSE(d.isVisible()) << "No closes the dialog";
+    }
+}
+
+// A text not searched before is looked for in the selection too, either way: the selected
+// match itself is found first.
+TEST_F(Find, ANewSearchIncludesTheSelection) {
+    for (bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        open("x ab ab")->SelectRange(2, 2);
+        find::TReplaceDialog& d = dialog("ab", {}, false, false, down);
+        d.show();
+        d.FindNextButton()->click();
+        EXPECT_EQ(at(), 2);
+        EXPECT_EQ(selected(), "ab");
+        d.close();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,7 +45,7 @@ protected:
         return nullptr;
     }
     eSyntaxMemo* newDocument(const QString& text) {
-        tabs.New1Click();
+        tabs.NewDocument();
         eSyntaxMemo* memo = tabs.CurrentMemo();
         memo->setText(text);
         return memo;
@@ -213,4 +214,25 @@ TEST_F(Insert, PasteNewOpensAndStoresTheClipboardText) {
     ASSERT_EQ(tabs.Count(), 2);
     EXPECT_EQ(text(), "from the clipboard");
     EXPECT_EQ(readFile(home() + tabs.CurrentMemo()->Title()), "from the clipboard");
+}
+
+// The counter starts again each run, but a name the default folder holds (a Paste New of
+// an earlier run, a file of the user's) is never handed out, so nothing is written over.
+TEST_F(Insert, PasteNewAndNewNeverTakeTheNameOfAFileOnDisk) {
+    settings.SetDefaultFolder(home());
+    settings.pDefaultFileExt = ".txt";
+    writeFile(home() + "~untitled0.txt", "an earlier run");
+    writeFile(home() + "~untitled2.txt", "the user's");
+    QApplication::clipboard()->setText("pasted");
+    action("PasteNewAction")->trigger();
+    action("PasteNewAction")->trigger();
+    tabs.NewDocument();
+    QStringList titles;
+    for (const eSyntaxMemo* memo : tabs.Documents()) titles << memo->Title();
+    EXPECT_EQ(titles, QStringList({"~untitled1.txt", "~untitled3.txt", "~untitled4.txt"}));
+    EXPECT_EQ(readFile(home() + "~untitled0.txt"), "an earlier run");
+    EXPECT_EQ(readFile(home() + "~untitled2.txt"), "the user's");
+    EXPECT_EQ(readFile(home() + "~untitled1.txt"), "pasted");
+    EXPECT_EQ(readFile(home() + "~untitled3.txt"), "pasted");
+    EXPECT_FALSE(QFileInfo::exists(home() + "~untitled4.txt")) << "New writes nothing";
 }

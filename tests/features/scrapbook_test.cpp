@@ -92,7 +92,7 @@ protected:
 
     // A document holding the text with all of it selected.
     documents::eSyntaxMemo* documentWith(const QString& text) {
-        tabs.New1Click();
+        tabs.NewDocument();
         documents::eSyntaxMemo* memo = tabs.CurrentMemo();
         memo->InsertTextAtCaret(text);
         memo->SelectRange(0, memo->length());
@@ -115,33 +115,29 @@ protected:
 
 }  // namespace
 
-TEST(ScrapEncoding, ClassicValuesReadAsDocumentedAndOtherTextsComeBackExactly) {
+TEST(ScrapEncoding, EveryTextComesBackExactlyAndClassicValuesReadAsDocumented) {
     struct Case {
         const char* name;
         QString text;
-        QString stored;    // empty: not checked
-        QString readBack;  // what a paste gives
+        QString stored;  // empty: not checked
     };
-    const QString crlf = "\r\n";
     const QString big = QString(1 << 20, 'x');
     const Case cases[] = {
-        {"letter", "Dear Sir,\r\n\r\nThank you.", "Dear Sir,UUThank you.U",
-         "Dear Sir,\r\n\r\nThank you.\r\n"},
-        {"two lines", "a\nb", "aUbU", "a\r\nb\r\n"},
-        {"tabs kept", "a\tb\t", "a\tb\tU", "a\tb\t\r\n"},
-        {"quotes and =", "\"x=y\"", "\"x=y\"U", "\"x=y\"" + crlf},
-        {"trailing blanks", "end  ", "end  U", "end  \r\n"},
-        {"capital U", "USA\nUU", {}, "USA\nUU"},
-        {"leading blanks", "  indented\n\tmore", {}, "  indented\n\tmore"},
-        {"leading tab", "\tx", {}, "\tx"},
-        {"lone CR", "a\rb", {}, "a\rb"},
-        {"backslashes", "U\\e\\n\\", {}, "U\\e\\n\\"},
-        {"ends like the escape", "U ends \\e", {}, "U ends \\e"},
-        {"NUL and more",
-         QString("U") + QChar(0) + QString::fromUtf8(" \xF0\x9F\x98\x80 ="),
-         {},
-         QString("U") + QChar(0) + QString::fromUtf8(" \xF0\x9F\x98\x80 =")},
-        {"long with U", big + "U", {}, big + "U"},
+        {"one word", "target", "target\\e"},
+        {"letter", "Dear Sir,\r\n\r\nThank you.", "Dear Sir,\\r\\n\\r\\nThank you.\\e"},
+        {"final line break", "a\nb\n", "a\\nb\\n\\e"},
+        {"empty", "", {}},
+        {"tabs kept", "a\tb\t", {}},
+        {"quotes and =", "\"x=y\"", {}},
+        {"trailing blanks", "end  ", {}},
+        {"capital U", "USA\nUU", {}},
+        {"leading blanks", "  indented\n\tmore", {}},
+        {"leading tab", "\tx", {}},
+        {"lone CR", "a\rb", {}},
+        {"backslashes", "U\\e\\n\\", {}},
+        {"ends like the escape", "U ends \\e", {}},
+        {"NUL and more", QString("U") + QChar(0) + QString::fromUtf8(" \xF0\x9F\x98\x80 ="), {}},
+        {"long with U", big + "U", {}},
     };
     auto key = [&](const Case& c) { return "Item" + QString::number(&c - cases); };
     Tscrapbooks store;
@@ -152,7 +148,7 @@ TEST(ScrapEncoding, ClassicValuesReadAsDocumentedAndOtherTextsComeBackExactly) {
         if (!c.stored.isEmpty()) {
             EXPECT_EQ(platform::IniFile(sbIni()).ReadString("Book", key(c), {}), c.stored);
         }
-        EXPECT_EQ(store.ReadScrap("Book", key(c)), c.readBack);
+        EXPECT_EQ(store.ReadScrap("Book", key(c)), c.text);
     }
     // A file read afresh gives the same.
     const QByteArray bytes = readFile(sbIni());
@@ -160,11 +156,12 @@ TEST(ScrapEncoding, ClassicValuesReadAsDocumentedAndOtherTextsComeBackExactly) {
     writeFile(home() + "again.ini", bytes);
     Tscrapbooks again;
     again.OpenFile(home() + "again.ini");
-    for (const Case& c : cases) EXPECT_EQ(again.ReadScrap("Book", key(c)), c.readBack) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(again.ReadScrap("Book", key(c)), c.text) << c.name;
 
     // Values written by hand or by the classic program read as documented.
     EXPECT_EQ(Tscrapbooks::Decode(""), "");
     EXPECT_EQ(Tscrapbooks::Decode("aUb"), "a\r\nb");
+    EXPECT_EQ(Tscrapbooks::Decode("Dear Sir,UUThank you.U"), "Dear Sir,\r\n\r\nThank you.\r\n");
     EXPECT_EQ(Tscrapbooks::Decode("no mark"), "no mark");
     EXPECT_EQ(Tscrapbooks::Decode("tab\\tU"), "tab\\t\r\n");
 }
@@ -175,13 +172,13 @@ TEST_F(Scrapbook, CopyToScrapbookNamesScrapsInTurnAndReusesFreedNames) {
     copyToScrapbook("first");
     EXPECT_TRUE(action("CopytoSBAction")->isEnabled());
     copyToScrapbook("second");
-    EXPECT_EQ(readFile(sbIni()), "[Default]\nItem0=firstU\nItem1=secondU\n");
+    EXPECT_EQ(readFile(sbIni()), "[Default]\nItem0=first\\e\nItem1=second\\e\n");
     EXPECT_EQ(shape(), "Default: Item0 Item1");
 
     select(node("Default", "Item0"));
     action("SBmnuDelete")->trigger();
     copyToScrapbook("third");
-    EXPECT_EQ(value("Default", "Item0"), "thirdU");
+    EXPECT_EQ(value("Default", "Item0"), "third\\e");
     EXPECT_EQ(shape(), "Default: Item0 Item1");
 
     // Into the selected scrapbook; an empty marker counts as a name taken.
@@ -215,6 +212,38 @@ TEST_F(Scrapbook, PreviewPasteAndClipboardUseTheSelectedScrap) {
     select(node("Default"));
     EXPECT_EQ(commands->Page()->SBTextView->Text(), "Dear Sir,\r\n\r\nThank you.\r\n");
     EXPECT_FALSE(action("PasteFromSB")->isEnabled());
+}
+
+// A scrap comes back as it was copied, with no line break added: on the clipboard as it
+// is, in a document with that document's own line breaks.
+TEST_F(Scrapbook, AScrapComesBackAsItWasCopied) {
+    struct Case {
+        const char* name;
+        QString copied;
+        QByteArray intoLf, intoCrlf;
+    } cases[] = {
+        {"one word", "target", "target", "target"},
+        {"two lines", "one\ntwo", "one\ntwo", "one\r\ntwo"},
+        {"from a CRLF document", "one\r\ntwo\r\n", "one\ntwo\n", "one\r\ntwo\r\n"},
+        {"blanks, tabs and U", "  Up\t ", "  Up\t ", "  Up\t "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = "Item" + QString::number(&c - cases);
+        copyToScrapbook(c.copied);
+        Start();  // read back from the file
+        select(node("Default", item));
+        action("SBmnuCopy")->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied);
+        for (const QByteArray& start : {QByteArray("x\n"), QByteArray("x\r\n")}) {
+            const QString file = home() + item + (start.size() == 2 ? "lf" : "crlf") + ".txt";
+            ASSERT_TRUE(tabs.OpenDocument(writeFile(file, start)));
+            documents::eSyntaxMemo* memo = tabs.CurrentMemo();
+            memo->SelectRange(memo->length(), 0);
+            action("PasteFromSB")->trigger();
+            EXPECT_EQ(memo->Bytes(), start + (start.size() == 2 ? c.intoLf : c.intoCrlf));
+        }
+    }
 }
 
 TEST_F(Scrapbook, RenamesAndMovesKeepEveryValueByteForByte) {

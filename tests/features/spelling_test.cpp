@@ -4,10 +4,13 @@
 #include "documents/FeatureContext.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/spelling/AddictSpell.h"
+#include "features/spelling/LiveSpelling.h"
 #include "features/spelling/SpellDialog.h"
 #include "features/spelling/SpellingCommands.h"
 #include "features/spelling/SyntaxMemoSpellParser.h"
 #include "features/spelling/Thesaurus.h"
+#include "features/spelling/WordScan.h"
+#include "filetypes/Lexers.h"
 #include "filetypes/ParserModule.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
@@ -17,16 +20,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using documents::eSyntaxMemo;
 using spelling::TAddictSpell;
@@ -448,7 +456,7 @@ TEST_F(Commands, SpellingStopsAtTheMisspellingsOnly) {
     ASSERT_NE(spell, nullptr);
     EXPECT_EQ(spell->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_FALSE(spell->isEnabled());
-    tabs.New1Click();
+    tabs.NewDocument();
     EXPECT_TRUE(spell->isEnabled());
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText(
@@ -486,7 +494,7 @@ TEST_F(Commands, AutoCorrectFeedsTheAutoReplaceListAndHelpAsksForItsTopic) {
     writeFile(list, "[kept | mine]\nkept text\n");
     QList<int> topics;
     const ui::HelpHook previous = ui::SetHelpHook([&](int topic) { topics << topic; });
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("teh cat saw teh dog");
     memo->AutoRepStorage = list;  // named, not read yet: read before it is written
@@ -512,7 +520,7 @@ TEST_F(Commands, AutoCorrectFeedsTheAutoReplaceListAndHelpAsksForItsTopic) {
 }
 
 TEST_F(Commands, SpellingASelectionAndCancelling) {
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     memo->setText("xqa xqb xqc xqd");
     memo->SelectRange(5, 4);  // "qb x"
@@ -534,7 +542,7 @@ TEST_F(Commands, SpellingASelectionAndCancelling) {
 TEST_F(Commands, ALongWalkShowsItsProgressAndEscapeStopsIt) {
     QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
     QScopedValueRollback pumps(ui::TProgress::PumpInterval, 0);
-    tabs.New1Click();
+    tabs.NewDocument();
     eSyntaxMemo* memo = tabs.CurrentMemo();
     const QString text = QString("The cat sat on the mat.\n").repeated(4000) + "teh end";
     memo->setText(text);
@@ -617,11 +625,292 @@ TEST(Thesaurus, ReplacementDropsNotesAndCapitalisesAfterAToZOnly) {
 TEST_F(Commands, ThesaurusWithoutItsFileSaysSo) {
     const QStringList saved = spelling::TThesaurus::SystemFiles;
     spelling::TThesaurus::SystemFiles = {home() + "missing"};
-    tabs.New1Click();
+    tabs.NewDocument();
     tabs.CurrentMemo()->setText("happy");
     expectMessage("Thesaurus Lookup:", "Unable to load thesaurus file.");
     action("ThesaurusAction")->trigger();
     spelling::TThesaurus::SystemFiles = saved;
     EXPECT_EQ(dialogs().pendingCount(), 0u);
     EXPECT_EQ(action("ThesaurusAction")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F7));
+}
+
+// ---- what is checked, and what is flagged ------------------------------------------
+
+namespace {
+
+struct ProseCase {
+    const char* name;
+    filetypes::SchemeKind kind;
+    QString text;
+    QStringList checked;  // the words the check looks at, in order
+    QStringList flagged;  // those it stops at and underlines
+};
+
+class Prose : public testing::TestWithParam<ProseCase> {};
+
+// Waits for the as-you-type check, which runs after a pause and on a worker.
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QStringList wordsAt(const eSyntaxMemo& memo, const std::vector<std::pair<long, long>>& ranges) {
+    QStringList words;
+    for (const auto& [from, to] : ranges) words << memo.TextRange(from, to);
+    return words;
+}
+
+}  // namespace
+
+TEST_P(Prose, ChecksTheProseOfEachKindAndFlagsItsMisspellings) {
+    const ProseCase& c = GetParam();
+    TAddictSpell checker;
+    checker.LoadConfiguration();
+    FakeMainWindow owner;
+    auto memo = memoWith(owner, c.text);
+    const std::unique_ptr<QsciLexer> lexer = filetypes::CreateLexer(c.kind);
+    memo->SetHighlighter(lexer.get());
+    memo->SetOption(editor::smoSyntaxHighlight, true);
+
+    // The walk of the Spelling command.
+    auto parser = std::make_unique<TSyntaxMemoSpellParser>(memo.get());
+    parser->SetWordChars(checker.WordChars());
+    parser->SetProseStyles(spelling::ProseStylesOf(memo->lexer()));
+    QStringList checked;
+    for (const QString& token : walk(*parser))
+        if (!token.startsWith('+')) checked << token;
+    EXPECT_EQ(checked, c.checked);
+
+    QStringList stops;
+    {
+        auto check = std::make_unique<TSyntaxMemoSpellParser>(memo.get());
+        check->SetProseStyles(spelling::ProseStylesOf(memo->lexer()));
+        TSpellCheck spell(checker, std::move(check));
+        while (spell.Next()) stops << spell.Word();
+    }
+    EXPECT_EQ(stops, c.flagged);
+
+    // The underlines as you type agree.
+    FakeMainWindow window;
+    settings::TSettings settings;
+    documents::TDocumentTabs tabs(&window, &settings);
+    spelling::TLiveSpelling live(checker, tabs, [] { return true; });
+    tabs.NewDocument();
+    eSyntaxMemo* doc = tabs.CurrentMemo();
+    doc->setText(c.text);
+    doc->SetHighlighter(lexer.get());
+    doc->SetOption(editor::smoSyntaxHighlight, true);
+    live.CheckNow(*doc);
+    EXPECT_EQ(wordsAt(*doc, live.Underlined(*doc)), c.flagged);
+    doc->SetModified(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Prose,
+    testing::Values(
+        ProseCase{"Apostrophes",
+                  filetypes::skPlain,
+                  "It isn\u2019t wrong, it's the dogs\u2019 bowls, \u2018quoted\u2019 O'Neil "
+                  "dosn\u2019t",
+                  {"It", "isn\u2019t", "wrong", "it's", "the", "dogs\u2019", "bowls",
+                   "quoted\u2019", "O'Neil", "dosn\u2019t"},
+                  {"dosn\u2019t"}},
+        ProseCase{"Scripts",
+                  filetypes::skPlain,
+                  "Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 p\u0159\u00edli\u0161 "
+                  "\u03bb\u03cc\u03b3\u03bf\u03c2 \u0441\u043b\u043e\u0432\u043e "
+                  "\u0939\u093f\u0928\u094d\u0926\u0940 word",
+                  {"Za\u017c\u00f3\u0142\u0107", "g\u0119\u015bl\u0105", "p\u0159\u00edli\u0161",
+                   "\u03bb\u03cc\u03b3\u03bf\u03c2", "\u0441\u043b\u043e\u0432\u043e",
+                   "\u0939\u093f\u0928\u094d\u0926\u0940", "word"},
+                  {"Za\u017c\u00f3\u0142\u0107", "g\u0119\u015bl\u0105", "p\u0159\u00edli\u0161",
+                   "\u03bb\u03cc\u03b3\u03bf\u03c2", "\u0441\u043b\u043e\u0432\u043e",
+                   "\u0939\u093f\u0928\u094d\u0926\u0940"}},
+        ProseCase{"CodeCommentsAndStrings",
+                  filetypes::skCpp,
+                  "#include <vectr>\n// retuns the sum\nconst int nullptrz = fooBar(\"a wrold\");\n"
+                  "/* teh end */ return qux;\n",
+                  {"retuns", "the", "sum", "a", "wrold", "teh", "end"},
+                  {"retuns", "wrold", "teh"}},
+        ProseCase{"CodeWordsInPlainText",
+                  filetypes::skPlain,
+                  "const nullptrz retuns",
+                  {"const", "nullptrz", "retuns"},
+                  {"const", "nullptrz", "retuns"}},
+        ProseCase{"WebPageTextAndComments",
+                  filetypes::skHTML,
+                  "<p class=\"xyzzy\">Helo wrld</p><!-- a commnt --><img alt=\"nyce\">",
+                  {"Helo", "wrld", "a", "commnt"},
+                  {"Helo", "wrld", "commnt"}},
+        ProseCase{"MailWhole",
+                  filetypes::skEMail,
+                  "Subject: Helo\n\n> quoted wrld, mail ann@exampel.org",
+                  {"Subject", "Helo", "quoted", "wrld", "mail"},
+                  {"Helo", "wrld"}}),
+    [](const testing::TestParamInfo<ProseCase>& info) { return std::string(info.param.name); });
+
+// ---- as you type ----------------------------------------------------------------
+
+// Typed words are underlined after the pause; the rest of a text larger than the
+// worker's pieces is underlined too; a right click offers suggestions, Ignore All and
+// Add; the View toggle clears the underlines and is kept.
+TEST_F(Commands, UnderlinesAsYouTypeAndOffersTheWordsOnARightClick) {
+    QScopedValueRollback pause(spelling::TLiveSpelling::PauseMs, 20);
+    QScopedValueRollback piece(spelling::TLiveSpelling::ChunkBytes, 64L);
+    spelling::TLiveSpelling& live = commands->LiveSpelling();
+    tabs.NewDocument();
+    eSyntaxMemo* memo = tabs.CurrentMemo();
+    memo->setText(QString("A fine line of text.\n").repeated(40) + "and a qzxv here\n");
+    live.CheckNow(*memo);
+    EXPECT_EQ(wordsAt(*memo, live.Underlined(*memo)), QStringList{"qzxv"});
+
+    memo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    for (const QChar c : QString("retuns ")) {
+        const int key = c == ' ' ? int(Qt::Key_Space) : Qt::Key_A + (c.unicode() - 'a');
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &press);
+    }
+    ASSERT_TRUE(textOf(*memo).endsWith("here\nretuns ")) << textOf(*memo).right(30).toStdString();
+    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).size() == 2; }));
+    EXPECT_EQ(wordsAt(*memo, live.Underlined(*memo)), QStringList({"qzxv", "retuns"}));
+
+    const long at = live.Underlined(*memo).back().first + 2;
+    std::unique_ptr<QMenu> menu(live.SpellMenu(*memo, at, nullptr));
+    ASSERT_NE(menu, nullptr);
+    QStringList items;
+    for (QAction* a : menu->actions()) items << a->text();
+    ASSERT_TRUE(items.contains("returns")) << items.join('|').toStdString();
+    EXPECT_TRUE(items.contains("&Ignore All"));
+    EXPECT_TRUE(items.contains("Add to &Dictionary"));
+    EXPECT_EQ(live.SpellMenu(*memo, 3, nullptr), nullptr) << "no menu of its own on a fine word";
+    for (QAction* a : menu->actions())
+        if (a->text() == "returns") a->trigger();
+    EXPECT_TRUE(textOf(*memo).endsWith("and a qzxv here\nreturns "));
+    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).size() == 1; }));
+
+    menu.reset(live.SpellMenu(*memo, live.Underlined(*memo).front().first, nullptr));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+        if (a->text() == "Add to &Dictionary") a->trigger();
+    EXPECT_EQ(readFile(home() + "default.udt"), "qzxv\n");
+    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).empty(); }));
+
+    memo->append("blorf\n");
+    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).size() == 1; }));
+    QAction* toggle = action("SpellAsYouTypeAction");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(live.Underlined(*memo).empty());
+    memo->SetModified(false);
+
+    commands.reset();
+    SetUp();
+    EXPECT_FALSE(action("SpellAsYouTypeAction")->isChecked()) << "the choice is kept";
+    EXPECT_FALSE(commands->LiveSpelling().Enabled());
+}
+
+// In code only comments and strings are checked, by the Spelling command as well: it stops
+// at "retuns" in the comment only, with "returns" ready, and Enter takes it.
+TEST_F(Commands, InCodeTheCheckStopsInCommentsOnlyAndEnterTakesTheFirstSuggestion) {
+    tabs.NewDocument();
+    eSyntaxMemo* memo = tabs.CurrentMemo();
+    memo->setText("// retuns the total\nint retuns(int valu) { return valu; }\n");
+    const std::unique_ptr<QsciLexer> lexer = filetypes::CreateLexer(filetypes::skCpp);
+    memo->SetHighlighter(lexer.get());
+    memo->SetOption(editor::smoSyntaxHighlight, true);
+    commands->LiveSpelling().CheckNow(*memo);
+    const auto underlined = commands->LiveSpelling().Underlined(*memo);
+    ASSERT_EQ(underlined.size(), 1u);
+    EXPECT_EQ(underlined.front().first, 3);
+
+    QStringList seen;
+    dialogs().expect([&](QDialog& d) {
+        auto& dialog = static_cast<spelling::TSpellDialog&>(d);
+        seen << dialog.WordEdit->text();
+        EXPECT_EQ(dialog.ReplaceEdit->text(), "returns");
+        EXPECT_TRUE(dialog.ChangeButton->isDefault());
+        d.show();  // the default button answers Enter only when shown
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dialog.ReplaceEdit, &enter);
+        return dialog.result();
+    });
+    expectMessage("Spell Check", "Spell Check Complete");
+    commands->DoSpellAction();
+    EXPECT_EQ(seen, QStringList{"retuns"});
+    EXPECT_EQ(textOf(*memo), "// returns the total\nint retuns(int valu) { return valu; }\n");
+    memo->SetModified(false);
+}
+
+// Change with the word as it stands is Ignore; Change All holds for its own check only,
+// an auto-correction for every later one.
+TEST_F(Commands, ChangeAllHoldsForItsCheckAndAnUnchangedWordIsIgnored) {
+    tabs.NewDocument();
+    eSyntaxMemo* memo = tabs.CurrentMemo();
+    memo->setText("qwv zork qwv zork");
+    dialogs().expect([&](QDialog& d) {
+        auto& dialog = static_cast<spelling::TSpellDialog&>(d);
+        EXPECT_EQ(dialog.WordEdit->text(), "qwv");
+        dialog.ReplaceEdit->setText("qwv");
+        dialog.ChangeButton->click();
+        EXPECT_EQ(dialog.WordEdit->text(), "zork") << "taken as Ignore";
+        dialog.ReplaceEdit->setText("fork");
+        dialog.ChangeAllButton->click();
+        EXPECT_EQ(dialog.WordEdit->text(), "qwv");
+        dialog.ReplaceEdit->setText("fox");
+        dialog.AutoCorrectButton->click();
+        return dialog.result();
+    });
+    expectMessage("Spell Check", "Spell Check Complete");
+    commands->DoSpellAction();
+    EXPECT_EQ(textOf(*memo), "qwv fork fox fork");
+
+    tabs.NewDocument();
+    eSyntaxMemo* other = tabs.CurrentMemo();
+    other->setText("zork qwv");
+    QStringList seen;
+    dialogs().expect([&](QDialog& d) {
+        auto& dialog = static_cast<spelling::TSpellDialog&>(d);
+        seen << dialog.WordEdit->text();
+        dialog.IgnoreButton->click();
+        return dialog.result();
+    });
+    expectMessage("Spell Check", "Spell Check Complete");
+    commands->DoSpellAction();
+    EXPECT_EQ(seen, QStringList{"zork"}) << "asked again, not changed in silence";
+    EXPECT_EQ(textOf(*other), "zork fox") << "the auto-correction holds on";
+    memo->SetModified(false);
+    other->SetModified(false);
+}
+
+// The options offer the installed dictionaries by language and the user's words to edit.
+TEST_F(Commands, TheOptionsOfferLanguagesAndTheUsersWords) {
+    writeFile(home() + "default.udt", "zork\nqwv\n");
+    dialogs().expect([&](QDialog& d) {
+        auto& config = static_cast<spelling::TSpellConfigDialog&>(d);
+        const int english = config.LanguageBox->findText("English (United States) - en_US");
+        EXPECT_GE(english, 0);
+        EXPECT_EQ(config.LanguageBox->currentIndex(), english);
+        EXPECT_EQ(config.LanguageBox->itemData(english).toString(), "American.dct");
+        QStringList words;
+        for (int i = 0; i < config.WordList->count(); ++i)
+            words << config.WordList->item(i)->text();
+        EXPECT_EQ(words, QStringList({"qwv", "zork"}));
+        config.WordList->setCurrentRow(1);
+        config.RemoveWordButton->click();
+        config.NewWord->setText("blorf");
+        config.AddWordButton->click();
+        config.accept();
+        return int(QDialog::Accepted);
+    });
+    action("SpellOptionsAction")->trigger();
+    EXPECT_EQ(readFile(home() + "default.udt"), "blorf\nqwv\n");
+    EXPECT_TRUE(commands->AddictSpell1().IsCorrect("blorf"));
+    EXPECT_FALSE(commands->AddictSpell1().IsCorrect("zork")) << "taken out of the dictionary";
 }

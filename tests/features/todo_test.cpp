@@ -4,6 +4,7 @@
 #include "documents/FeatureContext.h"
 #include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/file/FileDialogs.h"
 #include "features/todo/TodoPane.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
@@ -48,10 +49,10 @@ TEST(TodoPane, ShowsTheCurrentDocumentsNotesNewestFirstAndWritesEditsBack) {
     ASSERT_EQ(registry.ItemsOf(ui::Place::BelowDocuments).size(), 1);
     EXPECT_FALSE(pane.Pane()->isVisibleTo(nullptr)) << "no document, no pane";
 
-    tabs.New1Click();
+    tabs.NewDocument();
     documents::eSyntaxMemo* first = tabs.CurrentMemo();
     first->TodoList() = {{"Check the links", false}, {"Write the summary", false}};
-    tabs.New1Click();
+    tabs.NewDocument();
     EXPECT_TRUE(shown(view).isEmpty());
     for (const char* text : {"first", "", "second"})
         view.addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
@@ -100,6 +101,7 @@ protected:
     ui::TActionRegistry registry;
     documents::TDocumentTabs tabs{&window, &settings};
     todo::TTodoPane pane{documents::TFeatureContext{registry, tabs, window, settings}, nullptr};
+    file::TFileDialogs fileDialogs{tabs, settings};
 };
 
 }  // namespace
@@ -112,7 +114,7 @@ TEST_F(TodoCommands, CtrlTShowsThePaneOnlyWithADocumentAndTheChoiceIsKept) {
     toggle->trigger();
     EXPECT_FALSE(settings.TodoListShown) << "nothing happens without a document";
 
-    tabs.New1Click();
+    tabs.NewDocument();
     EXPECT_TRUE(toggle->isEnabled());
     EXPECT_TRUE(pane.Pane()->isHidden());
     toggle->trigger();
@@ -124,7 +126,7 @@ TEST_F(TodoCommands, CtrlTShowsThePaneOnlyWithADocumentAndTheChoiceIsKept) {
     tabs.FreeAll();
     EXPECT_TRUE(pane.Pane()->isHidden());
     EXPECT_TRUE(settings.TodoListShown) << "still checked for the next document";
-    tabs.New1Click();
+    tabs.NewDocument();
     EXPECT_FALSE(pane.Pane()->isHidden());
 
     pane.findChild<QAction*>("CloseTodoList1")->trigger();
@@ -174,7 +176,7 @@ TEST_F(TodoCommands, InsertDeleteAndRemoveAllWorkOnTheShownNotes) {
 }
 
 TEST_F(TodoCommands, NotesAreStoredInReverseAndUntitledOnesAfterSaveAs) {
-    tabs.New1Click();
+    tabs.NewDocument();
     pane.View()->addTopLevelItem(new QTreeWidgetItem(QStringList{"shown first"}));
     pane.View()->addTopLevelItem(new QTreeWidgetItem(QStringList{"shown second"}));
     const QString name = testsupport::home() + "docs/saved.txt";
@@ -182,7 +184,35 @@ TEST_F(TodoCommands, NotesAreStoredInReverseAndUntitledOnesAfterSaveAs) {
         dynamic_cast<QFileDialog&>(d).selectFile(name);
         return int(QDialog::Accepted);
     });
-    ASSERT_TRUE(tabs.SaveDocumentAs());
+    ASSERT_TRUE(tabs.SaveCurrentAs().Saved());
     EXPECT_TRUE(testsupport::readFile(testsupport::home() + "todo.ini")
                     .endsWith("]\nshown second=0\nshown first=0\n"));
+}
+
+// Each note is in the file as soon as it is added, changed or removed: a crash an instant
+// later loses none of them.
+TEST_F(TodoCommands, NotesAreStoredTheMomentTheyChange) {
+    const QString name = file("docs/readme.txt");
+    ASSERT_TRUE(tabs.OpenDocument(name));
+    auto stored = [&] {
+        return platform::IniFile(testsupport::home() + "todo.ini").ReadSection(name);
+    };
+    action("InsertTodoAction")->trigger();
+    EXPECT_TRUE(stored().isEmpty()) << "an empty note is none";
+    type("Write the summary");
+    EXPECT_EQ(stored(), QStringList({"Write the summary"}));
+    action("InsertTodoAction")->trigger();
+    type("Check the links");
+    EXPECT_EQ(stored(), QStringList({"Check the links", "Write the summary"}));
+
+    pane.View()->topLevelItem(0)->setText(0, "Write the abstract");
+    EXPECT_EQ(stored(), QStringList({"Check the links", "Write the abstract"}));
+    pane.View()->clearSelection();
+    pane.View()->topLevelItem(1)->setSelected(true);
+    action("DeleteTodoAction")->trigger();
+    EXPECT_EQ(stored(), QStringList({"Write the abstract"}));
+    testsupport::expectMessage("Confirm", "Remove all items from Todo list?");
+    action("RemoveAllAction")->trigger();
+    EXPECT_FALSE(testsupport::readFile(testsupport::home() + "todo.ini").contains("readme"));
+    EXPECT_FALSE(tabs.CurrentMemo()->Modified()) << "the document is untouched";
 }

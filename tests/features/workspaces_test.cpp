@@ -4,6 +4,7 @@
 #include "documents/DragObjects.h"
 #include "documents/FeatureContext.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/file/FileDialogs.h"
 #include "features/workspaces/TreeGuy.h"
 #include "features/workspaces/WorkSpaceCommands.h"
 #include "features/workspaces/WorkSpaceDialogs.h"
@@ -66,11 +67,12 @@ struct Workspaces {
     settings::TSettings settings;
     ui::TActionRegistry registry;
     documents::TDocumentTabs tabs{&window, &settings};
+    file::TFileDialogs fileDialogs{tabs, settings};
     workspaces::TWorkSpaceCommands commands{
         documents::TFeatureContext{registry, tabs, window, settings}, nullptr};
 };
 
-QString file(const QString& name, const QByteArray& text = "x") {
+QString wsFile(const QString& name, const QByteArray& text = "x") {
     return writeFile(home() + name, text);
 }
 
@@ -88,7 +90,7 @@ TEST(Workspaces, NewWorkspaceTwiceNamesTheSecondAfterTheFirst) {
 
 TEST(Workspaces, RenameRefusesATakenNameInAnyCaseAndAnEmptyOne) {
     Workspaces w;
-    const QString a = file("a.txt");
+    const QString a = wsFile("a.txt");
     w.view().SaveWorkSpace("Web", {a});
     w.view().SaveWorkSpace("Other", {});
     QTreeWidgetItem* node = w.view().Tree().FindNode("Web");
@@ -117,7 +119,7 @@ TEST(Workspaces, RenameRefusesATakenNameInAnyCaseAndAnEmptyOne) {
 
 TEST(Workspaces, ALastDocumentRemovedLeavesTheHeaderWithoutKeys) {
     Workspaces w;
-    const QString a = file("a.txt");
+    const QString a = wsFile("a.txt");
     w.view().SaveWorkSpace("New Workspace", {a});
     w.press(a);
     w.commands.DoWSRemovefromWS();
@@ -140,7 +142,7 @@ TEST(Workspaces, ALastDocumentRemovedLeavesTheHeaderWithoutKeys) {
 
 TEST(Workspaces, PopUpItemsFollowTheNodeLastPressed) {
     Workspaces w;
-    const QString a = file("a.txt");
+    const QString a = wsFile("a.txt");
     w.view().SaveWorkSpace("Web", {a});
     const QStringList names{"WSmnuNewWS",          "WSOpenWSAction",   "WSDeleteWSAction",
                             "WSOpenDocAction",     "WSRenameWSAction", "WSRefreshAction",
@@ -162,7 +164,7 @@ TEST(Workspaces, PopUpItemsFollowTheNodeLastPressed) {
 
 TEST(Workspaces, SavingReplacesWithoutAskingAndListsNamesInFileOrder) {
     Workspaces w;
-    const QString a = file("a.txt"), b = file("b.txt");
+    const QString a = wsFile("a.txt"), b = wsFile("b.txt");
     w.view().SaveWorkSpace("zeta", {a});
     w.view().SaveWorkSpace("Alpha", {a});
     w.tabs.OpenDocument(b);
@@ -202,7 +204,7 @@ TEST(Workspaces, SavingReplacesWithoutAskingAndListsNamesInFileOrder) {
 
 TEST(Workspaces, OpenDialogListsNamesSortedAndOpensTheChosenOne) {
     Workspaces w;
-    const QString a = file("a.txt");
+    const QString a = wsFile("a.txt");
     w.view().SaveWorkSpace("zeta", {a});
     w.view().SaveWorkSpace("Beta", {});
     w.view().SaveWorkSpace("alpha", {a});
@@ -224,7 +226,7 @@ TEST(Workspaces, OpenDialogListsNamesSortedAndOpensTheChosenOne) {
 
 TEST(Workspaces, OpeningGoesOnPastAMissingDocumentAndEndsOnTheRightmostTab) {
     Workspaces w;
-    const QString a = file("a.txt"), b = file("b.txt"), c = file("c.txt");
+    const QString a = wsFile("a.txt"), b = wsFile("b.txt"), c = wsFile("c.txt");
     w.view().SaveWorkSpace("Three", {a, b, c});
     QFile::remove(b);
     expectMessage("Scrivlet Error", "Can't open document  " + b);
@@ -243,7 +245,7 @@ TEST(Workspaces, OpeningGoesOnPastAMissingDocumentAndEndsOnTheRightmostTab) {
 
 TEST(Workspaces, DraggingADocumentMovesItIntoAnotherWorkspace) {
     Workspaces w;
-    const QString a = file("a.txt"), b = file("b.txt");
+    const QString a = wsFile("a.txt"), b = wsFile("b.txt");
     w.view().SaveWorkSpace("One", {a, b});
     w.view().SaveWorkSpace("Two", {b});
     QTreeWidget* tree = w.commands.TreeView1();
@@ -266,7 +268,7 @@ TEST(Workspaces, DraggingADocumentMovesItIntoAnotherWorkspace) {
 }
 
 TEST(Workspaces, StartAndExitOpenAndSaveTheirWorkspaces) {
-    const QString a = file("a.txt");
+    const QString a = wsFile("a.txt");
     writeFile(home() + "workspaces.ini", ("[Start]\n" + a + "=\n").toUtf8());
     {
         FakeMainWindow window;
@@ -293,10 +295,34 @@ TEST(Workspaces, StartAndExitOpenAndSaveTheirWorkspaces) {
               "[Start]\n" + a + "=\n[Default]\n" + a + "=\n[Untitled]\nEMPTY=EMPTY\n");
 }
 
+// Only the start option "open a workspace" (0x4) opens it, whatever else is set.
+TEST(Workspaces, OnlyItsStartOptionOpensTheStartWorkspace) {
+    const QString a = wsFile("a.txt");
+    writeFile(home() + "workspaces.ini", ("[Start]\n" + a + "=\n").toUtf8());
+    const struct {
+        quint32 options;
+        int opened;
+    } cases[] = {{0x0, 0}, {0x1, 0}, {0x2, 0}, {0x8, 0}, {0x4, 1}, {0x6, 1}, {0xF, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        FakeMainWindow window;
+        settings::TSettings settings;
+        settings.pStartOption = c.options;
+        settings.AutoOpenWorkspace = "start";
+        ui::TActionRegistry registry;
+        documents::TDocumentTabs tabs(&window, &settings);
+        workspaces::TWorkSpaceCommands commands(
+            documents::TFeatureContext{registry, tabs, window, settings}, nullptr);
+        window.Events().PanelsReady();
+        window.Events().Started();
+        EXPECT_EQ(tabs.Count(), c.opened);
+    }
+}
+
 TEST(Workspaces, AnUnwritableFileIsReportedAndTheTreeKeepsTheFile) {
     Workspaces w;
     // A file under a regular file can never be written.
-    const QString ini = file("plain.txt") + "/workspaces.ini";
+    const QString ini = wsFile("plain.txt") + "/workspaces.ini";
     w.view().LoadFile(ini);
     w.commands.WSmnuNewWSClick();
     EXPECT_EQ(w.window.errors, QStringList({"Unable to write to " + ini}));
@@ -316,4 +342,43 @@ TEST(WorkspacesBench, FiveHundredWorkspacesBuildTheTreeQuickly) {
     EXPECT_EQ(w.tree().size(), 500);
     // Generous under the sanitizers; the release benchmark holds the real figure.
     EXPECT_LT(ms, 1000);
+}
+
+// Any path can be stored, by Save Workspace and at exit: one that a key cannot hold as it
+// is goes encoded, and the workspace's other documents stay.
+TEST(Workspaces, PathsAKeyCannotHoldAreStoredAndReadBack) {
+    Workspaces w;
+    const QString a = file("a.txt"), b = file("b.txt"), c = file("c.txt");
+    w.view().SaveWorkSpace("Web", {a, b, c});
+    const QStringList awkward = {file("x=1.txt"), file("blank at the end "), file("two\nlines.txt"),
+                                 file("A.txt")};
+    for (const QString& path : awkward) ASSERT_TRUE(w.tabs.OpenDocument(path));
+    w.tabs.OpenDocument(a);
+    const QStringList open = awkward + QStringList{a};
+
+    dialogs().expect([](QDialog& dialog) {
+        auto& save = static_cast<workspaces::TSaveWSDlg&>(dialog);
+        save.cbWorkSpace->setEditText("Web");
+        save.OKBtn->click();
+        return save.result();
+    });
+    w.commands.DoSaveWorkspace();
+    EXPECT_TRUE(w.window.errors.isEmpty()) << w.window.errors.join('\n').toStdString();
+    EXPECT_EQ(w.view().GetDocuments("Web"), open);
+    EXPECT_TRUE(w.ini().contains("\n" + awkward[3] + "=\n")) << "a path the key holds stays plain";
+
+    w.settings.pSaveWorkSpace = true;
+    w.window.Events().Closing(open);
+    EXPECT_EQ(w.view().GetDocuments("Default"), open);
+    EXPECT_TRUE(w.window.errors.isEmpty());
+
+    // Reopened from the file, removed and moved by their exact paths.
+    w.tabs.FreeAll();
+    w.commands.OpenWorkSpace("Web");
+    QStringList names;
+    for (const documents::eSyntaxMemo* memo : w.tabs.Documents()) names << memo->FileName;
+    EXPECT_EQ(names, open);
+    w.view().RemoveFromWorkSpace("Web", awkward[0]);
+    w.view().RemoveFromWorkSpace("Web", a);
+    EXPECT_EQ(w.view().GetDocuments("Web"), awkward.mid(1));
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
             QObject::connect(&tabs, &documents::TDocumentTabs::Opened,
                              [&](documents::eSyntaxMemo* memo) { memo->InsertText(typed); });
             QTimer::singleShot(0, &tabs, [&tabs] {
-                tabs.New1Click();
+                tabs.NewDocument();
                 say(QStringLiteral("typed"));
                 if (qEnvironmentVariableIsSet("SCRIVLET_PROBE_BOX"))
                     ui::Inform(QStringLiteral("probe box"));

@@ -355,15 +355,48 @@ TEST(IniFile, BatchWritesOnceAndMergesWithTheDisk) {
         batch.Commit();
     }
     EXPECT_EQ(readFile(iniPath()), "[Other]\no=1\n[A]\nj=2\n[B]\nb=3\n");
+}
 
-    // Left by an exception, a batch still writes what it has.
+// A rewrite that fails half-way leaves the file as it was: a section erased and then a
+// key refused, or any exception passing by, writes nothing.
+TEST(IniFile, ABatchLeftByAnExceptionWritesNothing) {
+    const QByteArray before = "[Web]\n/a.txt=\n/b.txt=\n[Other]\no=1\n";
+    writeFile(iniPath(), before);
+    IniFile ini(iniPath());
+    EXPECT_THROW(
+        {
+            IniFile::Batch batch(ini);
+            ini.EraseSection("Web");
+            ini.WriteString("Web", "/x=1.txt", {});
+            batch.Commit();
+        },
+        platform::Error);
+    EXPECT_EQ(readFile(iniPath()), before);
+    EXPECT_EQ(ini.ReadSection("Web"), QStringList({"/a.txt", "/b.txt"}));
+
     try {
         IniFile::Batch batch(ini);
         ini.WriteString("C", "c", "4");
         throw std::runtime_error("boom");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(IniFile(iniPath()).ReadString("C", "c", {}), "4");
+    EXPECT_EQ(readFile(iniPath()), before);
+    EXPECT_FALSE(ini.ValueExists("C", "c"));
+
+    // A joined batch that fails takes back only its own changes.
+    {
+        IniFile::Batch outer(ini);
+        ini.WriteString("Other", "p", "2");
+        try {
+            IniFile::Batch inner(ini);
+            ini.EraseSection("Web");
+            throw std::runtime_error("boom");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_TRUE(ini.SectionExists("Web"));
+        outer.Commit();
+    }
+    EXPECT_EQ(readFile(iniPath()), "[Web]\n/a.txt=\n/b.txt=\n[Other]\no=1\np=2\n");
 }
 
 TEST(IniFile, HostileFilesReadDefinedAndKeepWhatTheyHold) {

@@ -3,8 +3,14 @@
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
+#include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/file/FileDialogs.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
 #include "ui/ActionRegistry.h"
+#include "ui/MessageBoxes.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,7 +21,10 @@ using documents::TDocumentTabs;
 using ui::Place;
 
 TFileCommands::TFileCommands(const documents::TFeatureContext& context, QObject* parent)
-    : QObject(parent), documents_(context.documents) {
+    : QObject(parent),
+      documents_(context.documents),
+      window_(context.window),
+      dialogs_(new TFileDialogs(context.documents, context.settings, this)) {
     ui::TActionRegistry& actions = context.actions;
     FileNewAction = actions.Create("FileNewAction", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
     FileOpenAction =
@@ -52,14 +61,17 @@ TFileCommands::TFileCommands(const documents::TFeatureContext& context, QObject*
     actions.Place(FileSaveAsAction, Place::TabsPopup, 20);
     actions.Place(FileCloseAction, Place::TabsPopup, 30);
 
-    connect(FileNewAction, &QAction::triggered, &documents_, &TDocumentTabs::New1Click);
-    connect(FileOpenAction, &QAction::triggered, &documents_, &TDocumentTabs::Open1Click);
-    connect(FileSaveAction, &QAction::triggered, &documents_, &TDocumentTabs::Save1Click);
-    connect(FileSaveAsAction, &QAction::triggered, &documents_, &TDocumentTabs::Saveas1Click);
-    connect(FileCloseAction, &QAction::triggered, &documents_, &TDocumentTabs::Close1Click);
-    connect(CloseAllAction, &QAction::triggered, &documents_, &TDocumentTabs::DoCloseAll);
-    connect(RevertAction, &QAction::triggered, this,
-            [this] { documents_.DoRevertAction(RevertAction); });
+    connect(FileNewAction, &QAction::triggered, this, &TFileCommands::New1Click);
+    connect(FileOpenAction, &QAction::triggered, this, &TFileCommands::Open1Click);
+    connect(FileSaveAction, &QAction::triggered, this, &TFileCommands::Save1Click);
+    connect(FileSaveAsAction, &QAction::triggered, this, &TFileCommands::Saveas1Click);
+    connect(FileCloseAction, &QAction::triggered, this, &TFileCommands::Close1Click);
+    connect(CloseAllAction, &QAction::triggered, this, &TFileCommands::DoCloseAll);
+    connect(RevertAction, &QAction::triggered, this, [this] { DoRevertAction(RevertAction); });
+    connect(documents_.RecentFiles(), &documents::TMRUFileList::ItemClicked, this,
+            &TFileCommands::MRUFileList1MRUItemClick);
+    connect(documents_.RecentFolders(), &documents::TMRUFileList::ItemClicked, this,
+            &TFileCommands::MRUFileList2MRUItemClick);
 
     for (auto signal :
          {&TDocumentTabs::CurrentChanged, &TDocumentTabs::ModifiedChanged, &TDocumentTabs::Renamed})
@@ -74,8 +86,73 @@ void TFileCommands::UpdateActions() {
     const bool d = documents_.CurrentMemo() != nullptr;
     for (QAction* action : {FileCloseAction, CloseAllAction, FileSaveAsAction})
         action->setEnabled(d);
-    documents_.FileSaveActionUpdate(FileSaveAction);
-    documents_.RevertActionUpdate(RevertAction);
+    FileSaveActionUpdate(FileSaveAction);
+    RevertActionUpdate(RevertAction);
+}
+
+void TFileCommands::New1Click() { documents_.NewDocument(); }
+
+void TFileCommands::Open1Click() {
+    for (const QString& file : dialogs_->ExecuteOpenDialog()) documents_.OpenDocument(file);
+}
+
+void TFileCommands::MRUFileList1MRUItemClick(const QString& fileName) {
+    QString why;
+    if (documents_.OpenDocument(fileName, &why) || why.isEmpty()) return;
+    ui::ShowError(why);
+    ui::Inform(
+        QStringLiteral("File \"%1\" could not be opened. The file could be corrupted or missing.")
+            .arg(fileName));
+    documents_.RecentFiles()->Remove(fileName);
+}
+
+void TFileCommands::MRUFileList2MRUItemClick(const QString& fileName) {
+    try {
+        documents_.RecentFolders()->Add(platform::Paths::ExtractFilePath(fileName));
+        window_.SelectExplorerFolder(fileName);
+    } catch (const std::exception& e) {
+        qCWarning(lcDocuments) << "recent folder" << fileName << "not shown:" << e.what();
+    }
+}
+
+void TFileCommands::Save1Click() { TDocumentTabs::ReportSaveFailure(documents_.SaveCurrent()); }
+
+void TFileCommands::Saveas1Click() { TDocumentTabs::ReportSaveFailure(documents_.SaveCurrentAs()); }
+
+void TFileCommands::Close1Click() {
+    if (documents_.CurrentMemo()) documents_.CloseDocument(documents_.CurrentIndex());
+}
+
+void TFileCommands::DoCloseAll() {
+    ui::WaitCursor wait;
+    documents_.CloseAllDocuments();
+}
+
+void TFileCommands::DoRevertAction(QAction* revert) {
+    documents::eSyntaxMemo* memo = documents_.CurrentMemo();
+    if (!memo) return;
+    try {
+        memo->Revert();
+        revert->setEnabled(false);
+        documents_.SayWhatLoadingSwitchedOff(memo);
+    } catch (const std::exception& e) {
+        qCWarning(lcDocuments) << "revert of" << memo->FileName << "failed:" << e.what();
+        ui::ShowError(QStringLiteral("Revert Failed"));
+    }
+}
+
+void TFileCommands::FileSaveActionUpdate(QAction* save) {
+    const documents::eSyntaxMemo* memo = documents_.CurrentMemo();
+    save->setEnabled(memo && memo->Modified() && !memo->ReadOnly);
+}
+
+void TFileCommands::RevertActionUpdate(QAction* revert) {
+    const documents::eSyntaxMemo* memo = documents_.CurrentMemo();
+    if (!memo) {
+        revert->setEnabled(false);
+    } else if (memo->Modified()) {
+        revert->setEnabled(true);
+    }
 }
 
 }  // namespace file

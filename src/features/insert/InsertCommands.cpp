@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
@@ -181,7 +182,22 @@ void TInsertCommands::DoPasteNewAction() {
         memo->paste();
         // The untitled name in the default folder, which is where the program's current
         // folder points; said outright, so that a changed current folder cannot move it.
-        memo->SaveDocument(settings_.pDefaultFolder() + memo->Title(), settings_.pKeepUndos, true);
+        const QString target = settings_.pDefaultFolder() + memo->Title();
+        // The file is made here, or the text stays in its unsaved tab: a file that came
+        // into being since the name was chosen is someone else's.
+        QFile made(target);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            qCWarning(lcFeatures).noquote()
+                << "Paste New: not stored, " + target + ":" << made.errorString();
+            return;
+        }
+        made.close();
+        try {
+            memo->SaveDocument(target, settings_.pKeepUndos, true);
+        } catch (...) {
+            QFile::remove(target);  // still the empty file made above
+            throw;
+        }
     } catch (const std::exception& e) {
         qCWarning(lcFeatures) << "Paste New:" << e.what();
     }

@@ -3,7 +3,9 @@
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
 #include "documents/eSyntaxMemo.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/Shell.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintDialog>
+#include <QTemporaryFile>
 
 namespace output {
 
@@ -66,10 +69,31 @@ void TOutputCommands::DoPrintAction() {
     if (confirmed) {
         ui::WaitCursor wait;
         memo->SetOption(editor::smoSyntaxHighlight, false);
-        if (!memo->Print(printer)) failure = WhyPrintFailed(printer);
+        failure = Print(*memo, printer);
     }
     memo->SetOption(editor::smoSyntaxHighlight, true);
     if (!failure.isNull()) ui::ShowError(QStringLiteral("Print failed"), failure);
+}
+
+// A file is printed into a temporary one of this run first and then written in one piece:
+// the printer does not notice when writing its file fails (a full disk), and a file that
+// cannot take the whole printout is left as it was.
+QString TOutputCommands::Print(documents::eSyntaxMemo& memo, QsciPrinter& printer) {
+    const QString target = printer.outputFileName();
+    if (target.isEmpty()) return memo.Print(printer) ? QString() : WhyPrintFailed(printer);
+    QTemporaryFile spool(platform::Paths::TempFolder() + QStringLiteral("print-XXXXXX"));
+    if (!spool.open())
+        return QStringLiteral("Cannot write %1: %2").arg(spool.fileName(), spool.errorString());
+    printer.setOutputFileName(spool.fileName());
+    const bool printed = memo.Print(printer);
+    printer.setOutputFileName(target);
+    if (!printed) return WhyPrintFailed(printer);
+    const QByteArray pages = spool.readAll();
+    QString reason;
+    if (pages.isEmpty()) return QStringLiteral("Nothing was written to %1").arg(target);
+    if (!platform::WriteFileAtomically(target, pages, &reason))
+        return QStringLiteral("Cannot write %1: %2").arg(target, reason);
+    return {};
 }
 
 // The printer says only that it failed; for a file the system can say why.
@@ -88,6 +112,10 @@ QString TOutputCommands::WhyPrintFailed(const QPrinter& printer) {
 }
 
 bool TOutputCommands::SaveForHandOff(documents::eSyntaxMemo* memo) {
+    // The file already holds the text: written again, a file the user may not write would
+    // refuse it, and each hand-over would push out a numbered version.
+    if (!memo->FileName.isEmpty() && !memo->Modified() && QFileInfo::exists(memo->FileName))
+        return true;
     const documents::TSaveResult result = documents_.Save(memo);
     TDocumentTabs::ReportSaveFailure(result);
     return result.Saved();

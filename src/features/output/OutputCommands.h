@@ -4,6 +4,7 @@
 
 class QAction;
 class QPrinter;
+class QsciPrinter;
 
 namespace documents {
 struct TFeatureContext;
@@ -28,9 +29,12 @@ public:
     void PreviewActionUpdate();
 
 private:
-    // Writes the document as Save does (an untitled one is given a name first); false
-    // when cancelled or failed (a failure is reported).
+    // Writes a modified document as Save does (an untitled one is given a name first);
+    // false when cancelled or failed (a failure is reported). One whose file holds its
+    // text is left as it is.
     bool SaveForHandOff(documents::eSyntaxMemo* memo);
+    // Prints the document; why it failed, or a null text.
+    static QString Print(documents::eSyntaxMemo& memo, QsciPrinter& printer);
     static QString WhyPrintFailed(const QPrinter& printer);
 
     void UpdateActions();

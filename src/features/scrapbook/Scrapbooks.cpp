@@ -16,38 +16,9 @@ bool sameName(const QString& a, const QString& b) {
 }
 const QString kEnd = QStringLiteral("\\e");
 
-// The classic form turns every line break into "U" and reads every "U" as one; a text it
-// cannot carry goes escaped.
-bool classicHolds(const QString& text) {
-    if (text.isEmpty()) return true;
-    if (text.front() == u' ' || text.front() == u'\t') return false;  // the file drops it
-    const QChar* d = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (d[i] == u'U') return false;
-        if (d[i] == u'\r' && (i + 1 == n || d[i + 1] != u'\n')) return false;
-    }
-    return true;
-}
-
-QString encodeClassic(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 1);
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype lf = text.indexOf(u'\n', from);
-        if (lf < 0) break;
-        qsizetype end = lf;
-        if (end > from && text[end - 1] == u'\r') --end;
-        out.append(QStringView(text).sliced(from, end - from));
-        out.append(u'U');
-        from = lf + 1;
-    }
-    out.append(QStringView(text).sliced(from));
-    out.append(u'U');
-    return out;
-}
-
+// The classic form turns every line break into "U", reads every "U" as one and adds one
+// at the end, so most texts come back from it changed: it is only read. Values are
+// written escaped, ending in "\e", never in "U", so the two never meet.
 QString encodeEscaped(const QString& text) {
     QString out;
     out.reserve(text.size() + text.size() / 16 + 4);
@@ -118,9 +89,7 @@ QString decodeClassic(const QString& value) {
 
 }  // namespace
 
-QString Tscrapbooks::Encode(const QString& text) {
-    return classicHolds(text) ? encodeClassic(text) : encodeEscaped(text);
-}
+QString Tscrapbooks::Encode(const QString& text) { return encodeEscaped(text); }
 
 QString Tscrapbooks::Decode(const QString& value) {
     if (value.isEmpty()) return {};

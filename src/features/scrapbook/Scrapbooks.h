@@ -44,10 +44,10 @@ public:
     void RenameScrapbook(const QString& oldBook, const QString& newBook);
     void EraseScrapbook(const QString& book);
 
-    // The stored form of a text, and the text of a stored value. Texts the classic form
-    // carries ("U" for each line break and one at the end) are stored that way; others
-    // (a capital U, a lone carriage return, a blank first) in an escaped form that ends
-    // with "\e", never with "U", so the two never meet.
+    // The stored form of a text, and the text of a stored value. A text is stored
+    // escaped and comes back byte for byte; the value ends with "\e", never with "U", so
+    // values of the classic form ("U" for each line break and one at the end) still read
+    // as they always did.
     static QString Encode(const QString& text);
     static QString Decode(const QString& value);
 

@@ -2,6 +2,7 @@
 
 #include "features/spelling/Parser.h"
 #include "features/spelling/SpellDialog.h"
+#include "features/spelling/WordScan.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -12,15 +13,19 @@
 #include "ui/Progress.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QWidget>
 
 #include <hunspell/hunspell.hxx>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace spelling {
 
@@ -133,6 +138,18 @@ QString TAddictSpell::UserPath(const QString& name) const {
     return QFileInfo(name).isAbsolute() ? name : platform::Paths::ProgramFolder() + name;
 }
 
+bool TAddictSpell::StoredAsYouType() {
+    const TAddictSpell defaults;
+    if (!QFile::exists(defaults.ConfigPath())) return true;
+    platform::IniFile ini(defaults.ConfigPath());
+    return ini.ReadInteger(defaults.ConfigKey, "AsYouType", 1) != 0;
+}
+
+void TAddictSpell::StoreAsYouType() const {
+    platform::IniFile ini(ConfigPath());
+    ini.WriteInteger(ConfigKey, "AsYouType", AsYouType ? 1 : 0);
+}
+
 void TAddictSpell::LoadConfiguration() {
     options_ = DefaultOptions;
     main_ = {DefaultMain};
@@ -152,6 +169,7 @@ void TAddictSpell::LoadConfiguration() {
         main_ = list("Main");
         user_ = list("User");
         addTo_ = ini.ReadString(ConfigKey, "AddTo", user_.value(0));
+        AsYouType = ini.ReadInteger(ConfigKey, "AsYouType", 1) != 0;
     }
     LoadDictionaries();
 }
@@ -166,6 +184,7 @@ void TAddictSpell::SaveConfiguration() const {
     for (int i = 0; i < user_.size(); ++i)
         ini.WriteString(ConfigKey, "User" + QString::number(i + 1), user_[i]);
     ini.WriteString(ConfigKey, "AddTo", addTo_);
+    ini.WriteInteger(ConfigKey, "AsYouType", AsYouType ? 1 : 0);
     batch.Commit();
 }
 
@@ -193,6 +212,33 @@ QString TAddictSpell::DictionaryBase(const QString& name) const {
     return base;
 }
 
+QList<TAddictSpell::TInstalled> TAddictSpell::InstalledDictionaries() {
+    QList<TInstalled> found;
+    QStringList seen;
+    for (const QString& folder : DictionaryFolders) {
+        const QDir dir(folder);
+        for (const QFileInfo& dic :
+             dir.entryInfoList({"*.dic"}, QDir::Files | QDir::Readable, QDir::Name)) {
+            const QString code = dic.completeBaseName();
+            if (seen.contains(code) || !QFile::exists(dir.filePath(code + ".aff"))) continue;
+            seen << code;
+            const QLocale locale(code);
+            QString language = code;
+            if (locale.language() != QLocale::C) {
+                language = QLocale::languageToString(locale.language());
+                if (code.contains('_'))
+                    language += " (" + QLocale::territoryToString(locale.territory()) + ")";
+                language += " - " + code;
+            }
+            found.append(
+                {language, code == "en_US" ? TAddictSpell().DefaultMain : dir.filePath(code)});
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TInstalled& a, const TInstalled& b) { return a.Language < b.Language; });
+    return found;
+}
+
 void TAddictSpell::ReportMissing(const QString& name, QWidget* parent) {
     QMessageBox box(QMessageBox::Warning, Text(stCaption),
                     Text(stCannotFind) + '\n' + name + "\n\n" + Text(stNotLocated), QMessageBox::Ok,
@@ -201,6 +247,14 @@ void TAddictSpell::ReportMissing(const QString& name, QWidget* parent) {
 }
 
 void TAddictSpell::LoadDictionaries() {
+    {
+        const std::lock_guard guard(lock_);
+        LoadDictionariesLocked();
+    }
+    emit WordsChanged();
+}
+
+void TAddictSpell::LoadDictionariesLocked() {
     dictionaries_.clear();
     known_.clear();
     userWords_.clear();
@@ -239,13 +293,14 @@ void TAddictSpell::LoadDictionaries() {
 // ---- words --------------------------------------------------------------------------
 
 QString TAddictSpell::LetterChars() {
-    QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ'");
+    QString chars = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ'\u2019");
     for (int code = 0xC0; code <= 0xFF; ++code)
         if (code != 0xD7 && code != 0xF7) chars += QChar(code);
     return chars;
 }
 
 QString TAddictSpell::WordChars() const {
+    const std::lock_guard guard(lock_);
     QString chars = LetterChars();
     for (const auto& dictionary : dictionaries_) {
         for (const w_char& c : dictionary->get_wordchars_utf16()) {
@@ -256,29 +311,81 @@ QString TAddictSpell::WordChars() const {
     return chars;
 }
 
+namespace {
+
+// How far a suggestion lies from what was typed: a letter left out or two swapped (the
+// commonest slips when typing fast) cost less than one struck in place of another, and a
+// word split in two costs more. The dictionary's order decides between equals.
+double TypingDistance(const QString& typed, const QString& suggestion) {
+    const QString a = typed.toLower();
+    const QString b = suggestion.toLower();
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    std::vector<std::vector<double>> d(n + 1, std::vector<double>(m + 1, 0.0));
+    for (qsizetype i = 0; i <= n; ++i) d[i][0] = 0.9 * double(i);
+    for (qsizetype j = 0; j <= m; ++j) d[0][j] = 0.8 * double(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        for (qsizetype j = 1; j <= m; ++j) {
+            double best = std::min(d[i - 1][j] + 0.9, d[i][j - 1] + 0.8);
+            best = std::min(best, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0.0 : 1.0));
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                best = std::min(best, d[i - 2][j - 2] + 0.8);
+            d[i][j] = best;
+        }
+    }
+    double split = 0;
+    for (QChar c : b)
+        if ((c == ' ' || c == '-') && !a.contains(c)) split += 0.3;
+    return d[n][m] + split;
+}
+
+}  // namespace
+
+TWordRule TAddictSpell::Rule() const {
+    TWordRule rule;
+    rule.IgnorePrefix = IgnorePrefix;
+    rule.IgnoreSuffixes = IgnoreSuffix.split(';', Qt::SkipEmptyParts);
+    rule.SkipUpcase = options_.testFlag(soUpcase);
+    rule.SkipNumbers = options_.testFlag(soNumbers);
+    return rule;
+}
+
 bool TAddictSpell::IsCorrect(const QString& word) {
+    const std::lock_guard guard(lock_);
     if (const auto it = known_.constFind(word); it != known_.constEnd()) return *it;
-    bool correct = userWords_.contains(word);
+    // A dictionary that knows only the plain apostrophe still takes "isn’t".
+    const QString plain = QString(word).replace(QChar(0x2019), QLatin1Char('\''));
+    bool correct = userWords_.contains(word) || userWords_.contains(plain);
     for (const auto& dictionary : dictionaries_) {
         if (correct) break;
-        correct = dictionary->spell(ToDictionary(*dictionary, word).toStdString());
+        correct =
+            dictionary->spell(ToDictionary(*dictionary, word).toStdString()) ||
+            (plain != word && dictionary->spell(ToDictionary(*dictionary, plain).toStdString()));
     }
     known_.insert(word, correct);
     return correct;
 }
 
 QStringList TAddictSpell::Suggest(const QString& word) {
+    const std::lock_guard guard(lock_);
     QStringList list;
     const bool primaryOnly = options_.testFlag(soPrimaryOnly);
+    // Suggestions keep the apostrophe the word was written with.
+    const bool typographic = word.contains(QChar(0x2019));
+    const QString asked = QString(word).replace(QChar(0x2019), QLatin1Char('\''));
     for (const auto& dictionary : dictionaries_) {
         for (const std::string& s :
-             dictionary->suggest(ToDictionary(*dictionary, word).toStdString())) {
-            const QString suggestion = FromDictionary(*dictionary, s);
+             dictionary->suggest(ToDictionary(*dictionary, asked).toStdString())) {
+            QString suggestion = FromDictionary(*dictionary, s);
+            if (typographic) suggestion.replace(QLatin1Char('\''), QChar(0x2019));
             if (!list.contains(suggestion)) list << suggestion;
-            if (list.size() >= MaxSuggestions) return list;
+            if (list.size() >= MaxSuggestions) break;
         }
-        if (primaryOnly) break;
+        if (primaryOnly || list.size() >= MaxSuggestions) break;
     }
+    std::stable_sort(list.begin(), list.end(), [&](const QString& x, const QString& y) {
+        return TypingDistance(word, x) < TypingDistance(word, y);
+    });
     return list;
 }
 
@@ -288,10 +395,37 @@ void TAddictSpell::AddWord(const QString& word) {
     QFile file(path);
     if (!file.open(QIODevice::Append) || file.write(word.toUtf8() + '\n') < 0 || !file.flush())
         throw platform::Error(tr("Unable to write to %1").arg(path) + ": " + file.errorString());
-    userWords_.insert(word);
-    known_.remove(word);
-    for (auto& dictionary : dictionaries_)
-        dictionary->add(ToDictionary(*dictionary, word).toStdString());
+    {
+        const std::lock_guard guard(lock_);
+        userWords_.insert(word);
+        known_.remove(word);
+        for (auto& dictionary : dictionaries_)
+            dictionary->add(ToDictionary(*dictionary, word).toStdString());
+    }
+    emit WordsChanged();
+}
+
+QStringList TAddictSpell::UserWords() const {
+    QFile file(UserPath(addTo_));
+    if (addTo_.isEmpty() || !file.open(QIODevice::ReadOnly)) return {};
+    QStringList words;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString word = QString::fromUtf8(line).trimmed();
+        if (!word.isEmpty()) words << word;
+    }
+    return words;
+}
+
+void TAddictSpell::SetUserWords(const QStringList& words) {
+    if (addTo_.isEmpty()) throw platform::Error(tr("No user dictionary to add words to."));
+    QByteArray bytes;
+    for (const QString& word : words) bytes += word.toUtf8() + '\n';
+    const QString path = UserPath(addTo_);
+    QString reason;
+    if (!platform::WriteFileAtomically(path, bytes, &reason))
+        throw platform::Error(tr("Unable to write to %1").arg(path) + ": " + reason);
+    // A word taken out of the list cannot be taken out of a loaded dictionary: load anew.
+    LoadDictionaries();
 }
 
 // ---- a check ---------------------------------------------------------------------
@@ -330,6 +464,8 @@ bool TAddictSpell::CheckParser(std::unique_ptr<TParser> parser) {
 
 TSpellCheck::TSpellCheck(TAddictSpell& checker, std::unique_ptr<TParser> parser)
     : checker_(checker), parser_(std::move(parser)) {
+    // Change All holds for this check; what the user made an auto-correction holds on.
+    checker_.ChangeAll = checker_.AutoCorrections;
     parser_->SetWordChars(checker_.WordChars());
     parser_->MaxUndo = checker_.MaxUndo;
     ApplyOptions();
@@ -348,6 +484,7 @@ void TSpellCheck::ApplyOptions() {
 
 bool TSpellCheck::Next() {
     const TSpellOptions options = checker_.Options();
+    const TWordRule rule = checker_.Rule();
     // The walk to the next word that needs the user can cross a whole big text: it shows
     // how far it got, and Escape (or the Cancel beside the bar) ends the check as the
     // dialog's Cancel does.
@@ -383,27 +520,12 @@ bool TSpellCheck::Next() {
             word_ = token;
             break;
         }
-        QString core = token;
-        if (!checker_.IgnorePrefix.isEmpty() && core.startsWith(checker_.IgnorePrefix)) {
-            prefix_ = checker_.IgnorePrefix;
-            core.remove(0, prefix_.size());
-        }
-        for (const QString& suffix : checker_.IgnoreSuffix.split(';', Qt::SkipEmptyParts)) {
-            if (core.size() > suffix.size() && core.endsWith(suffix) &&
-                suffix.size() > suffix_.size())
-                suffix_ = suffix;
-        }
-        core.chop(suffix_.size());
-        if (core.isEmpty()) continue;
-        bool letters = false;
-        bool digits = false;
-        for (QChar c : core) {
-            letters = letters || c.isLetter();
-            digits = digits || c.isDigit();
-        }
-        if (!letters) continue;
-        if (options.testFlag(soUpcase) && core == core.toUpper()) continue;
-        if (options.testFlag(soNumbers) && digits) continue;
+        int start = 0;
+        int length = 0;
+        if (!rule.Core(token, start, length)) continue;
+        const QString core = token.mid(start, length);
+        prefix_ = token.left(start);
+        suffix_ = token.mid(start + length);
         if (const auto it = checker_.ChangeAll.constFind(core);
             it != checker_.ChangeAll.constEnd()) {
             // Not a step of its own for Undo Last: undoing the Change All takes it back
@@ -458,6 +580,7 @@ void TSpellCheck::ChangeAllTo(const QString& text) {
 void TSpellCheck::AutoCorrectTo(const QString& text) {
     const QString word = word_;
     ChangeAllTo(text);
+    checker_.AutoCorrections.insert(word, text);
     if (!checker_.AutoCorrect) return;
     const std::optional<QString> before = checker_.AutoCorrect(word, text);
     if (TUndoEntry* entry = parser_->NewestUndo()) {
@@ -469,6 +592,7 @@ void TSpellCheck::AutoCorrectTo(const QString& text) {
 void TSpellCheck::IgnoreAllOf() {
     checker_.IgnoreAll.insert(word_);
     if (TUndoEntry* entry = parser_->NewestUndo()) entry->IgnoredAll = word_;
+    checker_.NotifyWordsChanged();
 }
 
 void TSpellCheck::Add() { checker_.AddWord(word_); }
@@ -487,10 +611,16 @@ bool TSpellCheck::CanUndo() const { return parser_->CanUndo(); }
 
 void TSpellCheck::UndoLast() {
     const TUndoEntry entry = parser_->PopUndo();
-    if (!entry.IgnoredAll.isEmpty()) checker_.IgnoreAll.remove(entry.IgnoredAll);
+    if (!entry.IgnoredAll.isEmpty()) {
+        checker_.IgnoreAll.remove(entry.IgnoredAll);
+        checker_.NotifyWordsChanged();
+    }
     if (!entry.ChangedAll.isEmpty()) checker_.ChangeAll.remove(entry.ChangedAll);
-    if (!entry.AutoCorrected.isEmpty() && checker_.AutoCorrect)
-        checker_.AutoCorrect(entry.AutoCorrected, entry.AutoCorrectBefore);
+    if (!entry.AutoCorrected.isEmpty()) {
+        checker_.AutoCorrections.remove(entry.AutoCorrected);
+        if (checker_.AutoCorrect)
+            checker_.AutoCorrect(entry.AutoCorrected, entry.AutoCorrectBefore);
+    }
     previous_ = entry.Previous;
     previousLine_ = entry.PreviousLine;
     previousEnd_ = entry.PreviousEnd;

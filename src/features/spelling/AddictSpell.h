@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class Hunspell;
@@ -16,6 +17,7 @@ class QWidget;
 namespace spelling {
 
 class TParser;
+struct TWordRule;
 
 enum TSpellOption {
     soUpcase = 0x001,
@@ -139,6 +141,12 @@ public:
     std::function<std::optional<QString>(const QString& word, const std::optional<QString>& text)>
         AutoCorrect;
 
+    // Misspelt words underlined as the user types; kept in the configuration.
+    bool AsYouType = true;
+    static bool StoredAsYouType();
+    // Writes that choice alone; throws platform::Error.
+    void StoreAsYouType() const;
+
     QString ConfigPath() const;
     // Reads the configuration (the defaults when there is none) and the dictionaries.
     void LoadConfiguration();
@@ -164,22 +172,45 @@ public:
     const QStringList& MissingDictionaries() const { return missing_; }
     // Where a main dictionary of the list is read from; empty when it cannot be found.
     QString DictionaryBase(const QString& name) const;
+    // The dictionaries installed on the system, by language: what the user sees ("English
+    // (United States)") and the name for the list of main dictionaries.
+    struct TInstalled {
+        QString Language;
+        QString Name;
+    };
+    static QList<TInstalled> InstalledDictionaries();
     // Tells the user that a dictionary of the list is missing.
     static void ReportMissing(const QString& name, QWidget* parent);
 
     // The letters of the loaded dictionaries and ours.
     QString WordChars() const;
-    // Ours alone: the letters of the Latin-1 range and the apostrophe.
+    // Ours alone: the letters of the Latin-1 range and the apostrophes.
     static QString LetterChars();
+    // What of a token is checked, as the options say.
+    TWordRule Rule() const;
+    // Safe to call from any thread.
     bool IsCorrect(const QString& word);
     QStringList Suggest(const QString& word);
     // Into the user dictionary that words are added to; throws platform::Error.
     void AddWord(const QString& word);
+    // The words of the user dictionary that words are added to, and a new list for it
+    // (written at once; throws platform::Error).
+    QStringList UserWords() const;
+    void SetUserWords(const QStringList& words);
 
-    // Session lists.
+    // The session's Ignore All list, and the Change All list of the check in progress
+    // (a new check starts with the auto-corrections of the session only).
     QSet<QString> IgnoreAll;
     QHash<QString, QString> ChangeAll;
+    QHash<QString, QString> AutoCorrections;
+    // Tells the as-you-type check that its verdicts are stale.
+    void NotifyWordsChanged() { emit WordsChanged(); }
 
+signals:
+    // The dictionaries, the user's words or the Ignore All list changed.
+    void WordsChanged();
+
+public:
     // Checks with the walker, which the checker owns from here on. Shows the dialog when
     // a word needs the user and reports the end; returns whether the user cancelled.
     bool CheckParser(std::unique_ptr<TParser> parser);
@@ -187,11 +218,14 @@ public:
 
 private:
     void LoadDictionaries();
+    void LoadDictionariesLocked();
 
     TSpellOptions options_ = DefaultOptions;
     QStringList main_{DefaultMain};
     QStringList user_{DefaultUser};
     QString addTo_ = DefaultUser;
+    // Guards the dictionaries and the verdicts: the as-you-type check asks from a worker.
+    mutable std::recursive_mutex lock_;
     std::vector<std::unique_ptr<Hunspell>> dictionaries_;
     QSet<QString> userWords_;
     QHash<QString, bool> known_;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -89,8 +90,15 @@ TSpellDialog::TSpellDialog(TSpellCheck& check, TAddictSpell& checker, QWidget* p
             [this] { Answer([this] { check_.Ignore(); }); });
     connect(IgnoreAllButton, &QPushButton::clicked, this,
             [this] { Answer([this] { check_.IgnoreAllOf(); }); });
-    connect(ChangeButton, &QPushButton::clicked, this,
-            [this] { Answer([this] { check_.Change(ReplaceEdit->text()); }); });
+    // Change with the word as it stands changes nothing: it is taken as Ignore.
+    connect(ChangeButton, &QPushButton::clicked, this, [this] {
+        Answer([this] {
+            if (ReplaceEdit->text() == check_.Word())
+                check_.Ignore();
+            else
+                check_.Change(ReplaceEdit->text());
+        });
+    });
     connect(ChangeAllButton, &QPushButton::clicked, this,
             [this] { Answer([this] { check_.ChangeAllTo(ReplaceEdit->text()); }); });
     connect(AddButton, &QPushButton::clicked, this, [this] { Answer([this] { check_.Add(); }); });
@@ -142,8 +150,11 @@ void TSpellDialog::ShowWord() {
     WordEdit->setText(check_.Word());
     ReplaceEdit->setText(check_.Word());
     SuggestionList->clear();
-    if (!repeated && checker_.Options().testFlag(soAutoSuggest))
+    if (!repeated && checker_.Options().testFlag(soAutoSuggest)) {
         SuggestionList->addItems(checker_.Suggest(check_.Word()));
+        // The first suggestion stands ready, so that Enter takes it.
+        if (SuggestionList->count() > 0) SuggestionList->setCurrentRow(0);
+    }
     for (QPushButton* b : {IgnoreAllButton, ChangeButton, ChangeAllButton, AddButton,
                            AutoCorrectButton, SuggestButton})
         b->setEnabled(!repeated);
@@ -242,11 +253,61 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
     userLayout->addWidget(userNew, 2, 1);
     userLayout->addWidget(addToLabel, 3, 0);
     userLayout->addWidget(AddWordsTo, 4, 0);
+    auto* languageRow = new QHBoxLayout;
+    LanguageBox = new QComboBox(dictionaries);
+    LanguageBox->setObjectName("LanguageBox");
+    auto* languageLabel = new QLabel(tr("&Language:"), dictionaries);
+    languageLabel->setBuddy(LanguageBox);
+    for (const TAddictSpell::TInstalled& installed : TAddictSpell::InstalledDictionaries())
+        LanguageBox->addItem(installed.Language, installed.Name);
+    LanguageBox->setCurrentIndex(LanguageBox->findData(checker_.MainDictionaries().value(0)));
+    languageRow->addWidget(languageLabel);
+    languageRow->addWidget(LanguageBox, 1);
+    dictLayout->addLayout(languageRow);
     dictLayout->addWidget(mainGroup);
     dictLayout->addWidget(userGroup);
     tabs->addTab(dictionaries, TAddictSpell::Text(stDictionaries));
     RefreshAddTo();
     AddWordsTo->setCurrentText(checker_.AddWordsTo());
+    connect(LanguageBox, &QComboBox::activated, this, [this] {
+        MainList->clear();
+        MainList->addItem(LanguageBox->currentData().toString());
+        MarkMissing();
+        changed_ = true;
+    });
+
+    // The user's words: a small list to add to and remove from.
+    auto* words = new QWidget(tabs);
+    auto* wordsLayout = new QGridLayout(words);
+    WordList = new QListWidget(words);
+    WordList->setObjectName("WordList");
+    WordList->addItems(checker_.UserWords());
+    WordList->sortItems();
+    NewWord = new QLineEdit(words);
+    AddWordButton = new QPushButton(tr("A&dd Word"), words);
+    RemoveWordButton = new QPushButton(tr("&Remove Word"), words);
+    wordsLayout->addWidget(NewWord, 0, 0);
+    wordsLayout->addWidget(AddWordButton, 0, 1);
+    wordsLayout->addWidget(WordList, 1, 0, 2, 1);
+    wordsLayout->addWidget(RemoveWordButton, 1, 1);
+    tabs->addTab(words, tr("&Words"));
+    connect(AddWordButton, &QPushButton::clicked, this, [this] {
+        const QString word = NewWord->text().trimmed();
+        if (word.isEmpty() || word.contains(QRegularExpression("\\s"))) return;
+        if (WordList->findItems(word, Qt::MatchExactly).isEmpty()) {
+            WordList->addItem(word);
+            WordList->sortItems();
+            wordsChanged_ = changed_ = true;
+        }
+        NewWord->clear();
+    });
+    connect(NewWord, &QLineEdit::returnPressed, AddWordButton, &QPushButton::click);
+    connect(RemoveWordButton, &QPushButton::clicked, this, [this] {
+        if (QListWidgetItem* item = WordList->currentItem()) {
+            delete item;
+            wordsChanged_ = changed_ = true;
+        }
+    });
 
     // Options: one box per option, in three groups; only the visible options show.
     auto* options = new QWidget(tabs);
@@ -400,6 +461,11 @@ void TSpellConfigDialog::accept() {
     for (int i = 0; i < UserList->count(); ++i) user << UserList->item(i)->text();
     checker_.SetDictionaries(main, user, AddWordsTo->currentText());
     try {
+        if (wordsChanged_) {
+            QStringList list;
+            for (int i = 0; i < WordList->count(); ++i) list << WordList->item(i)->text();
+            checker_.SetUserWords(list);
+        }
         checker_.SaveConfiguration();
     } catch (const platform::Error& error) {
         ui::ShowError(error.message());

@@ -65,6 +65,13 @@ public:
     QListWidget* MainList;
     QListWidget* UserList;
     QComboBox* AddWordsTo;
+    // The installed dictionaries by language: the one chosen becomes the main dictionary.
+    QComboBox* LanguageBox;
+    // The words of the user dictionary that words are added to.
+    QListWidget* WordList;
+    QLineEdit* NewWord;
+    QPushButton* AddWordButton;
+    QPushButton* RemoveWordButton;
     QList<QCheckBox*> OptionBoxes;  // one per option bit, hidden when not visible
 
     void accept() override;
@@ -78,6 +85,7 @@ private:
 
     TAddictSpell& checker_;
     bool changed_ = false;
+    bool wordsChanged_ = false;
 };
 
 }  // namespace spelling

@@ -2,13 +2,19 @@
 
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
+#include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/spelling/AddictSpell.h"
+#include "features/spelling/LiveSpelling.h"
+#include "features/spelling/SpellDialog.h"
 #include "features/spelling/SyntaxMemoSpellParser.h"
 #include "features/spelling/Thesaurus.h"
+#include "features/spelling/WordScan.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "ui/ActionRegistry.h"
+#include "ui/Dialogs.h"
 #include "ui/WaitCursor.h"
 
 #include "editor/CodeStore.h"
@@ -56,15 +62,45 @@ TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context, 
     SpellAction->setToolTip(tr("Spelling"));
     ThesaurusAction = actions.Create("ThesaurusAction", tr("&Thesaurus..."),
                                      QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    SpellOptionsAction = actions.Create("SpellOptionsAction", tr("Spelling &Options..."));
+    SpellAsYouTypeAction =
+        actions.Create("SpellAsYouTypeAction", tr("Check Spelling as You &Type"));
+    SpellAsYouTypeAction->setCheckable(true);
+    SpellAsYouTypeAction->setChecked(true);
     actions.Place(SpellAction, ui::Place::EditMenu, 300, true);
     actions.Place(ThesaurusAction, ui::Place::EditMenu, 310);
+    actions.Place(SpellOptionsAction, ui::Place::EditMenu, 320);
+    actions.Place(SpellAsYouTypeAction, ui::Place::ViewMenu, 40);
     actions.Place(SpellAction, ui::Place::DocPopup, 300, true);
     actions.Place(ThesaurusAction, ui::Place::DocPopup, 310);
     connect(SpellAction, &QAction::triggered, this, &TSpellingCommands::DoSpellAction);
     connect(ThesaurusAction, &QAction::triggered, this, &TSpellingCommands::DoThesaurusAction);
+    connect(SpellOptionsAction, &QAction::triggered, this, &TSpellingCommands::DoSpellOptions);
+
+    live_ = new TLiveSpelling(
+        *checker_, documents_, [this] { return Configure(); }, this);
+    documents::IMainWindow* window = &context.window;
+    live_->SetDocumentPopup([window] { return window->DocumentPopup(); });
+    // The choice is kept with the spelling configuration, read with it.
+    SpellAsYouTypeAction->setChecked(TAddictSpell::StoredAsYouType());
+    live_->SetEnabled(SpellAsYouTypeAction->isChecked());
+    connect(SpellAsYouTypeAction, &QAction::toggled, this, [this](bool on) {
+        live_->SetEnabled(on);
+        checker_->AsYouType = on;
+        try {
+            checker_->StoreAsYouType();
+        } catch (const platform::Error& e) {
+            qCWarning(lcFeatures) << "spelling:" << e.message();
+        }
+    });
     connect(&documents_, &documents::TDocumentTabs::CurrentChanged, this,
             &TSpellingCommands::Update);
     Update();
+}
+
+TSpellingCommands::~TSpellingCommands() {
+    // Its worker asks the checker: it goes first.
+    delete live_;
 }
 
 void TSpellingCommands::Update() {
@@ -73,18 +109,35 @@ void TSpellingCommands::Update() {
     ThesaurusAction->setEnabled(open);
 }
 
+bool TSpellingCommands::Configure() {
+    if (!configured_) {
+        ui::WaitCursor wait;
+        configured_ = true;
+        checker_->LoadConfiguration();
+    }
+    return checker_->HasMainDictionary();
+}
+
+void TSpellingCommands::DoSpellOptions() {
+    try {
+        Configure();
+        TSpellConfigDialog config(*checker_, documents_.CurrentMemo());
+        ui::Dialogs::instance().exec(config);
+    } catch (const std::exception& e) {
+        qCWarning(lcFeatures) << "Spelling options failed:" << e.what();
+    }
+}
+
 void TSpellingCommands::DoSpellAction() {
     documents::eSyntaxMemo* memo = documents_.CurrentMemo();
     if (!memo) return;
     checker_->WaitForCompletion = true;
     SetSpellCheckInProgress(true);
     try {
-        if (!configured_) {
-            ui::WaitCursor wait;
-            checker_->LoadConfiguration();
-            configured_ = true;
-        }
+        Configure();
         auto parser = std::make_unique<TSyntaxMemoSpellParser>(memo);
+        // In code only the comments and strings are prose.
+        parser->SetProseStyles(ProseStylesOf(memo->lexer()));
         if (memo->SelectionEnd() > memo->SelectionStart()) {
             parser->StartAtCaret();
             parser->LimitToSelection();

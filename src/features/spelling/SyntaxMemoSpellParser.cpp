@@ -40,6 +40,7 @@ TSyntaxMemoSpellParser::TSyntaxMemoSpellParser(documents::eSyntaxMemo* editor)
              QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16);
     textChanged_ = QObject::connect(editor, &editor::TSyntaxMemo::TextChanging, editor, [this] {
         cachedLine_ = -1;
+        stylesLine_ = -1;
         lineCount_ = -1;
     });
     RangeEnd = TextLength();
@@ -128,9 +129,29 @@ int TSyntaxMemoSpellParser::TextLength() const {
 
 void TSyntaxMemoSpellParser::SetWordChars(const QString& chars) {
     TParser::SetWordChars(chars);
-    WordCharTable.fill(false);
-    for (QChar c : chars)
-        if (c.unicode() > 0 && c.unicode() < 256) WordCharTable[c.unicode()] = true;
+    WordCharTable.Set(chars);
+}
+
+void TSyntaxMemoSpellParser::SetProseStyles(TProseStyles prose) {
+    prose_ = std::move(prose);
+    stylesLine_ = -1;
+}
+
+bool TSyntaxMemoSpellParser::IsProse(int col) const {
+    if (!prose_) return true;
+    if (stylesLine_ != cachedLine_) {
+        stylesLine_ = cachedLine_;
+        styles_.clear();
+        const long start = Send(QsciScintillaBase::SCI_POSITIONFROMLINE, cachedLine_);
+        const long end = Send(QsciScintillaBase::SCI_GETLINEENDPOSITION, cachedLine_);
+        // Colouring is lazy: the line is coloured before its styles are read.
+        if (Send(QsciScintillaBase::SCI_GETENDSTYLED) < end)
+            Send(QsciScintillaBase::SCI_COLOURISE, start, end);
+        styles_ = StylesOf(*Editor, start, end, utf8_);
+        if (styles_.size() != cachedText_.size()) styles_.clear();
+    }
+    if (col < 1 || col > styles_.size()) return true;
+    return (*prose_)[static_cast<unsigned char>(styles_[col - 1])];
 }
 
 void TSyntaxMemoSpellParser::SetRange(int start, int end) {
@@ -198,7 +219,7 @@ void TSyntaxMemoSpellParser::GetNextWord(QString& word) {
             }
             continue;
         }
-        if (Col < 1 || !IsWordChar(s[Col - 1])) {
+        if (Col < 1 || !IsWordChar(s[Col - 1]) || !IsProse(Col)) {
             ++Col;
             continue;
         }
@@ -208,7 +229,9 @@ void TSyntaxMemoSpellParser::GetNextWord(QString& word) {
             return;
         }
         WordLen = 1;
-        while (Col + WordLen <= length && IsWordChar(s[Col + WordLen - 1])) ++WordLen;
+        while (Col + WordLen <= length && IsWordChar(s[Col + WordLen - 1]) &&
+               IsProse(Col + WordLen))
+            ++WordLen;
         if (SkipInternet && Col + WordLen <= length) {
             CurWord = s.mid(Col - 1, WordLen);
             const QChar next = s[Col + WordLen - 1];

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "features/spelling/Parser.h"
+#include "features/spelling/WordScan.h"
 
+#include <QByteArray>
 #include <QMetaObject>
-
-#include <array>
 
 namespace documents {
 class eSyntaxMemo;
@@ -35,17 +35,16 @@ public:
     void GetSelectedText(QString& text) override;
     bool BlankSince(int line, int col) const override;
 
-    bool IsWordChar(QChar c) const {
-        const char16_t code = c.unicode();
-        return code < 256 ? WordCharTable[code] : c.isLetterOrNumber();
-    }
+    bool IsWordChar(QChar c) const { return WordCharTable.Contains(c); }
+    // Only the text in these styles is walked (comments and strings of code); none walks
+    // everything.
+    void SetProseStyles(TProseStyles prose);
 
     documents::eSyntaxMemo* Editor;
     int LineHeight = 1;
     int HalfPage = 0;
-    // Characters beyond code 255 count as word characters when they are letters or
-    // digits: the table only speaks for the 8-bit codes.
-    std::array<bool, 256> WordCharTable{};
+    // The 8-bit codes by table; beyond them letters of any script and the set's own.
+    TWordChars WordCharTable;
 
     // The editor seen as lines of text with character offsets.
     int LineCount() const;
@@ -57,6 +56,8 @@ public:
     int TextLength() const;
 
 private:
+    // Whether the character at a column (from 1) of the cached line is prose.
+    bool IsProse(int col) const;
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
     int LineOffsetOf(int line) const;
 
@@ -67,6 +68,9 @@ private:
     mutable QString cachedText_;
     mutable int cachedOffset_ = -1;
     mutable int lineCount_ = -1;
+    TProseStyles prose_;
+    mutable int stylesLine_ = -1;
+    mutable QByteArray styles_;  // one style a UTF-16 unit of the line
     QMetaObject::Connection textChanged_;
 };
 

@@ -2,7 +2,9 @@
 
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
+#include "documents/TodoFile.h"
 #include "documents/eSyntaxMemo.h"
+#include "platform/Error.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 #include "ui/MessageBoxes.h"
@@ -182,13 +184,25 @@ void TTodoPane::TodoActionsUpdate() {
 }
 
 // The view holds the newest note at the top; empty entries are no notes.
+// A change goes to the file at once, so that a crash cannot take a note typed before it.
 void TTodoPane::WriteBack() {
     if (filling_ || !shown_) return;
     QList<documents::ToDoListItem>& notes = shown_->TodoList();
+    QStringList before;
+    for (const documents::ToDoListItem& note : notes) before << note.Text;
+    QStringList after;
     notes.clear();
     for (int i = ListTodoView1->topLevelItemCount() - 1; i >= 0; --i) {
         const QString text = ListTodoView1->topLevelItem(i)->text(0);
-        if (!text.isEmpty()) notes.append(documents::ToDoListItem{text, false});
+        if (text.isEmpty()) continue;
+        notes.append(documents::ToDoListItem{text, false});
+        after << text;
+    }
+    if (after == before) return;
+    try {
+        documents::SaveTodoItems(shown_);
+    } catch (const platform::Error& e) {
+        ui::ShowError(e.message());
     }
 }
 

@@ -253,7 +253,7 @@ void TWorkSpaceCommands::DoSaveWorkspace() {
             continue;
         }
         documents_.ActivateDocument(i);
-        if (documents_.DoSave() && !memo->FileName.isEmpty()) list << memo->FileName;
+        if (documents_.SaveCurrent().Saved() && !memo->FileName.isEmpty()) list << memo->FileName;
     }
     Guarded([&] { view_->SaveWorkSpace(name, list); });
 }

@@ -1,6 +1,7 @@
 #include "features/workspaces/WorkSpaces.h"
 
 #include "platform/IniFile.h"
+#include "platform/IniKeys.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -22,14 +23,16 @@ void TWorkSpaces::OpenFile(const QString& fileName) {
 }
 
 bool TWorkSpaces::WriteWorkSpace(const QString& name, const QStringList& documents) {
-    platform::IniFile::Batch batch(*ini_);
-    if (WorkSpaceExists(name)) ini_->EraseSection(name);
     QStringList named = documents;
     named.removeAll(QString());
+    named.removeDuplicates();
+    platform::IniFile::Batch batch(*ini_);
+    if (WorkSpaceExists(name)) ini_->EraseSection(name);
     if (named.isEmpty()) {
         ini_->WriteString(name, kEmpty, kEmpty);
     } else {
-        for (const QString& document : named) ini_->WriteString(name, document, QString());
+        platform::IniKeys keys;
+        for (const QString& document : named) ini_->WriteString(name, keys.KeyFor(document), {});
     }
     batch.Commit();
     return true;
@@ -37,8 +40,17 @@ bool TWorkSpaces::WriteWorkSpace(const QString& name, const QStringList& documen
 
 void TWorkSpaces::EraseWorkSpace(const QString& name) { ini_->EraseSection(name); }
 
+// The key that holds the document: paths compare exactly, keys without regard to case.
+QString TWorkSpaces::KeyOf(const QString& name, const QString& document) const {
+    for (const QString& key : ini_->ReadSection(name))
+        if (platform::IniKeys::Decode(key) == document) return key;
+    return {};
+}
+
 void TWorkSpaces::RemoveDocument(const QString& name, const QString& document) {
-    if (WorkSpaceExists(name)) ini_->DeleteKey(name, document);
+    if (!WorkSpaceExists(name)) return;
+    const QString key = KeyOf(name, document);
+    if (!key.isEmpty()) ini_->DeleteKey(name, key);
 }
 
 void TWorkSpaces::GetWorkSpaceNames(QStringList& list) const {
@@ -51,13 +63,14 @@ void TWorkSpaces::GetWorkSpaceNames(QStringList& list) const {
 
 void TWorkSpaces::GetDocuments(const QString& name, QStringList& list) const {
     if (!WorkSpaceExists(name)) return;
-    list += ini_->ReadSection(name);
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).compare(kEmpty, Qt::CaseInsensitive) == 0) {
-            list.removeAt(i);
+    QStringList keys = ini_->ReadSection(name);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys.at(i).compare(kEmpty, Qt::CaseInsensitive) == 0) {
+            keys.removeAt(i);
             break;
         }
     }
+    for (const QString& key : keys) list += platform::IniKeys::Decode(key);
 }
 
 bool TWorkSpaces::WorkSpaceExists(const QString& name) const { return ini_->SectionExists(name); }
@@ -69,8 +82,10 @@ bool TWorkSpaces::CreateWorkSpace(const QString& name) {
 }
 
 bool TWorkSpaces::AddDocument(const QString& name, const QString& document) {
-    if (ini_->ValueExists(name, document)) return false;
-    ini_->WriteString(name, document, QString());
+    if (!KeyOf(name, document).isEmpty()) return false;
+    platform::IniKeys keys;
+    for (const QString& key : ini_->ReadSection(name)) keys.Take(key);
+    ini_->WriteString(name, keys.KeyFor(document), QString());
     return true;
 }
 

@@ -12,8 +12,11 @@ class IniFile;
 namespace workspaces {
 
 // The workspaces in their INI file: one section per workspace, one empty-valued key per
-// document, "EMPTY=EMPTY" for a workspace without documents. Names compare without regard
-// to case, as the INI layer does. Writes throw platform::IniWriteError.
+// document, "EMPTY=EMPTY" for a workspace without documents. Workspace names compare
+// without regard to case, as the INI layer does; documents compare exactly, and a path
+// that a key cannot hold as it is (an "=" in it, blanks at its end, a second path that
+// differs only in case) is stored encoded (platform::IniKeys). Writes throw
+// platform::IniWriteError, and a rewrite that fails leaves the file as it was.
 class TWorkSpaces {
 public:
     TWorkSpaces();
@@ -40,6 +43,9 @@ public:
     bool AddDocument(const QString& name, const QString& document);
 
 private:
+    // The key of the document in the workspace; empty when it holds none.
+    QString KeyOf(const QString& name, const QString& document) const;
+
     std::unique_ptr<platform::IniFile> ini_;
 };
 
