@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace documents {
 namespace {
@@ -158,6 +159,13 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
             }
         }
     }
+
+    if (!untitled && loading_.contains(name)) {
+        qCInfo(lcDocuments) << name << "is being opened already";
+        return {Status::Declined, -1, {}};
+    }
+    if (!untitled) loading_.insert(name);
+    const auto loaded = qScopeGuard([&] { loading_.remove(name); });
 
     auto notLoaded = [&](const QString& why, bool forget) {
         if (forget) mru1_->Remove(name);

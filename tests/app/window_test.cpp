@@ -260,8 +260,10 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
                                   "View Todo List"}));
     EXPECT_TRUE(form.ViewMenu->actions().contains(action(form, "ViewOptionsAction")));
 
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
-    QApplication::sendEvent(form.CurrentMemo()->viewport(), &click);
+    QWidget* viewport = form.CurrentMemo()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &click);
     EXPECT_TRUE(form.DocPopup->isVisible()) << "the editor's menu is the window's DocPopup";
     form.DocPopup->hide();
 
