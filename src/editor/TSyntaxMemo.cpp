@@ -502,6 +502,7 @@ void TSyntaxMemo::paste() {
         InsertBytes(bytes, QStringLiteral("Pasting"));
     } catch (const ui::ECancelled&) {
         // The user's own choice: the text is as it was.
+        qCInfo(lcEditor) << "paste cancelled";
     } catch (const platform::Error& e) {
         ui::ShowError(e.message());
     }

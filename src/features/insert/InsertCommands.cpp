@@ -170,6 +170,7 @@ void TInsertCommands::InsertDocument(const QString& fileName) {
         memo->InsertFile(fileName);
     } catch (const ui::ECancelled&) {
         // The user's own choice: the text is as it was.
+        qCInfo(lcFeatures) << "Insert Document cancelled:" << fileName;
     } catch (const std::exception& e) {
         qCWarning(lcFeatures) << "Insert Document:" << e.what();
         window_.ShowError(QStringLiteral("An error occurred while importing document: ") +

@@ -242,16 +242,22 @@ QString FileTypeOf(const QString& ext) {
     return type.isEmpty() ? MimeTypeOfExtension(ext) : type;
 }
 
-QList<KnownType> KnownFileTypes() {
-    QList<KnownType> known;
-    QSet<QString> seen;
-    eRegistry reg;
-    reg.SetRootKey(platform::RootKey::LocalMachine);
+// The keys under the machine hive's "Software\\Classes".
+static QStringList ClassKeyNames(eRegistry& reg) {
     QStringList names;
     if (reg.OpenKeyReadOnly(QStringLiteral("Software\\Classes"))) {
         reg.GetKeyNames(names);
         reg.CloseKey();
     }
+    return names;
+}
+
+QList<KnownType> KnownFileTypes() {
+    QList<KnownType> known;
+    QSet<QString> seen;
+    eRegistry reg;
+    reg.SetRootKey(platform::RootKey::LocalMachine);
+    const QStringList names = ClassKeyNames(reg);
     for (const QString& name : names) {
         if (!name.startsWith(u'.')) continue;
         QString type;
@@ -387,11 +393,7 @@ void TakeExtension(const QString& ext, const QString& description) {
 static bool TypeStaysTaken(const QString& mimeType, const QString& releasedExt) {
     eRegistry reg;
     reg.SetRootKey(platform::RootKey::LocalMachine);
-    QStringList names;
-    if (reg.OpenKeyReadOnly(QStringLiteral("Software\\Classes"))) {
-        reg.GetKeyNames(names);
-        reg.CloseKey();
-    }
+    const QStringList names = ClassKeyNames(reg);
     for (const QString& name : names) {
         if (!name.startsWith(u'.') || name == releasedExt) continue;
         if (MimeTypeOfExtension(name) != mimeType || !reg.OpenKeyReadOnly(kClasses + name))

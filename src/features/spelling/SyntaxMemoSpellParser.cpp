@@ -1,37 +1,11 @@
 #include "features/spelling/SyntaxMemoSpellParser.h"
 
 #include "documents/eSyntaxMemo.h"
+#include "features/spelling/WordScan.h"
 
 #include <Qsci/qsciscintillabase.h>
 
 namespace spelling {
-
-namespace {
-
-bool EndsAddress(QChar c) {
-    switch (c.unicode()) {
-        case '\r':
-        case '\n':
-        case '\t':
-        case ' ':
-        case '"':
-        case '(':
-        case ')':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case ',':
-        case '<':
-        case '>':
-        case '\'':
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 TSyntaxMemoSpellParser::TSyntaxMemoSpellParser(documents::eSyntaxMemo* editor)
     : TParser(editor), Editor(editor), utf8_(editor->IsUtf8()) {

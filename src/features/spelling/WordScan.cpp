@@ -26,6 +26,14 @@ bool EndsWith(QStringView s, QStringView with) {
     return with.size() <= s.size() && StartsWith(s.sliced(s.size() - with.size()), with);
 }
 
+bool IsAddressScheme(QStringView word) {
+    return word.compare(u"http", Qt::CaseInsensitive) == 0 ||
+           word.compare(u"ftp", Qt::CaseInsensitive) == 0 ||
+           word.compare(u"news", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 bool EndsAddress(QChar c) {
     switch (c.unicode()) {
         case '\r':
@@ -48,14 +56,6 @@ bool EndsAddress(QChar c) {
             return false;
     }
 }
-
-bool IsAddressScheme(QStringView word) {
-    return word.compare(u"http", Qt::CaseInsensitive) == 0 ||
-           word.compare(u"ftp", Qt::CaseInsensitive) == 0 ||
-           word.compare(u"news", Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
 
 void TWordChars::Set(const QString& chars) {
     table_.fill(false);

@@ -13,6 +13,9 @@ class QsciScintillaBase;
 
 namespace spelling {
 
+// Whether the character ends a web or mail address that a check passes over.
+bool EndsAddress(QChar c);
+
 // Which characters make up words: the 8-bit codes by a table (the set the checker gives),
 // beyond them the letters, digits and combining marks of any script and whatever else
 // the set names (a dictionary's typographic apostrophe).
