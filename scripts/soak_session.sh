@@ -45,9 +45,18 @@ for ((trial = 1; trial <= TRIALS; trial++)); do
     fi
     "$SOAK" "$mode" "$docs" 2>>"$WORK/run.err" &
     pid=$!
-    # A random moment: first let it get going, then anywhere in the next 3 s.
-    sleep 2
-    sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", r / 32768 * 3 }')"
+    # A random moment: one trial in ten during the start (and the restore), the others
+    # once the session is under way, anywhere in its next 3 s.
+    if [ $((RANDOM % 10)) -eq 0 ]; then
+        sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", r / 32768 * 2 }')"
+    else
+        before=$(cat "$docs/journal" 2>/dev/null | wc -l)
+        for ((w = 0; w < 600; w++)); do
+            [ "$(cat "$docs/journal" 2>/dev/null | wc -l)" -gt "$before" ] && break
+            sleep 0.05
+        done
+        sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", r / 32768 * 3 }')"
+    fi
     kill_ms=$(date +%s%3N)
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null

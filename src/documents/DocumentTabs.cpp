@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace documents {
 namespace {
@@ -165,6 +166,13 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
             }
         }
     }
+
+    if (!untitled && loading_.contains(name)) {
+        qCInfo(lcDocuments) << name << "is being opened already";
+        return {Status::Declined, -1, {}};
+    }
+    if (!untitled) loading_.insert(name);
+    const auto loaded = qScopeGuard([&] { loading_.remove(name); });
 
     auto notLoaded = [&](const QString& why, bool forget) {
         if (forget) mru1_->Remove(name);

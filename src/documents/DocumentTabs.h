@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -84,7 +85,8 @@ public:
     // A new untitled document; a fault is logged.
     void NewDocument();
     // Activates the document of a file (a long path name) when it is open, else opens it.
-    // Shows nothing: a failure's reason is in the result.
+    // Shows nothing: a failure's reason is in the result. A file that is still loading
+    // (its progress lets events in, a hand-over among them) is declined, not opened twice.
     TOpenResult Open(const QString& name);
     // A recovery copy's text as the document of `original` (untitled when empty), modified,
     // holding the copy as its own. A document of that file open without changes takes the
@@ -172,6 +174,7 @@ private:
     IMainWindow* window_;
     settings::TSettings* settings_;
     QList<eSyntaxMemo*> documents_;
+    QSet<QString> loading_;  // files being checked or loaded by Open
     eSyntaxMemo* current_ = nullptr;
     TMRUFileList* mru1_;
     TMRUFileList* mru2_;

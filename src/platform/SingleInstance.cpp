@@ -29,7 +29,6 @@ const char* const kSocketName = "scrivletOpenDoc";
 
 // How long a starting process waits for the running one.
 constexpr int kConnectMs = 2000;
-constexpr int kReceiptMs = 5000;
 
 // What the running instance allows at once. A starting process sends its names at once:
 // a peer that stays silent this long is dropped, and when too many are connected the one
@@ -104,7 +103,8 @@ QStringList SingleInstance::AbsoluteArguments(const QStringList& args) {
     return files;
 }
 
-SingleInstance::Outcome SingleInstance::Start(const QStringList& absoluteFiles, int lockWaitMs) {
+SingleInstance::Outcome SingleInstance::Start(const QStringList& absoluteFiles, int lockWaitMs,
+                                              int receiptMs) {
     error_.clear();
     if (thread_) return Outcome::Primary;
     try {
@@ -113,7 +113,7 @@ SingleInstance::Outcome SingleInstance::Start(const QStringList& absoluteFiles, 
         const QString socketPath = SocketPath();
         QLocalSocket socket;
         socket.connectToServer(socketPath);
-        if (socket.waitForConnected(kConnectMs)) return handOver(socket, absoluteFiles);
+        if (socket.waitForConnected(kConnectMs)) return handOver(socket, absoluteFiles, receiptMs);
         // Nobody listens (no socket, or one left by a crashed run): this start is the one.
         // Any other failure may be a live instance that is busy: never take its place then.
         const bool nobody = socket.error() == QLocalSocket::ServerNotFoundError ||
@@ -162,9 +162,10 @@ SingleInstance::Outcome SingleInstance::becomePrimary(const QString& socketPath)
     return Outcome::Primary;
 }
 
-SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QStringList& files) {
+SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QStringList& files,
+                                                 int receiptMs) {
     const QByteArray message = handover::Encode(files);
-    const QDeadlineTimer deadline(kReceiptMs);
+    const QDeadlineTimer deadline(receiptMs);
     const auto left = [&] {
         return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
     };
@@ -182,7 +183,7 @@ SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QSt
     error_ = QStringLiteral(
                  "The running Scrivlet did not answer within %1 seconds; the files "
                  "were not handed over")
-                 .arg(kReceiptMs / 1000);
+                 .arg(receiptMs / 1000);
     return Outcome::Failed;
 }
 

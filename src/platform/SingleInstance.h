@@ -29,7 +29,10 @@ public:
     // absolute) and waits for its receipt: HandedOver. Otherwise removes a stale socket, starts
     // listening and returns Primary. The lock is released only once the server listens, so
     // two starting processes can never both become primary.
-    Outcome Start(const QStringList& absoluteFiles, int lockWaitMs = 10000);
+    // The running instance has receiptMs to take the files.
+    static constexpr int kReceiptMs = 5000;
+    Outcome Start(const QStringList& absoluteFiles, int lockWaitMs = 10000,
+                  int receiptMs = kReceiptMs);
 
     // Why the last Start failed, for the user.
     QString ErrorString() const { return error_; }
@@ -49,7 +52,7 @@ signals:
 
 private:
     Outcome becomePrimary(const QString& socketPath);
-    Outcome handOver(QLocalSocket& socket, const QStringList& files);
+    Outcome handOver(QLocalSocket& socket, const QStringList& files, int receiptMs);
     void acceptPeers(QLocalServer& server);
 
     std::unique_ptr<QThread> thread_;  // serves the socket, from the time this is primary

@@ -288,8 +288,10 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     ASSERT_GT(gutter, 0) << bar.join(' ').toStdString();
     EXPECT_NE(bar[gutter - 1], "-") << "no separator between the bookmarks and the gutter";
 
-    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
-    QApplication::sendEvent(form.CurrentMemo()->viewport(), &click);
+    QWidget* viewport = form.CurrentMemo()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &click);
     EXPECT_TRUE(form.DocPopup->isVisible()) << "the editor's menu is the window's DocPopup";
     form.DocPopup->hide();
 

@@ -44,8 +44,6 @@ protected:
     }
     void TearDown() override {
         ui::TProgress::Watcher = nullptr;
-        ui::TProgress::ShowDelay = 400;
-        ui::TProgress::PumpInterval = 40;
         ui::TProgress::SetHost(nullptr);
         tabs->FreeAll();
     }
@@ -171,6 +169,29 @@ TEST_F(BigFiles, OpeningShowsProgressAndCancelsCleanly) {
     ASSERT_TRUE(tabs->OpenDocument(file));
     EXPECT_EQ(tabs->CurrentMemo()->Bytes(), readFile(file));
     EXPECT_EQ(opened, 1);
+}
+
+// A file handed over while it still loads (the load lets events in) opens once.
+TEST_F(BigFiles, AFileHandedOverWhileItLoadsOpensOnce) {
+    QLabel bar;
+    ui::TProgress::SetHost(&bar);
+    ui::TProgress::ShowDelay = 0;
+    ui::TProgress::PumpInterval = 0;
+    const QString file = lines("big.txt", 6 << 20);
+    bool handedOver = false;
+    ui::TProgress::Watcher = [&](ui::TProgress& progress) {
+        if (handedOver || !progress.Text().startsWith("Opening") || progress.Done() == 0) return;
+        handedOver = true;
+        tabs->OpenDocuments({file});  // as a hand-over served by the load's event pump
+    };
+    ASSERT_TRUE(tabs->OpenDocument(file));
+    ui::TProgress::Watcher = nullptr;
+    EXPECT_TRUE(handedOver);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(tabs->Count(), 2) << "the notes and the file, once";
+    EXPECT_EQ(tabs->CurrentMemo()->Bytes(), readFile(file));
+    ASSERT_TRUE(tabs->OpenDocument(file));  // once loaded, a hand-over activates it
+    EXPECT_EQ(tabs->Count(), 2);
 }
 
 // A long save writes on a thread of its own while the window paints and shows it in the

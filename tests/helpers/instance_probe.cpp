@@ -1,5 +1,5 @@
 // Starts a SingleInstance the way the program does, for the multi-process tests.
-//   instance_probe [--wait MS] FILE...
+//   instance_probe [--wait MS] [--receipt MS] FILE...
 // Prints "PRIMARY" and then, for each batch handed over, "BATCH <count>" followed by one
 // "FILE <percent-encoded UTF-8 name>" line per name, until killed. Otherwise prints
 // "HANDEDOVER" (exit 0), "TIMEDOUT" (exit 2) or "FAILED <why>" (exit 3).
@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
         waitMs = args.at(1).toInt();
         args = args.mid(2);
     }
+    int receiptMs = platform::SingleInstance::kReceiptMs;
+    if (args.size() >= 2 && args.front() == "--receipt") {
+        receiptMs = args.at(1).toInt();
+        args = args.mid(2);
+    }
 
     platform::SingleInstance instance;
     QObject::connect(&instance, &platform::SingleInstance::FilesReceived,
@@ -36,7 +41,7 @@ int main(int argc, char** argv) {
                          for (const QString& file : files)
                              say("FILE " + file.toUtf8().toPercentEncoding("/"));
                      });
-    switch (instance.Start(platform::SingleInstance::AbsoluteArguments(args), waitMs)) {
+    switch (instance.Start(platform::SingleInstance::AbsoluteArguments(args), waitMs, receiptMs)) {
         case platform::SingleInstance::Outcome::Primary:
             say("PRIMARY");
             return app.exec();

@@ -233,10 +233,10 @@ TEST_F(InstanceProcesses, PeerThatNeverAnswersFails) {
     QLocalServer mute;
     ASSERT_TRUE(mute.listen(SingleInstance::SocketPath()));
     qint64 elapsed = 0;
-    const auto [code, line] = run({"/x"}, {}, &elapsed);
+    const auto [code, line] = run({"--receipt", "300", "/x"}, {}, &elapsed);
     EXPECT_EQ(code, 3);
     EXPECT_TRUE(line.startsWith("FAILED")) << line.toStdString();
-    EXPECT_GE(elapsed, 5000);
+    EXPECT_GE(elapsed, 300);
 }
 
 // The running instance inside this test process, fed by raw clients.
