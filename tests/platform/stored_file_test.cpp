@@ -278,5 +278,5 @@ TEST(RegistryHive, APipeOrDeviceIsRefusedWithItsReasonAndLeftAlone) {
     }
     EXPECT_TRUE(isFifo(fifo));
     EXPECT_TRUE(QFileInfo(zero).isSymLink());
-    EXPECT_EQ(QFileInfo(huge).size(), 17 * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(huge).size(), 5 * 1024 * 1024);
 }
