@@ -206,7 +206,7 @@ BENCHMARK(BM_ReadSectionCached)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveTodoItems)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Case 0 sound; damaged by 1 an unrecognised line, 2 a key name, 3 a hex byte, at its end.
 BENCHMARK(BM_HiveHugeLine)
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 10}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 3}})
     ->ArgNames({"case", "MiB"})
     ->UseManualTime()
     ->Iterations(5)

@@ -14,7 +14,7 @@ namespace {
 
 const QString kRoot = QStringLiteral("HKEY_CURRENT_USER");
 // What the hive reader takes at most.
-constexpr qint64 kLimit = 16 * 1024 * 1024;
+constexpr qint64 kLimit = 4 * 1024 * 1024;
 
 // Every key with its values, depth first.
 void Snapshot(const platform::RegistryHive& hive, const QString& key, QStringList& out) {

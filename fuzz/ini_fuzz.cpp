@@ -11,7 +11,7 @@
 namespace {
 
 // What the profile reader takes at most.
-constexpr qint64 kLimit = 64 * 1024 * 1024;
+constexpr qint64 kLimit = 16 * 1024 * 1024;
 
 // Every section with its keys and values. A file read within the clock's last tick is read
 // again on each call, so the other readings are tried only on a settled file (thorough).

@@ -498,7 +498,8 @@ void TBackups::RecoverDocuments(const QString& logPath) {
         QStringList failures;
         left = Restore(entries, &failures);
         if (!failures.isEmpty())
-            ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join(u'\n'));
+            ui::ShowError(QStringLiteral("These files could not be opened:"),
+                          ui::ListForBox(failures));
         if (documents_.CurrentMemo() && !documents_.CurrentMemo()->FileName.isEmpty())
             window_.SelectExplorerFolder(documents_.CurrentMemo()->FileName);
         window_.SetStatusMessage({});
@@ -620,7 +621,7 @@ void TBackups::OpenRecoveryCopies() {
         if (!left.contains(entry)) opened << entry;
     KeepLeftOver({}, opened);
     if (!failures.isEmpty())
-        ui::ShowError(QStringLiteral("These files could not be opened:"), failures.join(u'\n'));
+        ui::ShowError(QStringLiteral("These files could not be opened:"), ui::ListForBox(failures));
 }
 
 // ---- numbered versions ----------------------------------------------------------------

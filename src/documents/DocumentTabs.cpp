@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <tuple>
+
 namespace documents {
 namespace {
 
@@ -244,9 +246,18 @@ void TDocumentTabs::Add(std::unique_ptr<eSyntaxMemo> owned) {
     documents_.append(memo);
     connect(memo, &editor::TSyntaxMemo::ModifiedChanged, this,
             [this, memo] { emit ModifiedChanged(memo); });
-    connect(memo, &editor::TSyntaxMemo::StateChanged, this, [this, memo] {
-        if (memo == current_) emit CurrentStateChanged();
-    });
+    // What a paste switched off for the text's size is said as an open says it.
+    auto limits = [memo] {
+        return std::tuple(memo->LongLineMode(), memo->LargeFileMode(), memo->WrapLimited());
+    };
+    connect(memo, &editor::TSyntaxMemo::StateChanged, this,
+            [this, memo, limits, seen = limits()]() mutable {
+                if (const auto now = limits(); now != seen) {
+                    seen = now;
+                    SayWhatLoadingSwitchedOff(memo);
+                }
+                if (memo == current_) emit CurrentStateChanged();
+            });
     // Should anything else free a document, the list lets go of it.
     connect(memo, &QObject::destroyed, this, [this, memo] {
         documents_.removeAll(memo);

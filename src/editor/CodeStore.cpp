@@ -24,6 +24,7 @@ QList<TCodeEntry>& TCodeStore::Entries() {
 
 void TCodeStore::Clear() {
     entries_.reset();
+    preamble_.clear();
     stored_.clear();
     disk_.reset();
 }
@@ -55,7 +56,7 @@ void TCodeStore::LoadFromFile(const QString& fileName) {
         throw platform::EFOpenError(QStringLiteral("File '%1' cannot be opened for reading: %2")
                                         .arg(fileName, file.reason));
     }
-    entries_ = Parse(file.bytes);
+    entries_ = parse(file.bytes, &preamble_);
     stored_ = *entries_;
     disk_ = Disk{true, digestOf(file.bytes), qint64(file.info.st_size),
                  qint64(file.info.st_mtim.tv_sec) * 1000000000 + file.info.st_mtim.tv_nsec,
@@ -90,7 +91,11 @@ void TCodeStore::SaveToFile(const QString& fileName) {
             throw platform::EFCreateError::ForFile(fileName, now.reason);
     }
     if (!same) throw platform::EFCreateError::ForFile(fileName, kChangedOnDisk);
-    const QByteArray bytes = Serialize(*entries_);
+    // The lines before the first entry (a header comment, or all of a file without
+    // entries) stay as they were.
+    QString head = preamble_;
+    if (!head.isEmpty() && !head.endsWith(u'\n') && !head.endsWith(u'\r')) head += u'\n';
+    const QByteArray bytes = head.toUtf8() + Serialize(*entries_);
     QString reason;
     if (!platform::WriteFileAtomically(fileName, bytes, &reason))
         throw platform::EFCreateError::ForFile(fileName, reason);
@@ -110,7 +115,9 @@ const TCodeEntry* TCodeStore::Find(const QString& name, Qt::CaseSensitivity cs) 
     return nullptr;
 }
 
-QList<TCodeEntry> TCodeStore::Parse(const QByteArray& bytes) {
+QList<TCodeEntry> TCodeStore::Parse(const QByteArray& bytes) { return parse(bytes, nullptr); }
+
+QList<TCodeEntry> TCodeStore::parse(const QByteArray& bytes, QString* preamble) {
     const QString text = IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeCp1252(bytes);
     QList<TCodeEntry> entries;
     QStringList body;
@@ -121,20 +128,25 @@ QList<TCodeEntry> TCodeStore::Parse(const QByteArray& bytes) {
     // A line ends at "\r\n", "\n" or a lone "\r", as the writer turns each into "\n": a
     // lone "\r" kept inside a line would be written as a break and read back as two lines.
     QStringList lines;
+    QList<qsizetype> starts;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != '\n' && text[i] != '\r') continue;
         lines.append(text.mid(start, i - start));
+        starts.append(start);
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
     lines.append(text.mid(start));
+    starts.append(start);
+    if (preamble) *preamble = text;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         // The split leaves an empty piece after a final line break.
         if (i == lines.size() - 1 && line.isEmpty()) break;
         const qsizetype bar = line.indexOf(QLatin1String(" | "));
         if (line.startsWith('[') && line.endsWith(']') && bar > 0) {
+            if (preamble && entries.isEmpty()) *preamble = text.left(starts[i]);
             finish();
             entries.append({line.mid(1, bar - 1), line.mid(bar + 3, line.size() - bar - 4), {}});
         } else if (!entries.isEmpty()) {

@@ -55,7 +55,11 @@ private:
         qint64 mtime = 0;
         quint64 inode = 0;
     };
+    // Also sets preamble to the text before the first entry (all of it without entries).
+    static QList<TCodeEntry> parse(const QByteArray& bytes, QString* preamble);
+
     std::optional<QList<TCodeEntry>> entries_;
+    QString preamble_;          // the file's text before its first entry, written back as it was
     QList<TCodeEntry> stored_;  // the entries the file holds, as read or written
     std::optional<Disk> disk_;  // none: the file was never read
 };

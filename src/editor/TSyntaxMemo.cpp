@@ -29,6 +29,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QUrl>
@@ -76,6 +77,71 @@ bool carriesFiles(const QMimeData* mime) {
         if (url.isLocalFile()) return true;
     return false;
 }
+
+// Text up to this size goes in at once; more goes in by blocks, with progress.
+constexpr qsizetype kInsertBlock = 4 * 1024 * 1024;
+
+// Text that may need what an open of a large file or of a long line gets: it goes in through
+// InsertBytes, which decides.
+bool IsLargeText(const QString& text) {
+    return text.size() > std::min<qint64>(kInsertBlock, TSyntaxMemo::SlowLineLength);
+}
+
+// Large text from the clipboard, the X11 selection or a drop goes in at the caret through
+// InsertBytes; a failure is shown. False for text that the control's own way takes (small
+// text, a rectangular one included), and in a read-only document.
+bool InsertLargeText(TSyntaxMemo& memo, QString text) {
+    if (memo.isReadOnly() || !IsLargeText(text)) return false;
+    if (memo.SendScintilla(QsciScintillaBase::SCI_GETPASTECONVERTENDINGS)) {
+        // Line breaks take the document's own, as the control's paste makes them.
+        const long mode = memo.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+        const QString lineBreak = mode == QsciScintillaBase::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                                  : mode == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
+                                                                         : QStringLiteral("\n");
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        if (lineBreak != QLatin1String("\n")) text.replace(u'\n', lineBreak);
+    }
+    const QByteArray bytes = memo.IsUtf8() ? text.toUtf8() : text.toLatin1();
+    text = QString();
+    try {
+        memo.InsertBytes(bytes, QStringLiteral("Pasting"));
+    } catch (const ui::ECancelled&) {
+        // The user's own choice: the text is as it was.
+        qCInfo(lcEditor) << "paste cancelled";
+    } catch (const platform::Error& e) {
+        ui::ShowError(e.message());
+    }
+    return true;
+}
+
+// The caret to where the mouse points, as the control's middle click and drop place it.
+void PlaceCaretAt(TSyntaxMemo& memo, QPoint point) {
+    const long position =
+        memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT, point.x(), point.y());
+    memo.SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, position);
+}
+
+// A middle click pastes the X11 selection: large text takes the way of a large paste.
+class MiddleClickPaste : public QObject {
+public:
+    explicit MiddleClickPaste(TSyntaxMemo* memo) : QObject(memo), memo_(*memo) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        QClipboard* clipboard = QApplication::clipboard();
+        if (mouse->button() != Qt::MiddleButton || !clipboard->supportsSelection()) return false;
+        const QString text = clipboard->text(QClipboard::Selection);
+        if (memo_.isReadOnly() || !IsLargeText(text)) return false;
+        memo_.setFocus();
+        PlaceCaretAt(memo_, mouse->position().toPoint());
+        InsertLargeText(memo_, text);
+        return true;
+    }
+
+private:
+    TSyntaxMemo& memo_;
+};
 
 }  // namespace
 
@@ -136,6 +202,7 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
         NotifyState();
         AnnounceCaret();
     });
+    viewport()->installEventFilter(new MiddleClickPaste(this));
     caretPeriod_ = int(Send(SCI_GETCARETPERIOD));
     connect(this, &QsciScintilla::selectionChanged, this, [this] {
         NotifyState();
@@ -402,9 +469,6 @@ void TSyntaxMemo::InsertFromFile(const QString& fileName) {
 
 namespace {
 
-// Text up to this size goes in at once; more goes in by blocks, with progress.
-constexpr qsizetype kInsertBlock = 4 * 1024 * 1024;
-
 // The longest line the text makes where it goes in: its first line continues the line
 // before it, its last line the one after.
 qint64 LongestLineAfterInsert(QByteArrayView bytes, qint64 before, qint64 after) {
@@ -435,17 +499,24 @@ void TSyntaxMemo::InsertBytes(QByteArrayView bytes, const QString& doing) {
                 .arg((MaxFileSize + 1) >> 20));
     const long before = from - Send(SCI_POSITIONFROMLINE, Send(SCI_LINEFROMPOSITION, from));
     const long after = Send(SCI_GETLINEENDPOSITION, Send(SCI_LINEFROMPOSITION, to)) - to;
-    if (bytes.size() + before + after > MaxLineLength &&
-        LongestLineAfterInsert(bytes, before, after) > MaxLineLength)
+    const qint64 longest = bytes.size() + before + after > SlowLineLength
+                               ? LongestLineAfterInsert(bytes, before, after)
+                               : 0;
+    if (longest > MaxLineLength)
         throw platform::Error(
             QStringLiteral("The text was not inserted: a line would be longer than %1 MiB")
                 .arg(MaxLineLength >> 20));
 
-    // As an open of a file of that size would: wrapping or colouring all of it would hold
-    // the window for minutes.
+    // As an open of a file of that size, or with such a line, would: wrapping or colouring
+    // all of it would hold the window for minutes.
     bool reapply = false;
-    if (grown > LargeFileThreshold && !large_) {
+    if ((grown > LargeFileThreshold || longest > SlowLineLength) && !large_) {
         large_ = true;
+        reapply = true;
+    }
+    if (longest > SlowLineLength && !longLines_) {
+        longLines_ = true;
+        ApplyLongLineView();
         reapply = true;
     }
     if ((grown > WrapSizeLimit || large_) && (options_ & smoWordWrap)) {
@@ -456,6 +527,8 @@ void TSyntaxMemo::InsertBytes(QByteArrayView bytes, const QString& doing) {
     if (reapply) {
         setWrapMode(WrapNone);
         ApplyOptions();
+        // Heard by the window, which says what was switched off.
+        NotifyState();
     }
 
     ui::TProgress progress(doing, bytes.size(), true);
@@ -482,31 +555,7 @@ void TSyntaxMemo::InsertBytes(QByteArrayView bytes, const QString& doing) {
 
 void TSyntaxMemo::paste() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
-    QString text = mime && !isReadOnly() ? mime->text() : QString();
-    // Small text goes the control's own way (a rectangular one included).
-    if (text.size() < kInsertBlock) {
-        QsciScintilla::paste();
-        return;
-    }
-    if (Send(SCI_GETPASTECONVERTENDINGS)) {
-        // Line breaks take the document's own, as the control's paste makes them.
-        const int mode = int(Send(SCI_GETEOLMODE));
-        const QString lineBreak = mode == SC_EOL_CRLF ? QStringLiteral("\r\n")
-                                  : mode == SC_EOL_CR ? QStringLiteral("\r")
-                                                      : QStringLiteral("\n");
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-        if (lineBreak != QLatin1String("\n")) text.replace(u'\n', lineBreak);
-    }
-    const QByteArray bytes = IsUtf8() ? text.toUtf8() : text.toLatin1();
-    text = QString();
-    try {
-        InsertBytes(bytes, QStringLiteral("Pasting"));
-    } catch (const ui::ECancelled&) {
-        // The user's own choice: the text is as it was.
-        qCInfo(lcEditor) << "paste cancelled";
-    } catch (const platform::Error& e) {
-        ui::ShowError(e.message());
-    }
+    if (!InsertLargeText(*this, mime ? mime->text() : QString())) QsciScintilla::paste();
 }
 
 QByteArray TSyntaxMemo::Bytes() const {
@@ -1195,7 +1244,18 @@ void TSyntaxMemo::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TSyntaxMemo::dropEvent(QDropEvent* event) {
-    if (!carriesFiles(event->mimeData())) {
+    // Large text from elsewhere goes in as a large paste at the drop point (a move within
+    // this view is the control's own: it takes nothing in).
+    const QMimeData* mime = event->mimeData();
+    if (!carriesFiles(mime) && mime && mime->hasText() && !isReadOnly() &&
+        event->source() != this && event->source() != viewport() && IsLargeText(mime->text())) {
+        event->acceptProposedAction();
+        PlaceCaretAt(*this, event->position().toPoint());
+        InsertLargeText(*this, mime->text());
+        ReportTextChange();
+        return;
+    }
+    if (!carriesFiles(mime)) {
         QsciScintilla::dropEvent(event);
         ReportTextChange();
         return;

@@ -455,7 +455,7 @@ std::shared_ptr<Document> unreadableDocument(bool exact) {
 }
 
 // A profile is small; one past this is refused rather than read whole.
-constexpr qint64 kMaxIniBytes = 64 * kMiB;
+constexpr qint64 kMaxIniBytes = 16 * kMiB;
 
 // Reads the file; when its content is what `known` was made from, keeps known's document.
 CacheEntry load(const QString& path, const CacheEntry* known, bool exact) {

@@ -36,59 +36,89 @@ constexpr qsizetype kMaxValueNameLength = 16383;
 
 QString fold(QStringView name) { return name.toString().toCaseFolded(); }
 
+// Names compare without regard to case. A few are searched one by one; many are indexed by
+// their folded names (an index for every key cost a kilobyte or more, so that a file of
+// nested keys took a thousand times its size).
+constexpr size_t kIndexFrom = 16;
+using NameIndex = std::unique_ptr<QHash<QString, qsizetype>>;
+
+template <typename List, typename NameOf>
+qsizetype findName(const List& list, const NameIndex& index, const QString& name, NameOf nameOf) {
+    if (index) {
+        const auto it = index->constFind(fold(name));
+        return it == index->cend() ? -1 : *it;
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (nameOf(list[i]).compare(name, Qt::CaseInsensitive) == 0) return qsizetype(i);
+    return -1;
+}
+
+// After the list changed: the index follows it, made once the list is long enough.
+template <typename List, typename NameOf>
+void reindex(const List& list, NameIndex& index, NameOf nameOf, bool appended) {
+    if (appended && index) {
+        index->insert(fold(nameOf(list.back())), qsizetype(list.size() - 1));
+        return;
+    }
+    index.reset();
+    if (list.size() < kIndexFrom) return;
+    index = std::make_unique<QHash<QString, qsizetype>>();
+    for (size_t i = 0; i < list.size(); ++i) index->insert(fold(nameOf(list[i])), qsizetype(i));
+}
+
+const QString& childName(const std::unique_ptr<Node>& node);
+const QString& valueName(const RegValue& value) { return value.name; }
+
 struct Node {
     QString name;
     std::vector<RegValue> values;
     std::vector<std::unique_ptr<Node>> children;
-    QHash<QString, qsizetype> valueIndex;  // folded name -> position
-    QHash<QString, qsizetype> childIndex;
+    NameIndex valueIndex;  // folded name -> position, for many values only
+    NameIndex childIndex;
 
     Node* child(const QString& key) const {
-        const auto it = childIndex.constFind(fold(key));
-        return it == childIndex.cend() ? nullptr : children[size_t(*it)].get();
+        const qsizetype at = findName(children, childIndex, key, childName);
+        return at < 0 ? nullptr : children[size_t(at)].get();
     }
     Node* addChild(const QString& key) {
         if (Node* existing = child(key)) return existing;
-        childIndex.insert(fold(key), qsizetype(children.size()));
         children.push_back(std::make_unique<Node>());
         children.back()->name = key;
+        reindex(children, childIndex, childName, true);
         return children.back().get();
     }
     bool removeChild(const QString& key) {
-        const auto it = childIndex.constFind(fold(key));
-        if (it == childIndex.cend()) return false;
-        children.erase(children.begin() + *it);
-        childIndex.clear();
-        for (size_t i = 0; i < children.size(); ++i)
-            childIndex.insert(fold(children[i]->name), qsizetype(i));
+        const qsizetype at = findName(children, childIndex, key, childName);
+        if (at < 0) return false;
+        children.erase(children.begin() + at);
+        reindex(children, childIndex, childName, false);
         return true;
     }
-    const RegValue* value(const QString& valueName) const {
-        const auto it = valueIndex.constFind(fold(valueName));
-        return it == valueIndex.cend() ? nullptr : &values[size_t(*it)];
+    const RegValue* value(const QString& name) const {
+        const qsizetype at = findName(values, valueIndex, name, valueName);
+        return at < 0 ? nullptr : &values[size_t(at)];
     }
     void setValue(const RegValue& v) {
-        const QString folded = fold(v.name);
-        if (const auto it = valueIndex.constFind(folded); it != valueIndex.cend()) {
+        if (const qsizetype at = findName(values, valueIndex, v.name, valueName); at >= 0) {
             // The registry keeps the name as first written.
-            RegValue& old = values[size_t(*it)];
+            RegValue& old = values[size_t(at)];
             old.type = v.type;
             old.data = v.data;
             return;
         }
-        valueIndex.insert(folded, qsizetype(values.size()));
         values.push_back(v);
+        reindex(values, valueIndex, valueName, true);
     }
-    bool removeValue(const QString& valueName) {
-        const auto it = valueIndex.constFind(fold(valueName));
-        if (it == valueIndex.cend()) return false;
-        values.erase(values.begin() + *it);
-        valueIndex.clear();
-        for (size_t i = 0; i < values.size(); ++i)
-            valueIndex.insert(fold(values[i].name), qsizetype(i));
+    bool removeValue(const QString& name) {
+        const qsizetype at = findName(values, valueIndex, name, valueName);
+        if (at < 0) return false;
+        values.erase(values.begin() + at);
+        reindex(values, valueIndex, valueName, false);
         return true;
     }
 };
+
+const QString& childName(const std::unique_ptr<Node>& node) { return node->name; }
 
 struct Change {
     enum Kind { SetValue, DeleteValue, CreateKey, DeleteKey } kind;
@@ -592,7 +622,7 @@ enum class ReadResult { Missing, Read, Failed };
 
 // Settings hives are a few kilobytes; far more is not one of ours, and reading it whole
 // would cost memory for nothing.
-constexpr qint64 kMaxHiveBytes = 16 * kMiB;
+constexpr qint64 kMaxHiveBytes = 4 * kMiB;
 
 ReadResult readWholeFile(const QString& path, QByteArray* bytes, QString* reason) {
     StoredFile file = ReadStoredFile(path, kMaxHiveBytes);

@@ -361,6 +361,26 @@ TEST_F(Backups, CopiesNotRestoredStayReachable) {
     backups->OpenRecoveryCopies();
 }
 
+// Many copies that cannot be restored are named in a box that stays within the screen.
+TEST_F(Backups, CopiesThatCannotBeRestoredAreListedWithinTheScreen) {
+    QByteArray lines;
+    QStringList failures;
+    for (int i = 0; i < 25; ++i) {
+        const QString file = writeFile(home() + QString("src/f%1.txt").arg(i), "saved");
+        const QString copy = writeFile(copies + QString("f%1.txt.~bk").arg(i), "copy");
+        open(file)->InsertText("changes of its own");
+        lines += (copy + "\t" + file + "\n").toUtf8();
+        failures << file + " is open with changes of its own; its recovery copy " + copy +
+                        " stays under File, Recovery Copies";
+    }
+    writeFile(log, lines);
+    expectMessage("Confirm", TBackups::kRecoverQuestion, QMessageBox::Ok);
+    expectError("These files could not be opened:",
+                QStringList(failures.mid(0, 20)).join('\n') + "\n(and 5 more)");
+    backups->RecoverDocuments(log);
+    EXPECT_EQ(tabs->Count(), 25);
+}
+
 // Names with a tab or a line break keep their line in the log; older lines still read.
 TEST_F(Backups, LogLinesHoldAnyName) {
     const QList<TBackups::Entry> entries = {

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -580,4 +581,18 @@ TEST_F(Tabs, TheListSaysWhatHappensInOrder) {
                                    "current a.txt", "closing a.txt", "closed a.txt",
                                    "current b.txt", "closing b.txt", "closed b.txt", "current -"}));
     EXPECT_EQ(pcMemo.count(), 0) << "the tab strip followed";
+}
+
+// A paste that makes the document large says what it switched off, as an open of that size.
+TEST_F(Tabs, ABigPasteSaysWhatItSwitchedOff) {
+    ASSERT_TRUE(tabs->OpenDocument(file("small.txt")));
+    documents::eSyntaxMemo* memo = tabs->CurrentMemo();
+    memo->SetOptions(memo->Options() | editor::smoWordWrap);
+    window.statusMessage.clear();
+    QString text;
+    for (int i = 0; text.size() < 5 << 20; ++i) text += QStringLiteral("line %1\n").arg(i);
+    QApplication::clipboard()->setText(text);
+    QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(memo, &ctrlV);
+    EXPECT_EQ(window.statusMessage, "Word wrap is off for files over 4 MiB");
 }

@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -338,12 +341,84 @@ TEST(Insertions, BigPastesFollowTheRulesOfLargeFiles) {
     EXPECT_EQ(memo->Bytes(), "xbefore|after\n");
 }
 
+// A drop reaches a widget only from the platform's drag; here it goes to the handler.
+class Droppable : public TSyntaxMemo {
+public:
+    using TSyntaxMemo::dropEvent;
+};
+
+// Large text comes in through a drop, a middle click (the X11 selection) and Ctrl+V alike:
+// with progress and wrap off, at the point it was given; a line too long for quick layout
+// switches to the long-line view, as opening such a file does.
+TEST(Insertions, LargeTextFromEverySourceTakesTheWayOfALargePaste) {
+    const QScopedValueRollback delay(ui::TProgress::ShowDelay, 0);
+    QByteArray big;
+    for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
+        big += "line " + QByteArray::number(i) + '\n';
+    const QByteArray longLine(5 * 1024 * 1024, 'y');
+    struct Case {
+        const char* source;
+        QByteArray text;
+        bool longLines;
+    };
+    for (const Case& c : {Case{"drop", big, false}, Case{"middle click", big, false},
+                          Case{"Ctrl+V", longLine, true}}) {
+        SCOPED_TRACE(c.source);
+        auto memo = std::make_unique<Droppable>();
+        memo->LoadFromFile(writeFile(home() + "doc.txt", "ab\n"));
+        memo->SetOptions(memo->Options() | editor::smoWordWrap);
+        memo->resize(600, 400);
+        memo->show();
+        QApplication::processEvents();
+        // Just after "a": where the mouse points, the caret being elsewhere.
+        const QPoint point(
+            int(memo->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, 1)),
+            int(memo->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, 1)) + 2);
+        memo->SelectRange(3, 0);
+        QStringList shown;
+        ui::TProgress::Watcher = [&](ui::TProgress& progress) { shown << progress.Text(); };
+        const QString text = QString::fromLatin1(c.text);
+        if (QByteArray(c.source) == "drop") {
+            QMimeData mime;
+            mime.setText(text);
+            QDropEvent drop(QPointF(point), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            memo->dropEvent(&drop);
+        } else if (QByteArray(c.source) == "middle click") {
+            if (!QApplication::clipboard()->supportsSelection()) {
+                ui::TProgress::Watcher = nullptr;
+                continue;  // no X11 selection on this platform
+            }
+            QApplication::clipboard()->setText(text, QClipboard::Selection);
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(point),
+                              memo->viewport()->mapToGlobal(QPointF(point)), Qt::MiddleButton,
+                              Qt::MiddleButton, Qt::NoModifier);
+            QApplication::sendEvent(memo->viewport(), &press);
+        } else {
+            memo->SelectRange(1, 0);
+            QApplication::clipboard()->setText(text);
+            QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(memo.get(), &ctrlV);
+        }
+        ui::TProgress::Watcher = nullptr;
+        EXPECT_EQ(memo->Bytes(), "a" + c.text + "b\n");
+        EXPECT_EQ(shown.value(0), "Pasting");
+        EXPECT_FALSE(memo->Options() & editor::smoWordWrap);
+        EXPECT_EQ(memo->LongLineMode(), c.longLines);
+    }
+}
+
 // The list was written from memory at every close of a document: what it did not understand
 // (a comment, stray bytes) was lost, and an edit of the file made meanwhile reverted.
 TEST(CodeStore, TheFileIsWrittenOnlyForAChangeAndNeverOverAnEditMadeSince) {
     const QString file = home() + "TCppParser.ect";
-    for (const QByteArray& bytes : {QByteArray("; my templates\n[a | b]\nx\n"),
-                                    QByteArray("\x01\x02 not a list \xff"), QByteArray()}) {
+    // The file as it was, and after an entry was added: lines the list does not hold stay.
+    const std::vector<std::pair<QByteArray, QByteArray>> cases = {
+        {"; my templates\n[a | b]\nx\n", "; my templates\n[a | b]\nx\n[n | d]\nt\n"},
+        {"# header\r\n\r\n[a | b]\r\nx\r\n", "# header\r\n\r\n[a | b]\nx\n[n | d]\nt\n"},
+        {"\x01\x02 not a list \xff", "\x01\x02 not a list \xc3\xbf\n[n | d]\nt\n"},
+        {"", "[n | d]\nt\n"},
+    };
+    for (const auto& [bytes, changed] : cases) {
         SCOPED_TRACE(bytes.toStdString());
         writeFile(file, bytes);
         TCodeStore store;
@@ -351,6 +426,9 @@ TEST(CodeStore, TheFileIsWrittenOnlyForAChangeAndNeverOverAnEditMadeSince) {
         EXPECT_FALSE(store.Modified());
         store.SaveToFile(file);
         EXPECT_EQ(readFile(file), bytes);
+        store.Entries().append({"n", "d", "t"});
+        store.SaveToFile(file);
+        EXPECT_EQ(readFile(file), changed);
     }
 
     TCodeStore store;

@@ -421,7 +421,7 @@ TEST(RegistryHive, AFileDamagedBeforeAFlushIsKeptAsideNotOverwritten) {
 
 // How long such a line takes is measured by BM_HiveHugeLine in bench/ini_bench.cpp.
 TEST(RegistryHive, AHugeLineIsReadWholeOrReportedWhereItStands) {
-    const QByteArray huge(10 * 1024 * 1024, 'a');
+    const QByteArray huge(3 * 1024 * 1024, 'a');  // within the 4 MiB a hive may have
     struct Case {
         QByteArray bytes;
         QString problem;  // empty: the file is sound

@@ -235,7 +235,7 @@ TEST(IniFile, APipeOrDeviceReadsEmptyIsNamedAndIsNeverWritten) {
     Unreadable window;
     const QString fifo = makeFifo(home() + "todo.ini");
     const QString zero = linkTo("/dev/zero", home() + "workspaces.ini");
-    const QString huge = sparseFile(home() + "scrapbook.ini", 65 * 1024 * 1024);
+    const QString huge = sparseFile(home() + "scrapbook.ini", 17 * 1024 * 1024);
     for (const QString& path : {fifo, zero, huge}) {
         SCOPED_TRACE(path.toStdString());
         platform::IniFile ini(path);
@@ -245,22 +245,22 @@ TEST(IniFile, APipeOrDeviceReadsEmptyIsNamedAndIsNeverWritten) {
     }
     EXPECT_TRUE(isFifo(fifo));
     EXPECT_TRUE(QFileInfo(zero).isSymLink());
-    EXPECT_EQ(QFileInfo(huge).size(), 65 * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(huge).size(), 17 * 1024 * 1024);
     EXPECT_EQ(window.said,
               QStringList({"Scrivlet could not read " + fifo + ": Not a regular file: a pipe",
                            "Scrivlet could not read " + zero + ": Not a regular file: a device",
-                           "Scrivlet could not read " + huge + ": Larger than 64 MiB"}));
+                           "Scrivlet could not read " + huge + ": Larger than 16 MiB"}));
 }
 
 // A hive linked to /dev/zero grew until the memory ran out, then crashed; a pipe hung.
 TEST(RegistryHive, APipeOrDeviceIsRefusedWithItsReasonAndLeftAlone) {
     const QString fifo = makeFifo(home() + "user.reg");
     const QString zero = linkTo("/dev/zero", home() + "machine.reg");
-    const QString huge = sparseFile(home() + "big.reg", 17 * 1024 * 1024);
+    const QString huge = sparseFile(home() + "big.reg", 5 * 1024 * 1024);
     const std::vector<std::pair<QString, QString>> cases = {
         {fifo, "Not a regular file: a pipe"},
         {zero, "Not a regular file: a device"},
-        {huge, "Larger than 16 MiB"},
+        {huge, "Larger than 4 MiB"},
     };
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -278,5 +278,5 @@ TEST(RegistryHive, APipeOrDeviceIsRefusedWithItsReasonAndLeftAlone) {
     }
     EXPECT_TRUE(isFifo(fifo));
     EXPECT_TRUE(QFileInfo(zero).isSymLink());
-    EXPECT_EQ(QFileInfo(huge).size(), 17 * 1024 * 1024);
+    EXPECT_EQ(QFileInfo(huge).size(), 5 * 1024 * 1024);
 }
