@@ -552,8 +552,6 @@ QString InstalledMenuEntry() {
     return found;
 }
 
-bool HasOwnMenuShortcut() { return IsRunTimeEntry(MenuShortcutPath()); }
-
 bool RemoveMenuShortcut(QString* reason) { return RemoveRunTimeEntry(MenuShortcutPath(), reason); }
 
 }  // namespace desktop

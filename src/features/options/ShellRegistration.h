@@ -77,9 +77,8 @@ QString MenuShortcutPath();
 // The installed entry (a package's) that shows this program in the applications menu
 // already; empty when there is none.
 QString InstalledMenuEntry();
-// Whether the menu shortcut is there and was written by this program; only such a one is
-// removed (true when there is nothing to remove, false with the reason on failure).
-bool HasOwnMenuShortcut();
+// Removes the menu shortcut when this program wrote it, never a file of the user's: true
+// when nothing is left to remove, false with the reason on failure.
 bool RemoveMenuShortcut(QString* reason);
 }  // namespace desktop
 
