@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -111,6 +112,50 @@ QString mimeApps() {
         readFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                  "/mimeapps.list"));
 }
+
+// An entry this program wrote: it names the program for TryExec, so that it leaves the
+// menus with the program, and passes the desktop's own checker where that is installed.
+void expectOwnEntry(const QString& path) {
+    const QString entry = QString::fromUtf8(readFile(path));
+    EXPECT_TRUE(entry.contains("\nTryExec=" + QCoreApplication::applicationFilePath() + "\n"))
+        << path.toStdString() << "\n"
+        << entry.toStdString();
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty()) return;
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(validator, {path});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0);
+    EXPECT_EQ(check.readAll(), "") << path.toStdString();
+}
+
+// Puts a program of this name on the PATH for the test's lifetime.
+struct FakeTool {
+    FakeTool(const QString& name, const QByteArray& script) : path(qgetenv("PATH")) {
+        const QString bin = testsupport::home() + "bin";
+        QDir().mkpath(bin);
+        const QString tool = writeFile(bin + "/" + name, "#!/bin/sh\n" + script);
+        QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    }
+    ~FakeTool() { qputenv("PATH", path); }
+    QByteArray path;
+};
+
+// Points the desktop's system folders somewhere of the test's own, where a package's entry
+// for this program may be put.
+struct SystemFolders {
+    SystemFolders() : saved(qgetenv("XDG_DATA_DIRS")) { qputenv("XDG_DATA_DIRS", root.toUtf8()); }
+    ~SystemFolders() { qputenv("XDG_DATA_DIRS", saved); }
+    QString installEntry() {
+        return writeFile(root + "applications/scrivlet.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Scrivlet\nExec=" +
+                             QCoreApplication::applicationFilePath().toUtf8() + " %F\n");
+    }
+    QString root = testsupport::home() + "system/";
+    QByteArray saved;
+};
 
 }  // namespace
 
@@ -299,32 +344,96 @@ TEST(OptionsDialog, ClearHistoryEmptiesTheRecentListsOnceConfirmed) {
         false);
 }
 
-TEST(OptionsDialog, CreateShortcutWritesLaunchersWhereAsked) {
+TEST(OptionsDialog, CreateShortcutWritesLaunchersWhereAskedAndSaysWhere) {
+    SystemFolders system;
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QString menu = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    QDir().mkpath(desktop);
+    const QString onDesktop = desktop + "/Scrivlet.desktop";
+    const QString inMenu = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                           "/Scrivlet.desktop";
     Options o;
-    o.Show(
-        [&](TFormOptions& form) {
-            expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
-            form.bCreateShortcut->click();
-            EXPECT_FALSE(form.bCreateShortcut->isEnabled());
-        },
-        false);
-    const QString launcher = QString::fromUtf8(readFile(desktop + "/Scrivlet.desktop"));
+    auto create = [&](bool menu, const std::function<void()>& expectAnswer) {
+        o.Show(
+            [&](TFormOptions& form) {
+                form.cbAddToStartMenu->setChecked(menu);
+                expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
+                expectAnswer();
+                form.bCreateShortcut->click();
+                EXPECT_FALSE(form.bCreateShortcut->isEnabled());
+            },
+            false);
+    };
+
+    // No desktop folder: said so, with where it was looked for; the menu entry is written.
+    create(true, [&] {
+        testsupport::expectError(
+            "The shortcut to Scrivlet could not be written.",
+            onDesktop + ": there is no desktop folder\n" + inMenu + ": written");
+    });
+    EXPECT_FALSE(QFile::exists(desktop));
+    expectOwnEntry(inMenu);
+    QFile::remove(inMenu);
+
+    QDir().mkpath(desktop);
+    create(false, [&] {
+        expectMessage("Information", "The shortcut to Scrivlet was written to:\n" + onDesktop);
+    });
+    expectOwnEntry(onDesktop);
+    const QString launcher = QString::fromUtf8(readFile(onDesktop));
     EXPECT_TRUE(launcher.contains("Exec=" + QCoreApplication::applicationFilePath() + "\n"))
         << launcher.toStdString();
-    EXPECT_TRUE(QFileInfo(desktop + "/Scrivlet.desktop").isExecutable());
-    EXPECT_FALSE(QFile::exists(menu + "/Scrivlet.desktop")) << "only the desktop";
+    EXPECT_TRUE(QFileInfo(onDesktop).isExecutable());
+    EXPECT_FALSE(QFile::exists(inMenu)) << "only the desktop";
 
-    o.Show(
-        [&](TFormOptions& form) {
-            form.cbAddToStartMenu->setChecked(true);
-            expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
-            form.bCreateShortcut->click();
-        },
-        false);
-    EXPECT_TRUE(QFile::exists(menu + "/Scrivlet.desktop"));
+    create(true, [&] {
+        expectMessage("Information",
+                      "The shortcut to Scrivlet was written to:\n" + onDesktop + "\n" + inMenu);
+    });
+    expectOwnEntry(inMenu);
+
+    // The package's entry shows the program in the menu: no second entry beside it.
+    QFile::remove(inMenu);
+    const QString packaged = system.installEntry();
+    create(true, [&] {
+        expectMessage("Information", "The shortcut to Scrivlet was written to:\n" + onDesktop +
+                                         "\n\nScrivlet is in the applications menu already (" +
+                                         packaged + ").");
+    });
+    EXPECT_FALSE(QFile::exists(inMenu));
+}
+
+TEST(OptionsDialog, TheMenuEntryFollowsItsTickAndGivesWayToThePackagedOne) {
+    SystemFolders system;
+    const QString inMenu = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                           "/Scrivlet.desktop";
+    Options o;
+    auto tickMenu = [&](bool on, bool shownTicked) {
+        o.Show([&](TFormOptions& form) {
+            EXPECT_EQ(form.cbAddToStartMenu->isChecked(), shownTicked);
+            EXPECT_TRUE(form.cbAddToStartMenu->isEnabled());
+            form.cbAddToStartMenu->setChecked(on);
+        });
+    };
+    tickMenu(true, false);
+    expectOwnEntry(inMenu);
+    tickMenu(false, true);
+    EXPECT_FALSE(QFile::exists(inMenu)) << "unticked: the entry it wrote is gone";
+
+    writeFile(inMenu, "[Desktop Entry]\nName=Mine\n");
+    tickMenu(false, true);
+    EXPECT_EQ(readFile(inMenu), "[Desktop Entry]\nName=Mine\n") << "the user's own file stays";
+    QFile::remove(inMenu);
+
+    // Written before the package came: the next start removes it, and the tick stays on,
+    // fixed, for the package's entry.
+    tickMenu(true, false);
+    system.installEntry();
+    options::RegisterDocumentType();
+    EXPECT_FALSE(QFile::exists(inMenu));
+    o.Show([&](TFormOptions& form) {
+        EXPECT_TRUE(form.cbAddToStartMenu->isChecked());
+        EXPECT_FALSE(form.cbAddToStartMenu->isEnabled());
+    });
+    EXPECT_FALSE(QFile::exists(inMenu));
 }
 
 TEST(OptionsDialog, HelpAsksForTheTopicOfTheActivePage) {
@@ -405,6 +514,41 @@ TEST(ShellRegistration, TheDesktopsListKeepsEverythingElse) {
               "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n"
               "image/png=eog.desktop;\n\n[Added Associations]\ntext/x-c=kate.desktop;\n")
         << "the previous default is back, byte for byte";
+}
+
+TEST(ShellRegistration, UntickingLeavesTheDesktopsListAsItWasBeforeTheTick) {
+    // The desktop's default for web pages, named when Scrivlet is only added to their
+    // "Open With" list, so that the browser stays the default.
+    FakeTool xdgMime("xdg-mime", "echo browser.desktop\n");
+    const std::optional<QByteArray> fixtures[] = {
+        std::nullopt,
+        QByteArray("[Default Applications]\nimage/png=eog.desktop;\n"),
+        QByteArray("# mine\n[Added Associations]\ntext/x-c=kate.desktop;"),
+        QByteArray("[Default Applications]\ntext/html=firefox.desktop;\n\n"
+                   "[Added Associations]\ntext/html=firefox.desktop;\n\n[Other]\nk=v\n"),
+    };
+    const QString path =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/mimeapps.list";
+    setFileType(".htm", "htmlfile");
+    Options o;
+    for (const std::optional<QByteArray>& before : fixtures) {
+        QFile::remove(path);
+        if (before) writeFile(path, *before);
+        o.Show([](TFormOptions& form) {
+            add(form, ".txt", "Text");
+            add(form, ".htm", "Web page", ".htm  (HTML)");
+        });
+        ASSERT_EQ(mimeApps().count("scrivlet.desktop;"), 2) << mimeApps().toStdString();
+        o.Show([](TFormOptions& form) {
+            tick(form, ".txt", false);
+            tick(form, ".htm", false);
+        });
+        SCOPED_TRACE(before.value_or("(no list)").toStdString());
+        EXPECT_EQ(QFile::exists(path), before.has_value());
+        if (before) {
+            EXPECT_EQ(readFile(path), *before);
+        }
+    }
 }
 
 TEST(ShellRegistration, WebPagesGetTheVerbAndKeepTheirType) {
@@ -609,6 +753,8 @@ TEST(ShellRegistration, TheDocumentTypeAndTheDesktopEntryAreWrittenAtStart) {
         readFile(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
                  "/scrivlet.desktop"));
     EXPECT_TRUE(entry.contains("Exec=" + program + " %F\n")) << entry.toStdString();
+    expectOwnEntry(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                   "/scrivlet.desktop");
 }
 
 TEST(ShellRegistration, AnInstalledEntryForThisProgramTakesThePlaceOfTheRunTimeOne) {

@@ -16,6 +16,10 @@
 #include <QVBoxLayout>
 
 namespace help {
+
+const QString kMakerWeb = QStringLiteral(SCRIVLET_HOMEPAGE);
+const QString kMakerEmail = QStringLiteral(SCRIVLET_EMAIL);
+
 namespace {
 
 QLabel* Link(const QString& text, QWidget* parent, void (TFormAbout::*handler)(),

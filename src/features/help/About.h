@@ -10,10 +10,11 @@ class QPushButton;
 
 namespace help {
 
-// The maker's addresses shown and opened by the about box and the Help menu.
+// The maker's addresses shown and opened by the about box and the Help menu: the build's
+// own, the same the package and its metainfo give.
 inline const QString kMakerName = QStringLiteral("Tavrix");
-inline const QString kMakerWeb = QStringLiteral("https://www.tavrix.example/");
-inline const QString kMakerEmail = QStringLiteral("scrivlet@tavrix.example");
+extern const QString kMakerWeb;
+extern const QString kMakerEmail;
 
 // The about box's form: the picture on the left, the product, the years and the maker's
 // addresses on the right.

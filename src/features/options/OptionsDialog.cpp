@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -405,6 +406,7 @@ int TFormOptions::ShowModal() {
     AddAssociationAction->setEnabled(false);
     DeleteAssociationAction->setEnabled(false);
     DoFormShow();
+    ShowMenuTick();
     return ui::Dialogs::instance().exec(*this);
 }
 
@@ -562,18 +564,69 @@ void TFormOptions::bCreateShortcutClick() {
 }
 
 void TFormOptions::CreateShortcuts(bool addToStartMenu) {
-    // Named by the application title; a launcher of that name is replaced. Failures are
-    // not reported (they are logged) and the beep sounds anyway.
-    const QString name = QStringLiteral("Scrivlet.desktop");
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (QFileInfo(desktop).isDir())
-        desktop::WriteLauncher(desktop + u'/' + name);
+    // Named by the application title; a launcher of that name is replaced. The user learns
+    // where it went, or why not.
+    QStringList written;
+    QStringList failed;
+    QString note;
+    auto write = [&](const QString& path) {
+        QString reason;
+        if (desktop::WriteLauncher(path, &reason))
+            written << path;
+        else
+            failed << QStringLiteral("%1: %2").arg(path, reason);
+    };
+    const QString onDesktop = desktop::DesktopShortcutPath();
+    if (QFileInfo(onDesktop).dir().exists())
+        write(onDesktop);
     else
-        qCWarning(lcFeatures) << "no desktop folder for the shortcut:" << desktop;
-    if (addToStartMenu)
-        desktop::WriteLauncher(
-            QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + u'/' + name);
+        failed << QStringLiteral("%1: there is no desktop folder").arg(onDesktop);
+    if (addToStartMenu) {
+        const QString installed = desktop::InstalledMenuEntry();
+        if (installed.isEmpty())
+            write(desktop::MenuShortcutPath());
+        else
+            note = QStringLiteral("\n\nScrivlet is in the applications menu already (%1).")
+                       .arg(installed);
+    }
+    if (!failed.isEmpty()) {
+        qCWarning(lcFeatures) << "shortcut not written:" << failed;
+        for (const QString& path : written) failed << QStringLiteral("%1: written").arg(path);
+        ui::ShowError(QStringLiteral("The shortcut to Scrivlet could not be written."),
+                      ui::ListForBox(failed));
+        return;
+    }
     QApplication::beep();
+    ui::Inform(QStringLiteral("The shortcut to Scrivlet was written to:\n") + written.join(u'\n') +
+               note);
+}
+
+// The menu tick shows whether Scrivlet is in the applications menu: ticked and fixed when
+// its installed entry puts it there, else ticked when the entry this program wrote is.
+void TFormOptions::ShowMenuTick() {
+    const QString installed = desktop::InstalledMenuEntry();
+    cbAddToStartMenu->setChecked(!installed.isEmpty() ||
+                                 QFileInfo::exists(desktop::MenuShortcutPath()));
+    cbAddToStartMenu->setEnabled(installed.isEmpty());
+    cbAddToStartMenu->setToolTip(
+        installed.isEmpty() ? QString()
+                            : QStringLiteral("Scrivlet's installed entry shows it in the menu (%1)")
+                                  .arg(installed));
+}
+
+// OK leaves the menu as ticked: the entry written, or the one this program wrote removed.
+void TFormOptions::FollowMenuTick() {
+    if (!cbAddToStartMenu->isEnabled()) return;
+    const QString path = desktop::MenuShortcutPath();
+    QString reason;
+    if (cbAddToStartMenu->isChecked()) {
+        if (!QFileInfo::exists(path) && !desktop::WriteLauncher(path, &reason))
+            ui::ShowError(QStringLiteral("The shortcut to Scrivlet could not be written."),
+                          QStringLiteral("%1: %2").arg(path, reason));
+    } else if (!desktop::RemoveMenuShortcut(&reason)) {
+        ui::ShowError(QStringLiteral("The menu entry of Scrivlet could not be removed."),
+                      QStringLiteral("%1: %2").arg(path, reason));
+    }
 }
 
 void TFormOptions::bRestoreDefaultsClick() {
@@ -617,6 +670,7 @@ void TFormOptions::OKClick() {
     } catch (const platform::Error& e) {
         ui::ShowError(e.message());
     }
+    FollowMenuTick();
     accept();
 }
 

@@ -148,6 +148,8 @@ private:
     QWidget* CreateAssociations();
     QWidget* CreateAdvanced();
     void DoFormShow();
+    void ShowMenuTick();
+    void FollowMenuTick();
     // Adds an item at its sorted place and returns its row.
     int AddSorted(const QString& text);
     QListWidgetItem* SelectedItem() const;

@@ -92,23 +92,35 @@ bool WriteIfChanged(const QString& path, const QByteArray& content, QString* rea
 // Marks the entries this program writes at run time, so that it removes only its own.
 const QString kRunTimeKey = QStringLiteral("X-Scrivlet-Run-Time=true");
 
+// A string value of a desktop entry, escaped as key files want.
+QString KeyFileString(QString value) {
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    return value;
+}
+
 QByteArray DesktopEntry(bool noDisplay, bool takesFiles) {
-    QString text =
-        QStringLiteral(
-            "[Desktop Entry]\n"
-            "Type=Application\n"
-            "Name=Scrivlet\n"
-            "GenericName=Text Editor\n"
-            "Comment=Edit text files and source code, many at once in tabs\n"
-            "Exec=%1%2\n"
-            "Icon=scrivlet\n"
-            "Terminal=false\n"
-            "Categories=Utility;TextEditor;\n"
-            "StartupNotify=true\n"
-            "StartupWMClass=Scrivlet\n")
-            .arg(ExecWord(ProgramPath()), takesFiles ? QStringLiteral(" %F") : QString());
+    // TryExec hides the entry once the program is gone, as after its package is removed.
+    QString text = QStringLiteral(
+                       "[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=Scrivlet\n"
+                       "GenericName=Text Editor\n"
+                       "Comment=Edit text files and source code, many at once in tabs\n"
+                       "TryExec=%1\n"
+                       "Exec=%2%3\n"
+                       "Icon=scrivlet\n"
+                       "Terminal=false\n"
+                       "Categories=Utility;TextEditor;\n"
+                       "StartupNotify=true\n"
+                       "StartupWMClass=Scrivlet\n")
+                       .arg(KeyFileString(ProgramPath()), ExecWord(ProgramPath()),
+                            takesFiles ? QStringLiteral(" %F") : QString());
     if (noDisplay) text += QStringLiteral("NoDisplay=true\n");
     return (text + kRunTimeKey + u'\n').toUtf8();
+}
+
+bool IsRunTimeEntry(const QString& path) {
+    return ReadDesktopFile(path).bytes.contains(kRunTimeKey.toUtf8());
 }
 
 // The program an installed entry starts: its Exec line's first word, found on the PATH.
@@ -123,32 +135,51 @@ QString InstalledProgram(const QString& entryPath) {
     return {};
 }
 
-// The program's own installed entry registers it already: the run-time one is then only
-// in the way. Otherwise ours is written; it stays out of the menu unless an installed
-// entry of the same name (for another copy of the program) would be hidden by it.
+// The entry under the program's own name that an installation of this very program put
+// in a system folder (a package's); empty when there is none.
+QString InstalledEntry() {
+    const QString own = QFileInfo(ApplicationsFolder() + kDesktopId).absoluteFilePath();
+    const QString program = QFileInfo(ProgramPath()).canonicalFilePath();
+    for (const QString& found :
+         QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, kDesktopId)) {
+        if (QFileInfo(found).absoluteFilePath() != own && InstalledProgram(found) == program)
+            return found;
+    }
+    return {};
+}
+
+bool RemoveRunTimeEntry(const QString& path, QString* reason) {
+    if (!QFileInfo::exists(path) || !IsRunTimeEntry(path)) return true;
+    QFile file(path);
+    if (file.remove()) return true;
+    *reason = file.errorString();
+    return false;
+}
+
+// The program's own installed entry registers it already: the run-time ones are then only
+// in the way (the menu would list the program twice). Otherwise ours is written; it stays
+// out of the menu unless an installed entry of the same name (for another copy of the
+// program) would be hidden by it.
 void RegisterDesktopEntry() {
     const QString path = ApplicationsFolder() + kDesktopId;
     const QString own = QFileInfo(path).absoluteFilePath();
-    const QString program = QFileInfo(ProgramPath()).canonicalFilePath();
+    QString reason;
+    if (!InstalledEntry().isEmpty()) {
+        for (const QString& entry : {path, desktop::MenuShortcutPath()}) {
+            if (!RemoveRunTimeEntry(entry, &reason))
+                qCWarning(lcFeatures) << "stale desktop entry" << entry << "not removed:" << reason;
+        }
+        return;
+    }
     bool installedElsewhere = false;
     for (const QString& found :
-         QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, kDesktopId)) {
-        if (QFileInfo(found).absoluteFilePath() == own) continue;
-        if (InstalledProgram(found) == program) {
-            if (ReadDesktopFile(path).bytes.contains(kRunTimeKey.toUtf8())) {
-                if (!QFile::remove(path))
-                    qCWarning(lcFeatures) << "stale desktop entry" << path << "not removed";
-            }
-            return;
-        }
-        installedElsewhere = true;
-    }
+         QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, kDesktopId))
+        installedElsewhere |= QFileInfo(found).absoluteFilePath() != own;
     if (ProgramPath().contains(u'\n')) {
         qCWarning(lcFeatures) << "desktop entry not written: the program's path holds a "
                                  "line break";
         return;
     }
-    QString reason;
     if (!WriteIfChanged(path, DesktopEntry(!installedElsewhere, true), &reason))
         qCWarning(lcFeatures) << "desktop entry" << path << "not written:" << reason;
 }
@@ -178,8 +209,49 @@ void EditMimeApps(const char* what, const QString& mimeType, Change change) {
     MimeAppsList list(before);
     change(list);
     QString reason;
-    if (list.Content() != before && !WriteIfChanged(path, list.Content(), &reason))
+    if (list.Content() == before) return;
+    if (list.Content().isEmpty()) {
+        // Nothing but ours was in it: the desktop is back to having no list.
+        QFile emptied(path);
+        if (!emptied.remove())
+            qCWarning(lcFeatures) << what << mimeType << ": cannot remove" << path << ":"
+                                  << emptied.errorString();
+        return;
+    }
+    if (!WriteIfChanged(path, list.Content(), &reason))
         qCWarning(lcFeatures) << what << mimeType << ": cannot write" << path << ":" << reason;
+}
+
+// The defaults this program named in the desktop's list only to keep them (see
+// AddOpenWith), by MIME type, so that withdrawing Scrivlet takes them out again.
+QString PinnedKey() { return kClasses + kDocumentType + QStringLiteral("\\PinnedDefaults"); }
+
+QString TakePinned(const QString& mimeType) {
+    try {
+        eRegistry reg;
+        reg.SetRootKey(platform::RootKey::LocalMachine);
+        if (!reg.OpenKey(PinnedKey(), false) || !reg.ValueExists(mimeType)) return {};
+        const QString pinned = reg.ReadString(mimeType);
+        reg.DeleteValue(mimeType);
+        QStringList left;
+        reg.GetValueNames(left);
+        reg.CloseKey();
+        if (left.isEmpty()) reg.DeleteKey(PinnedKey());
+        return pinned;
+    } catch (const platform::Error& e) {
+        qCWarning(lcFeatures) << "pinned default of" << mimeType << "not read:" << e.message();
+        return {};
+    }
+}
+
+void RecordPinned(const QString& mimeType, const QString& application) {
+    try {
+        eRegistry reg;
+        reg.SetRootKey(platform::RootKey::LocalMachine);
+        if (reg.OpenKey(PinnedKey(), true)) reg.WriteString(mimeType, application);
+    } catch (const platform::Error& e) {
+        qCWarning(lcFeatures) << "pinned default of" << mimeType << "not stored:" << e.message();
+    }
 }
 
 QStringList Without(QStringList list, const QString& id) {
@@ -311,8 +383,10 @@ void AddOpenWith(const QString& mimeType) {
         if (pinned == kDesktopId) pinned.clear();
     }
     EditMimeApps("open-with entry for", mimeType, [&](MimeAppsList& list) {
-        if (!pinned.isEmpty() && list.Applications(kDefaultGroup, mimeType).isEmpty())
+        if (!pinned.isEmpty() && list.Applications(kDefaultGroup, mimeType).isEmpty()) {
             list.SetApplications(kDefaultGroup, mimeType, {pinned});
+            RecordPinned(mimeType, pinned);
+        }
         QStringList added = list.Applications(kAddedGroup, mimeType);
         if (!added.contains(kDesktopId))
             list.SetApplications(kAddedGroup, mimeType, added << kDesktopId);
@@ -322,7 +396,11 @@ void AddOpenWith(const QString& mimeType) {
 }
 
 void RemoveOpenWith(const QString& mimeType) {
+    const QString pinned = TakePinned(mimeType);
     EditMimeApps("open-with entry for", mimeType, [&](MimeAppsList& list) {
+        // The default we named goes again, unless the user has chosen another since.
+        if (!pinned.isEmpty() && list.Applications(kDefaultGroup, mimeType) == QStringList{pinned})
+            list.SetApplications(kDefaultGroup, mimeType, {});
         list.SetApplications(kAddedGroup, mimeType,
                              Without(list.Applications(kAddedGroup, mimeType), kDesktopId));
     });
@@ -446,19 +524,35 @@ void NotifyAssociationsChanged() {
         RunDatabaseTool("update-mime-database", MimeFolder());
 }
 
-bool WriteLauncher(const QString& path) {
-    QString reason;
+bool WriteLauncher(const QString& path, QString* reason) {
     if (ProgramPath().contains(u'\n')) {
-        reason = QStringLiteral("the program's path holds a line break");
-    } else if (WriteIfChanged(path, DesktopEntry(false, false), &reason)) {
-        // Desktops start only launchers marked executable.
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner |
-                                        QFileDevice::ExeGroup | QFileDevice::ExeOther);
-        return true;
+        *reason = QStringLiteral("the program's path holds a line break");
+        return false;
     }
-    qCWarning(lcFeatures) << "shortcut" << path << "not written:" << reason;
-    return false;
+    if (!WriteIfChanged(path, DesktopEntry(false, false), reason)) return false;
+    // Desktops start only launchers marked executable.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner |
+                                    QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    return true;
 }
+
+QString DesktopShortcutPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + u'/' + kShortcutName;
+}
+
+QString MenuShortcutPath() { return ApplicationsFolder() + kShortcutName; }
+
+QString InstalledMenuEntry() {
+    const QString found = InstalledEntry();
+    if (found.isEmpty()) return {};
+    for (const QByteArray& line : ReadDesktopFile(found).bytes.split('\n')) {
+        const QByteArray key = line.trimmed();
+        if (key == "NoDisplay=true" || key == "Hidden=true") return {};
+    }
+    return found;
+}
+
+bool RemoveMenuShortcut(QString* reason) { return RemoveRunTimeEntry(MenuShortcutPath(), reason); }
 
 }  // namespace desktop
 
@@ -505,7 +599,9 @@ void MimeAppsList::SetApplications(const QString& group, const QString& mimeType
     int groupLine = GroupLine(group);
     const int line = EntryLine(groupLine, mimeType);
     if (applications.isEmpty()) {
-        if (line >= 0) lines_.removeAt(line);
+        if (line < 0) return;
+        lines_.removeAt(line);
+        DropIfEmpty(groupLine);
         return;
     }
     const QByteArray entry = mimeType.toUtf8() + '=' + applications.join(u';').toUtf8() + ';';
@@ -524,6 +620,18 @@ void MimeAppsList::SetApplications(const QString& group, const QString& mimeType
     while (end < lines_.size() && !lines_[end].trimmed().startsWith('[')) ++end;
     while (end > groupLine + 1 && lines_[end - 1].trimmed().isEmpty()) --end;
     lines_.insert(end, entry);
+}
+
+// A group left with nothing in it goes, with the blank line written before it when it
+// was added at the end: the list reads as it did before the group's first entry.
+void MimeAppsList::DropIfEmpty(int groupLine) {
+    int end = groupLine + 1;
+    while (end < lines_.size() && lines_[end].trimmed().isEmpty()) ++end;
+    if (end < lines_.size() && !lines_[end].trimmed().startsWith('[')) return;
+    int begin = groupLine;
+    if (end == lines_.size())
+        while (begin > 0 && lines_[begin - 1].trimmed().isEmpty()) --begin;
+    lines_.remove(begin, end - begin);
 }
 
 QByteArray MimeAppsList::Content() const {

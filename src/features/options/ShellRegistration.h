@@ -11,6 +11,8 @@ inline const QString kDocumentType = QStringLiteral("Scrivlet.Document");
 inline const QString kVerbCaption = QStringLiteral("Edit with Scrivlet");
 // The desktop entry that registers Scrivlet with the desktop at every start.
 inline const QString kDesktopId = QStringLiteral("scrivlet.desktop");
+// The shortcuts' file name: the application title.
+inline const QString kShortcutName = QStringLiteral("Scrivlet.desktop");
 
 // The program's full path in double quotes, a blank and "%1" in double quotes.
 QString OpenCommand();
@@ -66,8 +68,18 @@ QString OwnMimeType(const QString& ext);
 // Refreshes the desktop's databases of applications and of MIME types when their tools
 // are installed.
 void NotifyAssociationsChanged();
-// A launcher that starts Scrivlet without a file; false when it cannot be written.
-bool WriteLauncher(const QString& path);
+// A launcher that starts Scrivlet without a file; false with the reason when it cannot be
+// written.
+bool WriteLauncher(const QString& path, QString* reason);
+// Where the shortcuts go: the user's desktop folder and the applications menu.
+QString DesktopShortcutPath();
+QString MenuShortcutPath();
+// The installed entry (a package's) that shows this program in the applications menu
+// already; empty when there is none.
+QString InstalledMenuEntry();
+// Removes the menu shortcut when this program wrote it, never a file of the user's: true
+// when nothing is left to remove, false with the reason on failure.
+bool RemoveMenuShortcut(QString* reason);
 }  // namespace desktop
 
 // One edit of a desktop "mimeapps.list": its lines, a group's list of applications
@@ -76,7 +88,7 @@ class MimeAppsList {
 public:
     explicit MimeAppsList(const QByteArray& content = {});
     QStringList Applications(const QString& group, const QString& mimeType) const;
-    // An empty list removes the type's line.
+    // An empty list removes the type's line, and the group when nothing else is left in it.
     void SetApplications(const QString& group, const QString& mimeType,
                          const QStringList& applications);
     QByteArray Content() const;
@@ -84,6 +96,7 @@ public:
 private:
     int GroupLine(const QString& group) const;
     int EntryLine(int groupLine, const QString& mimeType) const;
+    void DropIfEmpty(int groupLine);
     QList<QByteArray> lines_;
     bool finalNewline_ = true;
 };
