@@ -14,6 +14,10 @@ namespace filetypes {
 class FileTypeAssociations;
 }
 
+namespace editor {
+struct TEncoding;
+}
+
 namespace documents {
 
 class IMainWindow;
@@ -60,9 +64,9 @@ struct TOpenResult {
 class TDocumentTabs : public QObject {
     Q_OBJECT
 public:
-    // Asks for the name to save a document under (name holds the proposal on entry);
-    // false when the user cancelled.
-    using TSaveAsPrompt = std::function<bool(QString& name)>;
+    // Asks for the name and the encoding to save a document in (both hold the proposal on
+    // entry); false when the user cancelled.
+    using TSaveAsPrompt = std::function<bool(QString& name, editor::TEncoding& encoding)>;
 
     TDocumentTabs(IMainWindow* window, settings::TSettings* settings, QObject* parent = nullptr);
     // Frees the documents still open, last first.
