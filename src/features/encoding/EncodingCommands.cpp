@@ -43,9 +43,9 @@ TEncodingCommands::TEncodingCommands(const documents::TFeatureContext& context, 
         memo->SetLineBreaks(action->data().toByteArray());
     });
 
-    actions.Place(ReopenEncodingAction, ui::Place::FileMenu, 80, true);
-    actions.Place(SaveEncodingAction, ui::Place::FileMenu, 81);
-    actions.PlaceMenu(lineBreakMenu_, ui::Place::FileMenu, 82);
+    actions.Place(ReopenEncodingAction, ui::Place::FileMenu, 75, true);
+    actions.Place(SaveEncodingAction, ui::Place::FileMenu, 76);
+    actions.PlaceMenu(lineBreakMenu_, ui::Place::FileMenu, 77);
 
     encodingMenu_ = new QMenu;
     encodingMenu_->addAction(ReopenEncodingAction);
