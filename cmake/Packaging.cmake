@@ -35,9 +35,9 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # The libraries come from dpkg-shlibdeps; what is loaded at run time must be named here:
 # Qt's SVG plug-in draws every picture of the program, the dictionaries serve spelling and
 # the thesaurus, xdg-utils hands files to the browser and the mail program; searching with
-# patterns runs through PCRE2.
+# patterns runs through PCRE2; uchardet guesses the encoding of text that is not UTF-8.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libpcre2-8-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libpcre2-8-0, libuchardet0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "hunspell-en-us | hunspell-dictionary, mythes-en-us | mythes-thesaurus, xdg-utils, qt6-wayland")
 

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev
   libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us hunspell libpcre2-dev
+  libuchardet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool
   xdg-utils

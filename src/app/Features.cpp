@@ -4,6 +4,7 @@
 #include "features/changes/ChangeCommands.h"
 #include "features/dnd/DragDrop.h"
 #include "features/edit/EditCommands.h"
+#include "features/encoding/EncodingCommands.h"
 #include "features/explorer/ExplorerPage.h"
 #include "features/file/FileCommands.h"
 #include "features/find/FindCommands.h"
@@ -38,6 +39,7 @@ void RegisterFeatures(const documents::TFeatureContext& context, QObject* owner)
     new bookmarks::TBookmarkCommands(context, owner);
     new scrapbook::TScrapbookCommands(context, owner);
     new changes::TChangeCommands(context, owner);
+    new encoding::TEncodingCommands(context, owner);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "documents/Backups.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/EncodingMemory.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/AtomicFile.h"
@@ -343,7 +344,10 @@ void TBackups::AutoSaveDocuments() {
             QByteArray bytes;
             if (copy.write) {
                 QByteArray& buffer = snapshots_[memo];
-                memo->BytesInto(buffer);
+                // A restored copy is read in the encoding it was written in.
+                RememberEncoding(copy.entry.copy, memo->BytesInto(buffer)
+                                                      ? memo->Encoding().Name
+                                                      : QStringLiteral("UTF-8"));
                 bytes = buffer;  // shared with the writing until the run is collected
             }
             texts.push_back({copy.entry, bytes, copy.write, copy.hadCopy});

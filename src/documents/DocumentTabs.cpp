@@ -1,6 +1,8 @@
 #include "documents/DocumentTabs.h"
 
 #include "documents/Backups.h"
+#include "documents/EncodingChoice.h"
+#include "documents/EncodingMemory.h"
 #include "documents/FileFit.h"
 #include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
@@ -209,7 +211,7 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
     } else {
         try {
             progress.Restart(QStringLiteral("Opening %1").arg(shortName), QFileInfo(name).size());
-            memo->LoadDocument(name, &progress, plain);
+            memo->LoadDocument(name, &progress, plain, RememberedEncoding(name));
             memo->FileName = name;
             memo->SetTitle(shortName);
             memo->SetAutoSavePath(TBackups::RecoveryFolder());
@@ -246,6 +248,8 @@ void TDocumentTabs::Add(std::unique_ptr<eSyntaxMemo> owned) {
     documents_.append(memo);
     connect(memo, &editor::TSyntaxMemo::ModifiedChanged, this,
             [this, memo] { emit ModifiedChanged(memo); });
+    connect(memo, &editor::TSyntaxMemo::Refused, this,
+            [this](const QString& why) { Window().SetStatusMessage(why); });
     // What a paste switched off for the text's size is said as an open says it.
     auto limits = [memo] {
         return std::tuple(memo->LongLineMode(), memo->LargeFileMode(), memo->WrapLimited());
@@ -295,7 +299,7 @@ bool TDocumentTabs::OpenRecovered(const QString& copy, const QString& original, 
         std::unique_ptr<eSyntaxMemo> owned(open ? nullptr : NewMemo(schemeName));
         eSyntaxMemo* memo = open ? open : owned.get();
         progress.Restart(QStringLiteral("Opening %1").arg(shortName), QFileInfo(copy).size());
-        memo->LoadDocument(copy, &progress, fit == TFileFit::OpenPlain);
+        memo->LoadDocument(copy, &progress, fit == TFileFit::OpenPlain, RememberedEncoding(copy));
         if (owned) {
             memo->FileName = name;
             if (name.isEmpty()) {
@@ -388,7 +392,9 @@ TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
         qCWarning(lcDocuments) << "Save As of" << name << "without a way to ask for the name";
         return TSaveResult::Failure(QStringLiteral("No file name can be asked for"));
     }
-    if (!saveAsPrompt_(name)) return {TSaveResult::Status::Cancelled, {}};
+    editor::TEncoding encoding = memo->Encoding();
+    if (!saveAsPrompt_(name, encoding)) return {TSaveResult::Status::Cancelled, {}};
+    if (!(encoding == memo->Encoding())) memo->SetEncoding(encoding);
     // The read-only flag speaks of the document's own file, not of the one it failed at.
     const bool readOnly = memo->ReadOnly;
     const TSaveResult result = Write(memo, name);
@@ -417,11 +423,13 @@ TSaveResult TDocumentTabs::SaveAs(eSyntaxMemo* memo) {
 }
 
 TSaveResult TDocumentTabs::Write(eSyntaxMemo* memo, const QString& name) {
+    if (!SettleUnencodable(*memo)) return {TSaveResult::Status::Cancelled, {}};
     const bool readOnly = memo->ReadOnly;
     TSaveResult result;
     try {
         memo->SaveDocument(name, settings_->pKeepUndos, true);
         result.status = TSaveResult::Status::Saved;
+        RememberEncoding(name, memo->Encoding().Name);
     } catch (const platform::EFWriteError& e) {
         result.reason = e.message();
     } catch (const platform::EFCreateError& e) {

@@ -15,6 +15,10 @@ namespace filetypes {
 class FileTypeAssociations;
 }
 
+namespace editor {
+struct TEncoding;
+}
+
 namespace documents {
 
 class IMainWindow;
@@ -61,9 +65,9 @@ struct TOpenResult {
 class TDocumentTabs : public QObject {
     Q_OBJECT
 public:
-    // Asks for the name to save a document under (name holds the proposal on entry);
-    // false when the user cancelled.
-    using TSaveAsPrompt = std::function<bool(QString& name)>;
+    // Asks for the name and the encoding to save a document in (both hold the proposal on
+    // entry); false when the user cancelled.
+    using TSaveAsPrompt = std::function<bool(QString& name, editor::TEncoding& encoding)>;
 
     TDocumentTabs(IMainWindow* window, settings::TSettings* settings, QObject* parent = nullptr);
     // Frees the documents still open, last first.

@@ -326,6 +326,7 @@ bool TOutsideChanges::ReloadNow(eSyntaxMemo* memo, bool automatic) {
         memo->SendScintilla(QsciScintilla::SCI_GETTEXT, length + 1ul, previous.data());
     }
     const bool previousUtf8 = memo->IsUtf8();
+    const QString previousEncoding = memo->Encoding().Name;
     try {
         ui::TProgress progress(QStringLiteral("Reloading %1").arg(memo->Title()), 0, true);
         bool plain = memo->LongLineMode();
@@ -348,7 +349,9 @@ bool TOutsideChanges::ReloadNow(eSyntaxMemo* memo, bool automatic) {
         }
         progress.Restart(QStringLiteral("Reloading %1").arg(memo->Title()), QFileInfo(name).size());
         const QScopedValueRollback busy(reloading_, true);
-        memo->LoadDocument(name, &progress, plain);
+        // The file is read in the document's encoding; UTF-8 is found again as at opening.
+        const editor::TEncoding& encoding = memo->Encoding();
+        memo->LoadDocument(name, &progress, plain, encoding.IsUtf8() ? QString() : encoding.Name);
     } catch (const ui::ECancelled&) {
         SetNotice(memo, TOutsideNotice::Changed);
         return false;
@@ -364,6 +367,7 @@ bool TOutsideChanges::ReloadNow(eSyntaxMemo* memo, bool automatic) {
     it->hasPrevious = !previous.isNull() || length == 0;
     it->previousText = std::move(previous);
     it->previousUtf8 = previousUtf8;
+    it->previousEncoding = previousEncoding;
     it->previousView = view;
     if (it->notice != TOutsideNotice::KeepsChanging) SetNotice(memo, TOutsideNotice::None);
     window_.SetStatusMessage(
@@ -412,6 +416,10 @@ void TOutsideChanges::UndoReload(eSyntaxMemo* memo) {
                             text.constData());
         memo->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
     }
+    // The text is saved as it was before, in its encoding (held as characters, it can be).
+    if (memo->IsUtf8() && memo->Encoding().Name != it->previousEncoding)
+        if (const auto encoding = editor::EncodingNamed(it->previousEncoding))
+            memo->SetEncoding(*encoding);
     RestoreView(memo, it->previousView);
     window_.SetStatusMessage(
         QStringLiteral("%1: the text before the reload is back").arg(memo->Title()));

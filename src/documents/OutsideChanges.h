@@ -125,6 +125,7 @@ private:
         bool hasPrevious = false;
         QByteArray previousText;
         bool previousUtf8 = true;
+        QString previousEncoding;  // what a save of the previous text wrote
         TView previousView;
     };
 

@@ -150,9 +150,9 @@ void eSyntaxMemo::Claim(QString& path, FileStamp& stamp, const QString& newPath)
     registerCopy(path, this);
 }
 
-void eSyntaxMemo::WriteDetached(const QString& path, int mode) {
+void eSyntaxMemo::WriteDetached(const QString& path, int mode, bool copy) {
     DetachedHistory detached(*this);
-    SaveToFile(path, mode);
+    SaveToFile(path, mode, copy);
 }
 
 QStringList eSyntaxMemo::WriteStores() {
@@ -173,9 +173,10 @@ QStringList eSyntaxMemo::WriteStores() {
 
 // ---- files ------------------------------------------------------------------
 
-void eSyntaxMemo::LoadDocument(const QString& fileName, ui::TProgress* progress, bool plain) {
+void eSyntaxMemo::LoadDocument(const QString& fileName, ui::TProgress* progress, bool plain,
+                               const QString& encoding) {
     TDiskStamp stamp = TDiskStamp::Of(fileName);
-    LoadFromFile(fileName, progress, plain);
+    LoadFromFile(fileName, progress, plain, encoding);
     DiskStamp = std::move(stamp);
 }
 
@@ -237,7 +238,7 @@ void eSyntaxMemo::StoreRevertCopy(const QString& path, const QString& savedFile)
             qCInfo(lcDocuments) << "revert copy" << path << "written, not linked:" << reason;
         try {
             // No more open to others than the document's file.
-            WriteDetached(path, platform::CopyMode(FileName));
+            WriteDetached(path, platform::CopyMode(FileName), true);
         } catch (const std::exception& e) {
             // The save goes on without a fresh revert copy.
             qCWarning(lcDocuments) << "revert copy" << path << "not written:" << e.what();
@@ -253,7 +254,7 @@ void eSyntaxMemo::Revert() {
     if (backupFile_.isEmpty() || !QFileInfo(backupFile_).isFile()) return;
     if (!Owns(backupFile_, backupStamp_)) return;  // someone else's file now
     // The load replaces the text only once the copy is read, so a failure keeps the edits.
-    LoadFromFile(backupFile_, nullptr, LongLineMode());
+    LoadFromFile(backupFile_, nullptr, LongLineMode(), Encoding().Name);
     SetModified(false);
 }
 
@@ -284,7 +285,7 @@ void eSyntaxMemo::AutoSave() {
     PrepareAutoSave();
     // A copy of unsaved text is no more open to others than its file, private when untitled.
     WriteDetached(autoSavePath_,
-                  platform::CopyMode(RecoveredFrom.isEmpty() ? FileName : RecoveredFrom));
+                  platform::CopyMode(RecoveredFrom.isEmpty() ? FileName : RecoveredFrom), true);
     AutoSaveWritten();
 }
 

@@ -61,7 +61,7 @@ public:
 
     // Throws platform::EFOpenError, or ui::ECancelled (see LoadFromFile).
     void LoadDocument(const QString& fileName, ui::TProgress* progress = nullptr,
-                      bool plain = false);
+                      bool plain = false, const QString& encoding = {});
     // Writes the text to FileName (or Title). A failure is reported by exception with
     // the file and the system's reason; the file on disk and the document stay as they
     // were, and ReadOnly is set when the file could not be created.
@@ -127,7 +127,9 @@ private:
     // Writes the auto-replace list and the code templates; what failed, each with its
     // file and reason.
     QStringList WriteStores();
-    void WriteDetached(const QString& path, int mode = -1);
+    // With a mode, the file gets those permission bits. A copy is written whole, in UTF-8
+    // when its encoding cannot hold the text.
+    void WriteDetached(const QString& path, int mode = -1, bool copy = false);
     QString RevertCopyPath(const QString& fileName) const;
     void StoreRevertCopy(const QString& path, const QString& savedFile);
 

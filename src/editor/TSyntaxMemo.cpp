@@ -101,7 +101,7 @@ bool InsertLargeText(TSyntaxMemo& memo, QString text) {
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
         if (lineBreak != QLatin1String("\n")) text.replace(u'\n', lineBreak);
     }
-    const QByteArray bytes = memo.IsUtf8() ? text.toUtf8() : text.toLatin1();
+    const QByteArray bytes = memo.IsUtf8() ? text.toUtf8() : EncodeCp1252(text);
     text = QString();
     try {
         memo.InsertBytes(bytes, QStringLiteral("Pasting"));
@@ -286,51 +286,100 @@ long TSyntaxMemo::Send(unsigned int msg, unsigned long w, long l) const {
 
 // ---- files ----------------------------------------------------------------
 
-void TSyntaxMemo::LoadFromFile(const QString& fileName, ui::TProgress* progress, bool plain) {
+namespace {
+
+struct LoaderReleaser {
+    void operator()(ILoader* loader) const {
+        if (loader) loader->Release();
+    }
+};
+using LoaderPtr = std::unique_ptr<ILoader, LoaderReleaser>;
+
+}  // namespace
+
+// Fills a detached document from the file, through the decoder when there is one; false
+// when the bytes do not convert cleanly.
+bool TSyntaxMemo::FillLoader(void* loaderPtr, QFile& file, const QString& fileName,
+                             ui::TProgress* progress, qsizetype skip, TDecoder* decoder) {
+    auto* loader = static_cast<ILoader*>(loaderPtr);
+    auto add = [&](const char* data, qsizetype length) {
+        if (loader->AddData(data, length) != SC_STATUS_OK)
+            throw platform::EFOpenError(
+                QStringLiteral("Not enough memory to open '%1'").arg(fileName));
+    };
+    std::vector<char> block(kLoadBlock);
+    QByteArray pending;
+    QByteArray converted;
+    qint64 done = 0;
+    for (;;) {
+        if (progress && !progress->Step(done)) throw ui::ECancelled();
+        const qint64 n = file.read(block.data(), qint64(block.size()));
+        if (n < 0) throw platform::EFOpenError::ForFile(fileName);
+        if (n == 0) break;
+        done += n;
+        QByteArrayView data(block.data(), n);
+        data = data.sliced(std::exchange(skip, 0));
+        if (!decoder) {
+            add(data.data(), data.size());
+            continue;
+        }
+        // A character may go on in the next block.
+        pending.append(data);
+        converted.clear();
+        const qsizetype taken = decoder->Decode(pending, converted);
+        if (taken < 0) return false;
+        add(converted.constData(), converted.size());
+        pending.remove(0, taken);
+    }
+    return pending.isEmpty();
+}
+
+void TSyntaxMemo::LoadFromFile(const QString& fileName, ui::TProgress* progress, bool plain,
+                               const QString& encodingName) {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
         throw platform::EFOpenError::ForFile(fileName);
-
+    std::optional<TEncoding> chosen;
+    if (!encodingName.isEmpty()) {
+        chosen = EncodingNamed(encodingName);
+        if (!chosen)
+            throw platform::EFOpenError(QStringLiteral("Unknown encoding '%1'").arg(encodingName));
+    }
     const qint64 size = file.size();
+    const QByteArray head = file.peek(8);
+    if (!chosen) chosen = EncodingByMark(head);
+    QByteArray mark;
+    if (chosen && head.startsWith(chosen->Mark)) mark = chosen->Mark;
+
     const bool large = size > LargeFileThreshold || plain;
     // The text goes into a detached document sized for the file, so the view sees one
     // change instead of one per block; very large files carry no styling bytes.
     const long docOptions =
         SC_DOCUMENTOPTION_TEXT_LARGE | (large ? SC_DOCUMENTOPTION_STYLES_NONE : 0);
-    auto* loader = reinterpret_cast<ILoader*>(
-        Send(SCI_CREATELOADER, static_cast<unsigned long>(size + kBufferSlack), docOptions));
-    if (!loader)
-        throw platform::EFOpenError(QStringLiteral("Not enough memory to open '%1'").arg(fileName));
-
-    std::vector<char> block(kLoadBlock);
-    bool bom = false;
-    bool first = true;
-    qint64 done = 0;
-    for (;;) {
-        if (progress && !progress->Step(done)) {
-            loader->Release();
-            throw ui::ECancelled();
-        }
-        const qint64 n = file.read(block.data(), qint64(block.size()));
-        if (n < 0) {
-            loader->Release();
-            throw platform::EFOpenError::ForFile(fileName);
-        }
-        if (n == 0) break;
-        qint64 skip = 0;
-        if (first && QByteArrayView(block.data(), n).startsWith(kBom)) {
-            bom = true;
-            skip = kBom.size();
-        }
-        first = false;
-        done += n;
-        if (loader->AddData(block.data() + skip, n - skip) != SC_STATUS_OK) {
-            loader->Release();
+    auto newLoader = [&] {
+        LoaderPtr loader(reinterpret_cast<ILoader*>(
+            Send(SCI_CREATELOADER, static_cast<unsigned long>(size + kBufferSlack), docOptions)));
+        if (!loader)
             throw platform::EFOpenError(
                 QStringLiteral("Not enough memory to open '%1'").arg(fileName));
+        return loader;
+    };
+    LoaderPtr loader = newLoader();
+    bool raw = false;
+    if (chosen && !chosen->IsUtf8()) {
+        TDecoder decoder(*chosen);
+        if (!FillLoader(loader.get(), file, fileName, progress, mark.size(), &decoder)) {
+            // Kept byte for byte instead.
+            qCInfo(lcEditor) << fileName << "is not valid" << chosen->Name << "- bytes kept";
+            raw = true;
+            loader = newLoader();
+            file.seek(0);
+            FillLoader(loader.get(), file, fileName, progress, mark.size(), nullptr);
         }
+    } else {
+        FillLoader(loader.get(), file, fileName, progress, mark.size(), nullptr);
     }
-    void* doc = loader->ConvertToDocument();
+    void* doc = loader.release()->ConvertToDocument();
     // Set without wrapping: wrapping the whole text at once would take seconds; switched
     // on afterwards it is laid out as lines are shown.
     if (large) options_ &= ~smoSyntaxHighlight;
@@ -339,8 +388,8 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName, ui::TProgress* progress,
     setWrapMode(WrapNone);
     SendScintilla(SCI_SETDOCPOINTER, 0ul, doc);
     SendScintilla(SCI_RELEASEDOCUMENT, 0ul, doc);
+    SetLoadedEncoding(chosen, mark, raw, docOptions);
 
-    bom_ = bom;
     large_ = large;
     longLines_ = plain;
     wrapLimited_ = wrapLimited;
@@ -409,24 +458,62 @@ long TSyntaxMemo::CountText(long from, long to, bool codeUnits) const {
     return count;
 }
 
-// Settings that Scintilla keeps per document, derived from the bytes just loaded.
+// The encoding of the text just loaded: the one chosen or marked when the bytes were valid
+// in it; else UTF-8 when they are valid UTF-8; else the guess, converted here; else the
+// bytes as they are.
+void TSyntaxMemo::SetLoadedEncoding(const std::optional<TEncoding>& chosen, const QByteArray& mark,
+                                    bool raw, long docOptions) {
+    const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    const QByteArrayView bytes(text, Send(SCI_GETLENGTH));
+    encoding_ = chosen.value_or(Utf8Encoding());
+    mark_ = raw ? mark : encoding_.Mark;
+    raw_ = raw;
+    if (!encoding_.IsUtf8() || IsValidUtf8(bytes)) return;
+    mark_ = mark;
+    raw_ = true;
+    if (chosen) return;  // UTF-8 was asked for: the bytes stay as they are
+    encoding_ = Cp1252Encoding();
+    std::optional<QByteArray> converted;
+    for (const TEncoding& e : {GuessEncoding(bytes), encoding_}) {
+        if ((converted = DecodeExactly(bytes, e))) {
+            encoding_ = e;
+            break;
+        }
+    }
+    if (!converted) return;
+    LoaderPtr loader(reinterpret_cast<ILoader*>(
+        Send(SCI_CREATELOADER, static_cast<unsigned long>(converted->size() + kBufferSlack),
+             docOptions)));
+    if (!loader || loader->AddData(converted->constData(), converted->size()) != SC_STATUS_OK) {
+        qCWarning(lcEditor) << "no memory to convert from" << encoding_.Name << "- bytes kept";
+        encoding_ = Cp1252Encoding();
+        return;
+    }
+    void* doc = loader.release()->ConvertToDocument();
+    SendScintilla(SCI_SETDOCPOINTER, 0ul, doc);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0ul, doc);
+    mark_ = encoding_.Mark;
+    raw_ = false;
+}
+
+// Settings that Scintilla keeps per document, derived from the text just loaded.
 void TSyntaxMemo::ApplyDocumentSettings() {
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     const QByteArrayView bytes(text, Send(SCI_GETLENGTH));
-    setUtf8(IsValidUtf8(bytes));
+    setUtf8(!raw_);
     const QByteArray lineBreak = DominantLineBreak(CountLineBreaks(bytes));
     setEolMode(lineBreak == "\r\n" ? EolWindows : lineBreak == "\r" ? EolMac : EolUnix);
     lexerKnown_ = false;
 }
 
-void TSyntaxMemo::SaveToFile(const QString& fileName, int mode) {
+void TSyntaxMemo::SaveToFile(const QString& fileName, int mode, bool utf8WhenUnencodable) {
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     const QByteArrayView content(text, Send(SCI_GETLENGTH));
     ui::TProgress progress(QStringLiteral("Saving %1").arg(QFileInfo(fileName).fileName()), 0);
     if (content.size() > kSayWhileSaving) progress.ShowNow();
-    std::vector<QByteArrayView> pieces;
-    if (bom_) pieces.emplace_back(kBom);
-    pieces.push_back(content);
+    const bool convert = !raw_ && !encoding_.IsUtf8();
+    QByteArray encoded;
+    qsizetype failedAt = -1;
     QString reason;
     bool notCreated = false;
     bool written = false;
@@ -438,18 +525,90 @@ void TSyntaxMemo::SaveToFile(const QString& fileName, int mode) {
         Send(SCI_SETREADONLY, true);
         const auto restore = qScopeGuard([&] { Send(SCI_SETREADONLY, readOnly); });
         auto write = std::async(std::launch::async, [&] {
+            std::vector<QByteArrayView> pieces;
+            QByteArrayView body = content;
+            if (convert) {
+                if (EncodeText(content, encoding_, encoded, &failedAt)) {
+                    body = encoded;
+                } else if (!utf8WhenUnencodable) {
+                    return false;
+                } else {
+                    // A copy of the text must hold all of it: UTF-8 does.
+                    pieces.push_back(content);
+                    return platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated,
+                                                         mode);
+                }
+            }
+            if (!mark_.isEmpty()) pieces.emplace_back(mark_);
+            pieces.push_back(body);
             return platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated, mode);
         });
         const auto pause = std::chrono::milliseconds(qMax(1, ui::TProgress::PumpInterval));
         while (write.wait_for(pause) != std::future_status::ready) progress.Step(0);
         written = write.get();
     }
+    if (!written && failedAt >= 0 && !utf8WhenUnencodable)
+        throw platform::Error(UnencodableMessage(long(failedAt)));
     if (!written) {
         if (notCreated) throw platform::EFCreateError::ForFile(fileName, reason);
         throw platform::EFWriteError::ForFile(fileName, reason);
     }
     if (undoDetached_ == 0) EmptyUndoHistory();
     if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
+}
+
+QString TSyntaxMemo::UnencodableMessage(long position) const {
+    const QString character = TextRange(position, Send(SCI_POSITIONAFTER, position));
+    return QStringLiteral("%1 cannot hold the character \"%2\" (line %3)")
+        .arg(encoding_.Name, character)
+        .arg(Send(SCI_LINEFROMPOSITION, position) + 1);
+}
+
+long TSyntaxMemo::FirstUnencodable() const {
+    // Unicode holds every character.
+    if (raw_ || encoding_.Codec.startsWith("UTF")) return -1;
+    QByteArray scratch;
+    qsizetype failedAt = -1;
+    if (EncodeText(TextBytes(), encoding_, scratch, &failedAt)) return -1;
+    return long(failedAt);
+}
+
+void TSyntaxMemo::SetEncoding(const TEncoding& encoding) {
+    // Not saved in it yet: the document differs from its file.
+    if (!(encoding == encoding_) || raw_) forcedModified_ = true;
+    if (raw_) {
+        // The bytes as shown become characters, so that any encoding can hold them. The
+        // edits so far cannot be undone past this: they were edits of bytes.
+        const QByteArray bytes = TextBytes();
+        const QByteArray utf8 = DecodeCp1252(bytes).toUtf8();
+        const long caret = long(DecodeCp1252(bytes.left(CaretPosition())).toUtf8().size());
+        const long firstLine = Send(SCI_GETFIRSTVISIBLELINE);
+        const bool readOnly = Send(SCI_GETREADONLY) != 0;
+        Send(SCI_SETREADONLY, false);
+        Send(SCI_SETUNDOCOLLECTION, 0);
+        setUtf8(true);
+        Send(SCI_CLEARALL);
+        SendScintilla(SCI_ADDTEXT, uintptr_t(utf8.size()), utf8.constData());
+        Send(SCI_EMPTYUNDOBUFFER);
+        Send(SCI_SETUNDOCOLLECTION, 1);
+        Send(SCI_SETREADONLY, readOnly);
+        Send(SCI_GOTOPOS, caret);
+        Send(SCI_SETFIRSTVISIBLELINE, firstLine);
+        raw_ = false;
+    }
+    encoding_ = encoding;
+    mark_ = encoding.Mark;
+    NotifyState();
+}
+
+void TSyntaxMemo::SetLineBreaks(const QByteArray& lineBreak) {
+    const int mode = lineBreak == "\r\n" ? SC_EOL_CRLF : lineBreak == "\r" ? SC_EOL_CR : SC_EOL_LF;
+    Send(SCI_BEGINUNDOACTION);
+    Send(SCI_CONVERTEOLS, mode);
+    Send(SCI_ENDUNDOACTION);
+    Send(SCI_SETEOLMODE, mode);
+    FlushTextChange();
+    NotifyState();
 }
 
 void TSyntaxMemo::InsertFromFile(const QString& fileName) {
@@ -461,9 +620,11 @@ void TSyntaxMemo::InsertFromFile(const QString& fileName) {
         throw platform::EFOpenError(QStringLiteral("File '%1' cannot be opened for reading: %2")
                                         .arg(fileName, file.reason));
     QByteArray bytes = file.bytes;
-    if (bytes.startsWith(kBom)) bytes.remove(0, kBom.size());
-    // A UTF-8 document stays valid UTF-8; an 8-bit one takes the bytes as they are.
-    if (IsUtf8() && !IsValidUtf8(bytes)) bytes = DecodeCp1252(bytes).toUtf8();
+    // A document held as UTF-8 stays valid UTF-8; an 8-bit one takes the bytes as they are.
+    if (IsUtf8())
+        bytes = DecodeToUtf8(bytes);
+    else if (bytes.startsWith(kBom))
+        bytes.remove(0, kBom.size());
     InsertBytes(bytes, QStringLiteral("Inserting %1").arg(QFileInfo(fileName).fileName()));
 }
 
@@ -564,14 +725,21 @@ QByteArray TSyntaxMemo::Bytes() const {
     return bytes;
 }
 
-void TSyntaxMemo::BytesInto(QByteArray& bytes) const {
+bool TSyntaxMemo::BytesInto(QByteArray& bytes) const {
+    if (!raw_ && !encoding_.IsUtf8()) {
+        const QByteArray utf8 = TextBytes();
+        bytes = mark_;
+        // What a save would write; a text the encoding cannot hold is kept whole in UTF-8.
+        if (EncodeText(utf8, encoding_, bytes)) return true;
+        bytes = utf8;
+        return false;
+    }
     // Copied from both sides of the buffer's gap: closing the gap would move the text
     // after it, and the next key typed would move it back.
     const long length = Send(SCI_GETLENGTH);
     const long gap = std::clamp(Send(SCI_GETGAPPOSITION), 0L, length);
-    bytes.resize(qsizetype(bom_ ? kBom.size() : 0) + length);
-    char* out = bytes.data();
-    if (bom_) out = std::copy(kBom.cbegin(), kBom.cend(), out);
+    bytes.resize(mark_.size() + length);
+    char* out = std::copy(mark_.cbegin(), mark_.cend(), bytes.data());
     auto copyRange = [&](long from, long count) {
         if (count <= 0) return;
         const long pointer = Send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), count);
@@ -580,6 +748,14 @@ void TSyntaxMemo::BytesInto(QByteArray& bytes) const {
     };
     copyRange(0, gap);
     copyRange(gap, length - gap);
+    return true;
+}
+
+QByteArray TSyntaxMemo::TextBytes() const {
+    const long length = Send(SCI_GETLENGTH);
+    QByteArray bytes(length, Qt::Uninitialized);
+    if (length > 0) SendScintilla(SCI_GETTEXTRANGE, 0, length, bytes.data());
+    return bytes;
 }
 
 bool TSyntaxMemo::IsUtf8() const { return Send(SCI_GETCODEPAGE) == SC_CP_UTF8; }
@@ -1207,6 +1383,25 @@ void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
         ExpandCodeTemplate();
         FlushTextChange();
         event->accept();
+        return;
+    }
+    // The library would type a character Latin-1 cannot hold into 8-bit text as "?".
+    const QString typed = event->text();
+    if (!IsUtf8() && !typed.isEmpty() && typed.front().unicode() >= 0x80 &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        event->accept();
+        const QByteArray bytes = EncodeCp1252(typed);
+        if (DecodeCp1252(bytes) != typed) {
+            QApplication::beep();
+            qCWarning(lcEditor) << "8-bit text cannot hold" << typed;
+            emit Refused(QStringLiteral("\"%1\" cannot be typed here: the text is kept as bytes "
+                                        "(Save with Encoding... makes it characters)")
+                             .arg(typed));
+            return;
+        }
+        ReplaceSelection(typed);
+        FlushTextChange();
+        NotifyState();
         return;
     }
     QsciScintilla::keyPressEvent(event);

@@ -2,6 +2,7 @@
 
 #include "editor/CodeStore.h"
 #include "editor/SyntaxMemoParser.h"
+#include "editor/TextCodec.h"
 #include "editor/TextMatcher.h"
 
 #include <Qsci/qscilexer.h>
@@ -13,8 +14,10 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QFile;
 class QsciLexer;
 class QsciPrinter;
 
@@ -69,14 +72,18 @@ public:
 
     // Files, byte for byte. Load replaces the text and empties the undo history.
     // Plain: the cheapest way the control shows text (no colouring, no wrap, see
-    // ApplyLongLineView), for lines long enough to stall the window. Throws platform::EFOpenError,
-    // or ui::ECancelled when the progress was cancelled (the text is then as it was).
+    // ApplyLongLineView), for lines long enough to stall the window. The encoding is the
+    // one named, else found (see Encoding). Throws platform::EFOpenError, or ui::ECancelled
+    // when the progress was cancelled (the text is then as it was).
     void LoadFromFile(const QString& fileName, ui::TProgress* progress = nullptr,
-                      bool plain = false);
-    // Throws platform::EFCreateError, or EFWriteError when the file opened but failed. With a
-    // mode, the file gets those permission bits (platform::WriteFileAtomically).
-    void SaveToFile(const QString& fileName, int mode = -1);
-    // At the caret, as InsertBytes; throws platform::EFOpenError, or what InsertBytes does.
+                      bool plain = false, const QString& encoding = {});
+    // Throws platform::EFCreateError, or EFWriteError when the file opened but failed, or
+    // platform::Error when the encoding cannot hold a character of the text (nothing is
+    // written then). A copy of the text (utf8WhenUnencodable) is written in UTF-8 instead.
+    // With a mode, the file gets those permission bits (platform::WriteFileAtomically).
+    void SaveToFile(const QString& fileName, int mode = -1, bool utf8WhenUnencodable = false);
+    // At the caret, as InsertBytes, converted to the text's own form; throws
+    // platform::EFOpenError, or what InsertBytes does.
     void InsertFromFile(const QString& fileName);
     // Puts bytes in at the caret in place of the selection, as a paste or an inserted file:
     // what opening a file of that size would do holds here too. Word wrap goes off past
@@ -87,12 +94,29 @@ public:
     void InsertBytes(QByteArrayView bytes, const QString& doing);
     // Large text from the clipboard goes in through InsertBytes; a failure is shown.
     void paste() override;
-    QByteArray Bytes() const;  // the file as a save would write it
-    // The same into a buffer that keeps its memory from one call to the next.
-    void BytesInto(QByteArray& bytes) const;
+    // The file as a save would write it (in UTF-8 when the encoding cannot hold the text).
+    QByteArray Bytes() const;
+    // The same into a buffer that keeps its memory from one call to the next; false when
+    // the text went in UTF-8, the encoding not holding it.
+    bool BytesInto(QByteArray& bytes) const;
+    // Whether the control holds UTF-8; otherwise it holds the file's bytes as they are.
     bool IsUtf8() const;
-    bool HasBom() const { return bom_; }
+    bool HasBom() const { return !mark_.isEmpty(); }
+    // The file's encoding: the mark's, else UTF-8 for valid UTF-8, else uchardet's guess,
+    // else Windows-1252; or the one the file was loaded with. Bytes that are not valid in
+    // it are kept as they are (KeepsBytes), shown as Windows-1252.
+    const TEncoding& Encoding() const { return encoding_; }
+    bool KeepsBytes() const { return raw_; }
+    // The encoding of the next save, which the document now needs (Modified); the text stays
+    // as it is (text kept as bytes becomes the characters it shows, past the reach of Undo).
+    void SetEncoding(const TEncoding& encoding);
+    // The byte position of the first character the encoding cannot hold, or -1.
+    long FirstUnencodable() const;
+    // "The encoding cannot hold the character ..." for the character at position.
+    QString UnencodableMessage(long position) const;
     QByteArray LineBreak() const;
+    // Every line break becomes lineBreak, as one undo step, and new ones follow it.
+    void SetLineBreaks(const QByteArray& lineBreak);
     bool LargeFileMode() const { return large_; }
     // Whether the last load was plain for its long lines.
     bool LongLineMode() const { return longLines_; }
@@ -237,6 +261,7 @@ signals:
     void Searched();
     void GutterClicked(int line);  // 1-based
     void FilesDropped(const QStringList& fileNames);
+    void Refused(const QString& why);  // a key typed was not taken: why, for the status bar
 
 protected:
     bool event(QEvent* event) override;
@@ -264,6 +289,11 @@ private:
     void AnnounceCaret();
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
     void ApplyOptions();
+    bool FillLoader(void* loader, QFile& file, const QString& fileName, ui::TProgress* progress,
+                    qsizetype skip, TDecoder* decoder);
+    void SetLoadedEncoding(const std::optional<TEncoding>& chosen, const QByteArray& mark, bool raw,
+                           long docOptions);
+    QByteArray TextBytes() const;  // as the control holds them
     void ApplyDocumentSettings();
     void ApplyLongLineView();
     long CountText(long from, long to, bool codeUnits) const;
@@ -281,7 +311,9 @@ private:
     TSearchOptions lastSearchOptions_;
     TSyntaxMemoOptions options_;
     int rightMargin_ = 80;
-    bool bom_ = false;
+    TEncoding encoding_ = Utf8Encoding();
+    QByteArray mark_;
+    bool raw_ = false;
     bool large_ = false;
     bool longLines_ = false;
     bool longLineView_ = false;

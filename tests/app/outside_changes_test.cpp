@@ -414,3 +414,46 @@ TEST(OutsideChanges, AskingInsteadOfReloadingIsASettingThatStays) {
     EXPECT_EQ(text(memo), "two\n");
     EXPECT_FALSE(w.barShown());
 }
+
+// A file in another encoding is read again in it; its own save is no outside change, and
+// Undo Reload brings back the encoding with the text.
+TEST(OutsideChanges, EncodedFilesAreReloadedInTheirEncoding) {
+    const QString a = writeFile(home() + "a.txt", QByteArray::fromHex("fffe6f006e0065000a00"));
+    const QString b = writeFile(home() + "b.txt", "one\n");
+    const QString c = writeFile(home() + "c.txt", QByteArray::fromHex("f0d2c9d7c5d40a"));
+    Window w({a, b, c});
+    documents::eSyntaxMemo* utf16 = w.documents().MemoAt(0);
+    documents::eSyntaxMemo* utf8 = w.documents().MemoAt(1);
+    documents::eSyntaxMemo* koi8 = w.documents().MemoAt(2);
+    ASSERT_EQ(utf16->Encoding().Name, "UTF-16 LE with BOM");
+    koi8->LoadDocument(c, nullptr, false, "KOI8-R");  // too short to be guessed
+    ASSERT_EQ(koi8->text(), QString::fromUtf8("Привет\n"));
+
+    w.documents().ActivateDocument(0);
+    utf16->InsertTextAtCaret("X");
+    save(w);
+    EXPECT_EQ(readFile(a), QByteArray::fromHex("fffe58006f006e0065000a00"));
+    settle(800);
+    EXPECT_FALSE(w.barShown());
+    EXPECT_TRUE(w.undoReload()->isHidden());
+    EXPECT_EQ(utf16->text(), "Xone\n");
+
+    shell("printf '\\377\\376t\\000w\\000o\\000' > a.txt");
+    EXPECT_TRUE(waitUntil([&] { return utf16->text() == "two"; })) << utf16->text().toStdString();
+    EXPECT_EQ(utf16->Encoding().Name, "UTF-16 LE with BOM");
+    // "Мир" in KOI8-R.
+    shell("printf '\\355\\311\\322\\n' > c.txt");
+    EXPECT_TRUE(waitUntil([&] { return koi8->text() == QString::fromUtf8("Мир\n"); }))
+        << koi8->text().toStdString();
+    EXPECT_EQ(koi8->Encoding().Name, "KOI8-R");
+
+    w.documents().ActivateDocument(1);
+    shell("printf '\\377\\376t\\000w\\000o\\000' > b.txt");
+    ASSERT_TRUE(waitUntil([&] { return utf8->text() == "two"; })) << utf8->text().toStdString();
+    EXPECT_EQ(utf8->Encoding().Name, "UTF-16 LE with BOM");
+    w.undoReload()->click();
+    EXPECT_EQ(utf8->text(), "one\n");
+    EXPECT_EQ(utf8->Encoding().Name, "UTF-8");
+    save(w);
+    EXPECT_EQ(readFile(b), "one\n");
+}

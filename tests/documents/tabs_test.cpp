@@ -12,13 +12,17 @@
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -595,4 +599,99 @@ TEST_F(Tabs, ABigPasteSaysWhatItSwitchedOff) {
     QKeyEvent ctrlV(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QApplication::sendEvent(memo, &ctrlV);
     EXPECT_EQ(window.statusMessage, "Word wrap is off for files over 4 MiB");
+}
+
+namespace {
+
+// Answers the question about characters the encoding cannot hold with the button captioned.
+void expectUnencodable(const QString& text, const QString& button) {
+    dialogs().expect([=](QDialog& d) {
+        auto& box = dynamic_cast<QMessageBox&>(d);
+        EXPECT_EQ(box.windowTitle(), "Confirm");
+        EXPECT_EQ(box.text(), text);
+        for (QAbstractButton* b : box.buttons())
+            if (b->text() == button ||
+                (button == "Cancel" && box.buttonRole(b) == QMessageBox::RejectRole))
+                b->click();
+        return 0;
+    });
+}
+
+}  // namespace
+
+// A character the encoding cannot hold is never written as "?": Save asks first.
+TEST_F(Tabs, SaveAsksWhenTheEncodingCannotHoldTheText) {
+    const QString name = file("w.txt", "caf\xE9 5 \x80\n");
+    ASSERT_TRUE(tabs->OpenDocument(name));
+    documents::eSyntaxMemo* memo = tabs->CurrentMemo();
+    memo->LoadDocument(name, nullptr, false, "Windows-1252");  // too short to guess
+    const QString question = QString::fromUtf8(
+        "Windows-1252 cannot hold the character \"\xD0\xB6\" (line 1). Save w.txt as UTF-8 "
+        "instead?");
+    memo->InsertTextAtCaret(QString::fromUtf8("\xD0\xB6"));
+    expectUnencodable(question, "Cancel");
+    EXPECT_EQ(tabs->Save(memo).status, documents::TSaveResult::Status::Cancelled);
+    EXPECT_EQ(readFile(name), "caf\xE9 5 \x80\n");
+    EXPECT_TRUE(memo->Modified());
+
+    // Another encoding, chosen from the list.
+    expectUnencodable(question, "Choose Encoding...");
+    dialogs().expect([](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>("EncodingList");
+        EXPECT_EQ(list->currentItem()->text(), "Windows-1252");
+        list->setCurrentItem(list->findItems("UTF-16 LE with BOM", Qt::MatchExactly).first());
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(tabs->Save(memo).Saved());
+    EXPECT_EQ(readFile(name), QByteArray::fromHex("fffe3604630061006600e90020003500200"
+                                                  "0ac200a00"));
+
+    // UTF-8 instead; the choice is remembered for the next opening.
+    memo->SetEncoding(*editor::EncodingNamed("Windows-1252"));
+    expectUnencodable(question, "Save as UTF-8");
+    EXPECT_TRUE(tabs->Save(memo).Saved());
+    EXPECT_EQ(readFile(name),
+              "\xD0\xB6"
+              "caf\xC3\xA9 5 \xE2\x82\xAC\n");
+    EXPECT_EQ(memo->Encoding().Name, "UTF-8");
+
+    // A code page chosen for a file is used when it is opened again.
+    const QString ru = file("ru.txt", QByteArray::fromHex("f0d2c9d7c5d40a"));
+    ASSERT_TRUE(tabs->OpenDocument(ru));
+    tabs->CurrentMemo()->LoadDocument(ru, nullptr, false, "KOI8-R");
+    EXPECT_TRUE(tabs->Save(tabs->CurrentMemo()).Saved());
+    EXPECT_EQ(readFile(ru), QByteArray::fromHex("f0d2c9d7c5d40a"));
+    tabs->FreeAll();
+    ASSERT_TRUE(tabs->OpenDocument(ru));
+    EXPECT_EQ(tabs->CurrentMemo()->Encoding().Name, "KOI8-R");
+    EXPECT_EQ(tabs->CurrentMemo()->TextRange(0, 12), QString::fromUtf8("Привет"));
+}
+
+// Save As proposes the document's encoding and writes in the one chosen.
+TEST_F(Tabs, SaveAsWritesInTheEncodingChosen) {
+    const QByteArray koi8 = QByteArray::fromHex("f0d2c9d7c5d40a");  // "Привет"
+    const QString ru = file("ru.txt", koi8);
+    ASSERT_TRUE(tabs->OpenDocument(ru));
+    documents::eSyntaxMemo* memo = tabs->CurrentMemo();
+    memo->LoadDocument(ru, nullptr, false, "KOI8-R");
+
+    // Cancelled, the document keeps its encoding whatever was picked.
+    expectSaveDialog(QString(), [](QFileDialog& d) {
+        d.findChild<QComboBox*>("EncodingChoice")->setCurrentText("UTF-8");
+    });
+    EXPECT_EQ(tabs->SaveCurrentAs().status, documents::TSaveResult::Status::Cancelled);
+    EXPECT_EQ(memo->Encoding().Name, "KOI8-R");
+
+    const QString target = home() + "ru16.txt";
+    expectSaveDialog(target, [](QFileDialog& d) {
+        auto* choice = d.findChild<QComboBox*>("EncodingChoice");
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->currentText(), "KOI8-R");
+        choice->setCurrentText("UTF-16 BE with BOM");
+    });
+    EXPECT_TRUE(tabs->SaveCurrentAs().Saved());
+    EXPECT_EQ(readFile(target), QByteArray::fromHex("feff041f04400438043204350442000a"));
+    EXPECT_EQ(readFile(ru), koi8);
+    EXPECT_EQ(memo->Encoding().Name, "UTF-16 BE with BOM");
+    EXPECT_FALSE(memo->Modified());
 }

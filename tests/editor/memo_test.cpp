@@ -34,23 +34,42 @@ TEST(TSyntaxMemo, SavesExactlyTheBytesItLoaded) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        bool utf8;
+        QString loadAs;    // empty: found
+        QString encoding;  // empty: whatever the guess
+        bool keepsBytes;
         QByteArray lineBreak;
     };
+    const QString detected;
     const Case cases[] = {
         {"mixed endings, invalid UTF-8, NUL, no final newline",
-         raw("one\r\ntwo\nth\xE9ree\r\nf\0our\r\nlast"), false, "\r\n"},
-        {"UTF-8 with BOM", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F dich\n\xE2\x82\xAC\n", true, "\n"},
-        {"old Mac endings", "a\rb\rc", true, "\r"},
-        {"empty file", "", true, "\n"},
-        {"lone BOM", "\xEF\xBB\xBF", true, "\n"},
-        {"truncated UTF-8 sequence at the end", "ok \xE2\x82", false, "\n"},
+         raw("one\r\ntwo\nth\xE9ree\r\nf\0our\r\nlast"),
+         detected,
+         {},
+         false,
+         "\r\n"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F dich\n\xE2\x82\xAC\n", detected,
+         "UTF-8 with BOM", false, "\n"},
+        {"old Mac endings", "a\rb\rc", detected, "UTF-8", false, "\r"},
+        {"empty file", "", detected, "UTF-8", false, "\n"},
+        {"lone BOM", "\xEF\xBB\xBF", detected, "UTF-8 with BOM", false, "\n"},
+        {"truncated UTF-8 sequence at the end", "ok \xE2\x82", detected, {}, false, "\n"},
+        {"Windows-1252 without its undefined codes", "5 \x80, caf\xE9 \x81\x8D\x9D", detected,
+         "Windows-1252", true, "\n"},
+        {"UTF-8 asked for, invalid", "caf\xE9", "UTF-8", "UTF-8", true, "\n"},
+        {"UTF-16 with an odd byte", "\xFF\xFEh\0i\0!", detected, "UTF-16 LE with BOM", true, "\n"},
+        {"UTF-16 with a lone surrogate", raw("\xFF\xFEh\0\x00\xD8i\0"), detected,
+         "UTF-16 LE with BOM", true, "\n"},
+        {"Shift-JIS asked for, invalid", "\x93\xFA\x96\xFF", "Shift-JIS", "Shift-JIS", true, "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TSyntaxMemo memo;
-        memo.LoadFromFile(writeFile(home() + "in.txt", c.bytes));
-        EXPECT_EQ(memo.IsUtf8(), c.utf8);
+        memo.LoadFromFile(writeFile(home() + "in.txt", c.bytes), nullptr, false, c.loadAs);
+        if (!c.encoding.isEmpty()) {
+            EXPECT_EQ(memo.Encoding().Name, c.encoding);
+        }
+        EXPECT_EQ(memo.KeepsBytes(), c.keepsBytes);
+        EXPECT_EQ(memo.IsUtf8(), !c.keepsBytes);
         EXPECT_EQ(memo.LineBreak(), c.lineBreak);
         EXPECT_FALSE(memo.Modified());
         // An edit undone by hand must leave no trace.
@@ -61,6 +80,226 @@ TEST(TSyntaxMemo, SavesExactlyTheBytesItLoaded) {
         EXPECT_EQ(readFile(home() + "out.txt"), c.bytes);
         EXPECT_EQ(memo.Bytes(), c.bytes);
     }
+}
+
+// Real text in each encoding: read as its characters, and written back byte for byte after
+// a character typed at the start and deleted.
+TEST(TSyntaxMemo, EveryEncodingRoundTrips) {
+    struct Case {
+        const char* encoding;
+        const char* hex;
+        const char* start;  // the first characters, in UTF-8
+    };
+    const Case cases[] = {
+        {"UTF-16 LE with BOM",
+         "fffe5200650067006500640069007400200022006b006500790022003d00640077006f00720064003a0031"
+         "000d000a00ac2020007300690067006e000d000a00",
+         "Regedit"},
+        {"UTF-16 BE with BOM",
+         "feff041f04400438043204350442002c0020043c04380440002100200421044a04350448044c0020043604"
+         "3500200435044904510020044d0442043804450020043c044f0433043a043804450020044404400430043d"
+         "0446044304370441043a04380445002004310443043b043e043a002c00200434043000200432044b043f04"
+         "350439002004470430044e002e000d000a",
+         "Привет"},
+        {"UTF-32 LE with BOM",
+         "fffe0000e56500002c6700009e8a00006e300000c6300000ad300000b9300000c830000067300000593000"
+         "0002300000533000008c3000006f30000087650000575b0000b3300000fc300000c93000006e3000001c69"
+         "0000fa5100006e3000005f300000813000006e300000b5300000f3300000d7300000eb3000006730000059"
+         "300000023000000a000000",
+         "日本語"},
+        {"UTF-32 BE with BOM",
+         "0000feff00008fd90000662f00004e0000004e2a00004e2d00006587000065870000672c0000768400004f"
+         "8b00005b500000ff0c0000752800004e8e000068c000006d4b0000658700005b5700007f16000078010000"
+         "662f0000542600006b630000786e000030020000621100004eec00005e0c0000671b00005b83000080fd00"
+         "0088ab00006b630000786e00008bc60000522b000030020000000a",
+         "这是"},
+        {"Windows-1250",
+         "5a61bff3b3e62067ea9c6cb9206a619ff12e2050f8ed6c699a209e6c759d6f75e86bfd206bf9f220fa70ec"
+         "6c20efe162656c736be920f364792e0a",
+         "Zażółć"},
+        {"Windows-1251",
+         "cff0e8e2e5f22c20ece8f02120d1fae5f8fc20e6e520e5f9b820fdf2e8f520ecffe3eae8f520f4f0e0edf6"
+         "f3e7f1eae8f520e1f3ebeeea2c20e4e020e2fbefe5e920f7e0fe2e0d0a",
+         "Привет"},
+        {"Windows-1252",
+         "4c6520636166e920636ffb74652035208020e0205afc726963683b206e61ef76652066"
+         "61e76164652e0a",
+         "Le café coûte 5 €"},
+        {"Windows-1253",
+         "cae1ebe7ecddf1e120eafcf3ece52c20e1f5f4fc20e5dfede1e920ddede120e5ebebe7"
+         "ede9eafc20eae5dfece5edef2e0a",
+         "Καλημέρα"},
+        {"Windows-1254",
+         "41f061e72c20fe69fe6520766520fdf064fd723b20dd7374616e62756c2067fc7a656c"
+         "2e0a",
+         "Ağaç"},
+        {"Windows-1255", "f9ece5ed20f2e5eced2c20e6e4e520e8f7f1e820e1f2e1f8e9fa2e0a", "שלום"},
+        {"Windows-1256", "e3d1cdc8c720c8c7e1dac7e1e3a120e5d0c720e4d520dad1c8ed2e0a", "مرحبا"},
+        {"Windows-1257", "c0fe756f6c617320697220f0616c74696e69732c20e76469656e732e0a", "Ąžuolas"},
+        {"Windows-1258", "d0f46e672076e02054e2792c2063e0207068ea2e0a", "Đông"},
+        {"ISO-8859-1", "4c6520636166e920636ffb74652035206672616e637320e0205afc726963682e0a",
+         "Le café"},
+        {"ISO-8859-2", "5a61bff3b3e62067eab66cb1206a61bcf12e0a", "Zażółć"},
+        {"ISO-8859-3", "d869732072657669646f2c20e67520fe693f0a", "Ĝis"},
+        {"ISO-8859-4", "a1be756f6c617320697220b32e0a", "Ąž"},
+        {"ISO-8859-5", "bfe0d8d2d5e22c20dcd8e0210d0a", "Привет"},
+        {"ISO-8859-6", "e5d1cdc8c720c8c7e4d9c7e4e50a", "مرحبا"},
+        {"ISO-8859-7", "cae1ebe7ecddf1e120eafcf3ece52e0a", "Καλημέρα"},
+        {"ISO-8859-8", "f9ece5ed20f2e5eced2e0a", "שלום"},
+        {"ISO-8859-9", "41f061e72c20fe69fe653b20dd7374616e62756c2e0a", "Ağaç"},
+        {"ISO-8859-10", "de6574746120657220bf2e0a", "Þetta"},
+        {"ISO-8859-11", "cac7d1cab4d5aad2c7e2c5a10a", "สวัสดี"},
+        {"ISO-8859-13", "c0fe756f6c617320697220f0616c74696e69732e0a", "Ąžuolas"},
+        {"ISO-8859-14", "d020fe20a22e0a", "Ŵ ŷ"},
+        {"ISO-8859-15", "4c6520636166e9203520a40a", "Le café 5 €"},
+        {"ISO-8859-16", "aa7469696efe6520ba6920fe6172e32c205a61bff3b3e52e0a", "Științe"},
+        {"KOI8-R", "f0d2c9d7c5d42c20cdc9d22120f3dfc5dbd820d6c520c5dda30d0a", "Привет, мир"},
+        {"KOI8-U", "bdc1cecfcb20a620a7d6c1cb3a20a4d7d2cfd0c5cad3d8cbc120cdcfd7c12e0a",
+         "Ґанок і їжак"},
+        {"Shift-JIS", "93fa967b8cea82cc8365834c8358836782c582b7814282b182ea82cd0a",
+         "日本語のテキスト"},
+        {"EUC-JP", "c6fccbdcb8eca4cea5c6a5ada5b9a5c8a4c7a4b9a1a30a", "日本語のテキスト"},
+        {"GB18030", "d5e2cac7d2bbb8f6d6d0cec4cec4b1beb5c4c0fdd7d3a3ac0a", "这是一个中文"},
+        {"Big5", "b36fac4fa440add3a4a4a4e5a4e5a5bbaabaa8d2a46ca1410a", "這是一個中文"},
+        {"EUC-KR", "c0ccb0cdc0ba20c7d1b1b9beee20c5d8bdbac6aec0c720bfb9c0d4b4cfb4d92e0a",
+         "이것은 한국어"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const QByteArray bytes = QByteArray::fromHex(c.hex);
+        TSyntaxMemo memo;
+        memo.LoadFromFile(writeFile(home() + "in.txt", bytes), nullptr, false, c.encoding);
+        EXPECT_EQ(memo.Encoding().Name, c.encoding);
+        EXPECT_FALSE(memo.KeepsBytes());
+        EXPECT_TRUE(memo.IsUtf8()) << "the control holds characters";
+        const QString text = memo.TextRange(0, memo.SendScintilla(QsciScintilla::SCI_GETLENGTH));
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.start))) << text.toStdString();
+        memo.InsertTextAtCaret(QString::fromUtf8("\xE2\x82\xAC"));
+        pressKey(memo, Qt::Key_Backspace);
+        memo.SaveToFile(home() + "out.txt");
+        EXPECT_EQ(readFile(home() + "out.txt").toHex(), bytes.toHex());
+    }
+}
+
+// Marks first, then valid UTF-8, then uchardet's guess on real text.
+TEST(TSyntaxMemo, FindsTheEncodingOfRealText) {
+    struct Case {
+        const char* hex;
+        const char* encoding;
+    };
+    const Case cases[] = {
+        {"f0d2c9d7c5d42c20cdc9d22120f3dfc5dbd820d6c520c5dda320dcd4c9c820cdd1c7cbc9c820c6d2c1cec3"
+         "d5dad3cbc9c820c2d5cccfcb2c20c4c120d7d9d0c5ca20dec1c02e0d0a",
+         "KOI8-R"},
+        {"93fa967b8cea82cc8365834c8358836782c582b7814282b182ea82cd95b68e9a8352815b836882cc8c9f8f"
+         "6f82cc82bd82df82cc835483938376838b82c582b781420a",
+         "Shift-JIS"},
+        {"d5e2cac7d2bbb8f6d6d0cec4cec4b1beb5c4c0fdd7d3a3acd3c3d3dabcecb2e2cec4d7d6b1e0c2ebcac7b7f1"
+         "d5fdc8b7a1a3ced2c3c7cfa3cdfbcbfcc4dcb1bbd5fdc8b7cab6b1f0a1a30a",
+         "GB18030"},
+        {"fffe680069000a00", "UTF-16 LE with BOM"},
+        {"feff00680069000a", "UTF-16 BE with BOM"},
+        {"fffe0000680000000a000000", "UTF-32 LE with BOM"},
+        {"68c3a90a", "UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        TSyntaxMemo memo;
+        memo.LoadFromFile(writeFile(home() + "in.txt", QByteArray::fromHex(c.hex)));
+        EXPECT_EQ(memo.Encoding().Name, c.encoding);
+    }
+}
+
+// What the code page holds is written in it ("€" as 0x80); what it cannot hold is never
+// replaced: the save refuses and writes nothing, a copy is written whole in UTF-8.
+TEST(TSyntaxMemo, CharactersTheEncodingCannotHoldAreNeverReplaced) {
+    TSyntaxMemo memo;
+    const QString file = writeFile(home() + "w.txt", "caf\xE9\n");
+    memo.LoadFromFile(file, nullptr, false, "Windows-1252");
+    memo.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    memo.InsertTextAtCaret(QString::fromUtf8("5 \xE2\x82\xAC"));
+    EXPECT_EQ(memo.FirstUnencodable(), -1);
+    memo.SaveToFile(file);
+    EXPECT_EQ(readFile(file), "caf\xE9\n5 \x80");
+
+    memo.InsertTextAtCaret(QString::fromUtf8(" \xD0\xB6"));
+    EXPECT_EQ(memo.FirstUnencodable(), 12);
+    try {
+        memo.SaveToFile(file);
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(
+                                   "Windows-1252 cannot hold the character \"\xD0\xB6\" (line 2)"));
+    }
+    EXPECT_EQ(readFile(file), "caf\xE9\n5 \x80") << "nothing written";
+    EXPECT_TRUE(memo.Modified());
+    EXPECT_EQ(memo.Bytes(), "caf\xC3\xA9\n5 \xE2\x82\xAC \xD0\xB6");
+    memo.SaveToFile(home() + "copy.txt", -1, true);
+    EXPECT_EQ(readFile(home() + "copy.txt"), memo.Bytes());
+
+    memo.SetEncoding(*editor::EncodingNamed("UTF-16 LE with BOM"));
+    memo.SaveToFile(file);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(readFile(file).constData() + 2),
+                                 (readFile(file).size() - 2) / 2),
+              QString::fromUtf8("caf\xC3\xA9\n5 \xE2\x82\xAC \xD0\xB6"));
+    EXPECT_TRUE(readFile(file).startsWith("\xFF\xFE"));
+}
+
+// Text kept as bytes takes a typed character as its Windows-1252 byte, or refuses it and
+// says why; another encoding makes the bytes characters.
+TEST(TSyntaxMemo, TextKeptAsBytesTakesOnlyWhatItsBytesCanHold) {
+    TSyntaxMemo memo;
+    memo.LoadFromFile(writeFile(home() + "b.txt", "caf\xE9"), nullptr, false, "UTF-8");
+    ASSERT_TRUE(memo.KeepsBytes());
+    QStringList refused;
+    QObject::connect(&memo, &TSyntaxMemo::Refused, [&](const QString& why) { refused << why; });
+    auto type = [&](const char* utf8) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(utf8));
+        QApplication::sendEvent(&memo, &press);
+    };
+    memo.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    type("\xE2\x82\xAC");
+    type("\xD0\xB6");
+    EXPECT_EQ(memo.Bytes(), "caf\xE9\x80");
+    EXPECT_EQ(refused, QStringList(QString::fromUtf8(
+                           "\"\xD0\xB6\" cannot be typed here: the text is kept as bytes "
+                           "(Save with Encoding... makes it characters)")));
+
+    memo.SetEncoding(*editor::EncodingNamed("UTF-16 LE with BOM"));
+    EXPECT_FALSE(memo.KeepsBytes());
+    EXPECT_TRUE(memo.Modified());
+    EXPECT_FALSE(memo.CanUndo()) << "no undo back into bytes";
+    type("\xD0\xB6");
+    EXPECT_EQ(memo.Bytes(), QByteArray::fromHex("fffe630061006600e900ac203604"));
+}
+
+TEST(TSyntaxMemo, LineBreaksChangeAsOneUndoStep) {
+    TSyntaxMemo memo;
+    memo.LoadFromFile(writeFile(home() + "a.txt", "a\r\nb\nc\rd"));
+    memo.SetLineBreaks("\n");
+    EXPECT_EQ(memo.Bytes(), "a\nb\nc\nd");
+    EXPECT_EQ(memo.LineBreak(), "\n");
+    memo.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    pressKey(memo, Qt::Key_Return);
+    EXPECT_EQ(memo.Bytes(), "a\nb\nc\nd\n");
+    memo.Undo();
+    memo.Undo();
+    EXPECT_EQ(memo.Bytes(), "a\r\nb\nc\rd");
+    EXPECT_FALSE(memo.Modified());
+    memo.SetLineBreaks("\r\n");
+    EXPECT_EQ(memo.Bytes(), "a\r\nb\r\nc\r\nd");
+}
+
+// A file read with the wrong code page reads right when it is loaded again with its own.
+TEST(TSyntaxMemo, ReloadsWithAnotherEncoding) {
+    TSyntaxMemo memo;
+    const QString file = writeFile(home() + "ru.txt", QByteArray::fromHex("f0d2c9d7c5d40a"));
+    memo.LoadFromFile(file, nullptr, false, "Windows-1252");
+    EXPECT_NE(memo.TextRange(0, 6), QString::fromUtf8("Привет").left(6));
+    memo.LoadFromFile(file, nullptr, false, "KOI8-R");
+    EXPECT_EQ(memo.TextRange(0, 12), QString::fromUtf8("Привет"));
+    EXPECT_THROW(memo.LoadFromFile(file, nullptr, false, "NO-SUCH-CODE"), platform::EFOpenError);
+    EXPECT_EQ(memo.Encoding().Name, "KOI8-R") << "as it was";
 }
 
 TEST(TSyntaxMemo, LoadingAMissingFileRaisesTheOpenError) {
@@ -311,8 +550,9 @@ TEST(TSyntaxMemo, ColumnsOnALongLineAgreeWithTheControl) {
     for (const char* eightBit : {"", "\xE9"}) {
         SCOPED_TRACE(eightBit);
         TSyntaxMemo normal, plain;
-        normal.LoadFromFile(writeFile(home() + "u.txt", text + eightBit));
-        plain.LoadFromFile(writeFile(home() + "u.txt", text + eightBit), nullptr, true);
+        // Read as UTF-8, the invalid byte keeps the text 8-bit.
+        normal.LoadFromFile(writeFile(home() + "u.txt", text + eightBit), nullptr, false, "UTF-8");
+        plain.LoadFromFile(writeFile(home() + "u.txt", text + eightBit), nullptr, true, "UTF-8");
         // The gap inside the second line, in both.
         for (TSyntaxMemo* memo : {&normal, &plain}) {
             memo->SendScintilla(S::SCI_INSERTTEXT, 13, "\xC3\xA4");

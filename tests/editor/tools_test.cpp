@@ -40,9 +40,10 @@ void typeText(TSyntaxMemo& memo, const QString& text) {
     }
 }
 
-std::unique_ptr<TSyntaxMemo> memoWith(const QByteArray& bytes) {
+// "UTF-8" keeps bytes that are not valid UTF-8 as they are.
+std::unique_ptr<TSyntaxMemo> memoWith(const QByteArray& bytes, const QString& encoding = {}) {
     auto memo = std::make_unique<TSyntaxMemo>();
-    memo->LoadFromFile(writeFile(home() + "doc.txt", bytes));
+    memo->LoadFromFile(writeFile(home() + "doc.txt", bytes), nullptr, false, encoding);
     return memo;
 }
 
@@ -173,11 +174,16 @@ TEST(Search, SilentSearchFromTheSelectionStart) {
 }
 
 TEST(Search, EightBitDocumentsSearchTheirOwnEncoding) {
-    auto memo = memoWith("price: 5\x80 or 6\x80");
+    auto memo = memoWith("price: 5\x80 or 6\x80", "UTF-8");
     ASSERT_FALSE(memo->IsUtf8());
     int at = -1;
     ASSERT_TRUE(memo->SearchSilent(QString::fromUtf8("6\xE2\x82\xAC"), true, false, &at));
     EXPECT_EQ(at, 13);
+    // Converted from its code page, the text is searched in characters.
+    auto converted = memoWith("price: 5\x80 or 6\x80", "Windows-1252");
+    ASSERT_TRUE(converted->SearchSilent(QString::fromUtf8("6\xE2\x82\xAC"), true, false, &at));
+    EXPECT_EQ(converted->SelectedText(), QString());
+    EXPECT_EQ(converted->TextRange(at, at + 4), QString::fromUtf8("6\xE2\x82\xAC"));
 }
 
 TEST(Search, CaretMovesDropTheSelection) {
@@ -232,7 +238,7 @@ TEST(Insertions, TextLandsAtTheCaretInTheDocumentsEncoding) {
               "xb")
         << "successive insertions line up";
 
-    auto eightBit = memoWith("\xFF");
+    auto eightBit = memoWith("\xFF", "UTF-8");
     eightBit->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     eightBit->InsertTextAtCaret(QString::fromUtf8("\xE2\x82\xAC\xE2\x84\xA2"));
     EXPECT_EQ(eightBit->Bytes(), "\xFF\x80\x99");

@@ -1,6 +1,7 @@
 #include "features/file/FileDialogs.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/EncodingChoice.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
@@ -58,6 +59,7 @@ TFileDialogs::TFileDialogs(documents::TDocumentTabs& documents, settings::TSetti
     saveDialog_->setFileMode(QFileDialog::AnyFile);
     saveDialog_->setWindowTitle(tr("Save As"));
     saveDialog_->setNameFilters(QtFilters(SavePairs()));
+    encodingChoice_ = documents::AddEncodingChoice(*saveDialog_);
     connect(saveDialog_.get(), &QFileDialog::filterSelected, this, [this](const QString& filter) {
         // The default extension follows the chosen filter entry.
         // The dialog names the entry in full or as shown (without its pattern).
@@ -69,7 +71,9 @@ TFileDialogs::TFileDialogs(documents::TDocumentTabs& documents, settings::TSetti
         if (!ext.isEmpty())
             saveDialog_->setDefaultSuffix(ext == QLatin1String("*") ? QString() : ext);
     });
-    documents_.SetSaveAsPrompt([this](QString& name) { return ExecuteSaveDialog(name); });
+    documents_.SetSaveAsPrompt([this](QString& name, editor::TEncoding& encoding) {
+        return ExecuteSaveDialog(name, encoding);
+    });
 }
 
 TFileDialogs::~TFileDialogs() { documents_.SetSaveAsPrompt({}); }
@@ -87,7 +91,7 @@ QStringList TFileDialogs::ExecuteOpenDialog() {
     return dialog.selectedFiles();
 }
 
-bool TFileDialogs::ExecuteSaveDialog(QString& name) {
+bool TFileDialogs::ExecuteSaveDialog(QString& name, editor::TEncoding& encoding) {
     // A name without a folder (an untitled document's) is proposed in the default folder.
     QString folder = platform::Paths::ExtractFilePath(name);
     if (folder.isEmpty()) folder = settings_.pDefaultFolder();
@@ -99,10 +103,13 @@ bool TFileDialogs::ExecuteSaveDialog(QString& name) {
     saveDialog_->selectNameFilter(filters.value(qMax(filterIndex, 1) - 1));
     const QString defaultExt = platform::Paths::ExtractFileExt(name).mid(1).left(32);
     saveDialog_->setDefaultSuffix(defaultExt);
+    documents::SelectEncoding(*encodingChoice_, encoding);
     const bool ok = ui::Dialogs::instance().exec(*saveDialog_) == QDialog::Accepted;
     const QStringList chosen = saveDialog_->selectedFiles();
-    if (ok && !chosen.isEmpty()) name = chosen.first();
-    return ok && !chosen.isEmpty();
+    if (!ok || chosen.isEmpty()) return false;
+    name = chosen.first();
+    if (const auto selected = documents::SelectedEncoding(*encodingChoice_)) encoding = *selected;
+    return true;
 }
 
 int TFileDialogs::FilterIndexFor(const QString& name) {

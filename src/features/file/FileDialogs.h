@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QComboBox;
 class QFileDialog;
 
 namespace settings {
@@ -13,6 +14,10 @@ class TSettings;
 
 namespace documents {
 class TDocumentTabs;
+}
+
+namespace editor {
+struct TEncoding;
 }
 
 namespace file {
@@ -33,8 +38,9 @@ public:
     // The files chosen in the open dialog; none when the user cancelled.
     QStringList ExecuteOpenDialog();
     // Proposes name (its folder, else the default folder; its filter and extension) and
-    // gives the name chosen; false when the user cancelled.
-    bool ExecuteSaveDialog(QString& name);
+    // gives the name chosen, and the same for the encoding in its "Encoding:" row; false
+    // when the user cancelled.
+    bool ExecuteSaveDialog(QString& name, editor::TEncoding& encoding);
 
     // The default extension that a save-dialog filter entry (1-based) gives; empty
     // when the filter has no such entry.
@@ -42,11 +48,13 @@ public:
     static int FilterIndexFor(const QString& name);
 
     QFileDialog* SaveDialog1() const { return saveDialog_.get(); }
+    QComboBox* EncodingChoice() const { return encodingChoice_; }
 
 private:
     documents::TDocumentTabs& documents_;
     settings::TSettings& settings_;
     std::unique_ptr<QFileDialog> saveDialog_;
+    QComboBox* encodingChoice_ = nullptr;  // a row of the save dialog
 };
 
 }  // namespace file
