@@ -7,6 +7,8 @@
 namespace editor {
 namespace {
 
+TAccessibleListener listener = nullptr;
+
 QAccessibleInterface* factory(const QString& className, QObject* object) {
     if (object && object->isWidgetType() &&
         className == QLatin1StringView(TSyntaxMemo::staticMetaObject.className()))
@@ -15,6 +17,17 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
 }
 
 }  // namespace
+
+void SetAccessibleListener(TAccessibleListener l) { listener = l; }
+
+bool AccessibleListening() { return listener || QAccessible::isActive(); }
+
+void Announce(QAccessibleEvent& event) {
+    if (listener)
+        listener(&event);
+    else
+        QAccessible::updateAccessibility(&event);
+}
 
 TMemoAccessible::TMemoAccessible(TSyntaxMemo* memo)
     : QAccessibleWidget(memo, QAccessible::EditableText) {}
@@ -77,7 +90,11 @@ void TMemoAccessible::setCursorPosition(int position) {
     Memo().SendScintilla(QsciScintillaBase::SCI_GOTOPOS, Memo().PositionAtOffset(position));
 }
 
-QString TMemoAccessible::text(QAccessible::Text t) const { return QAccessibleWidget::text(t); }
+QString TMemoAccessible::text(QAccessible::Text t) const {
+    // The editor is known by its document; a name given to the widget comes first.
+    if (t == QAccessible::Name && Memo().accessibleName().isEmpty()) return Memo().Title();
+    return QAccessibleWidget::text(t);
+}
 
 QString TMemoAccessible::text(int startOffset, int endOffset) const {
     return Memo().TextRange(Memo().PositionAtOffset(startOffset),
@@ -108,7 +125,8 @@ bool TMemoAccessible::Piece(long position, QAccessible::TextBoundaryType type, l
             *start = memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
             const long next = memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
             *end = next < 0 ? length : next;
-            return *start < *end;
+            // The empty line after a final line break is a line too: the caret can be there.
+            return *start < *end || *start == length;
         }
         case QAccessible::NoBoundary:
             *start = 0;
@@ -143,7 +161,11 @@ QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTy
     *startOffset = *endOffset = -1;
     long start = 0, end = 0;
     if (!Piece(Memo().PositionAtOffset(offset), boundaryType, &start, &end)) return {};
-    if (!Piece(end, boundaryType, &start, &end)) return {};
+    const long first[2] = {start, end};
+    // At the end of the text the piece found there is the same one again.
+    if (!Piece(first[1], boundaryType, &start, &end) || start < first[1] ||
+        (start == first[0] && end == first[1]))
+        return {};
     return Answer(start, end, startOffset, endOffset);
 }
 

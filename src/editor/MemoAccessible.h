@@ -6,6 +6,13 @@ namespace editor {
 
 class TSyntaxMemo;
 
+// Where the editor's events for assistive technology go: to the platform's bridge while one
+// listens, or to a listener put in its place (tests).
+using TAccessibleListener = void (*)(QAccessibleEvent* event);
+void SetAccessibleListener(TAccessibleListener listener);
+bool AccessibleListening();
+void Announce(QAccessibleEvent& event);
+
 // What assistive technology sees of the editor control: its text in character offsets,
 // converted through the document's line character index. It replaces the library's own
 // interface, which counts the characters from the start of the text on every change and

@@ -2,6 +2,7 @@
 
 #include "editor/TSyntaxMemo.h"
 #include "platform/RegistryHive.h"
+#include "ui/Colours.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -20,6 +21,17 @@ QString Flags(const TStyleLook& look) {
     return flags;
 }
 
+// A style's look made readable on the palette: on a dark one, the dark counterparts of its
+// colours.
+TStyleLook ReadableLook(TStyleLook look, bool dark) {
+    if (dark) {
+        look.Back = ui::DarkPaper(look.Back);
+        look.Fore = ui::DarkInk(look.Fore);
+    }
+    look.Fore = ui::ReadableInk(look.Fore, look.Back);
+    return look;
+}
+
 bool ValidKey(int key) { return key == 0 || QsciCommand::validKey(key); }
 
 void AssignKeys(QList<TKeyEntry>& keys, qsizetype owner, int key, int alternate) {
@@ -36,12 +48,46 @@ TSyntaxMemoParser::TSyntaxMemoParser(std::unique_ptr<QsciLexer> lexer, QString s
     : QObject(parent),
       lexer_(std::move(lexer)),
       schemeName_(std::move(schemeName)),
-      keys_(DefaultKeys()) {
+      keys_(DefaultKeys()),
+      designedInk_(Qt::black),
+      designedPaper_(Qt::white),
+      dark_(ui::IsDarkPalette()) {
+    // The library takes a lexer's default ink and paper from the palette of the moment; the
+    // schemes are designed for black on white.
+    const QColor paletteInk = lexer_->defaultColor();
+    const QColor palettePaper = lexer_->defaultPaper();
     for (int style = 0; style <= kMaxStyle; ++style) {
         const QString description = lexer_->description(style);
         if (description.isEmpty()) continue;
-        const TStyleLook look = Look(style);
+        TStyleLook designed = Look(style);
+        if (designed.Fore == paletteInk) designed.Fore = designedInk_;
+        if (designed.Back == palettePaper) designed.Back = designedPaper_;
+        const TStyleLook look = ReadableLook(designed, dark_);
+        SetLook(style, look);
+        designed_.append(designed);
         defaults_.append({style, description, look, look});
+    }
+    UseDefaultColours();
+}
+
+// What the editor shows where no style reaches (past the ends of lines and of the text).
+void TSyntaxMemoParser::UseDefaultColours() {
+    const TStyleLook look = ReadableLook({designedInk_, designedPaper_}, dark_);
+    lexer_->setDefaultColor(look.Fore);
+    lexer_->setDefaultPaper(look.Back);
+}
+
+void TSyntaxMemoParser::FollowPalette() {
+    const bool dark = ui::IsDarkPalette();
+    if (dark == dark_) return;
+    dark_ = dark;
+    UseDefaultColours();
+    for (qsizetype i = 0; i < defaults_.size(); ++i) {
+        TStyleEntry& entry = defaults_[i];
+        const TStyleLook look = ReadableLook(designed_[i], dark);
+        // Only a style still at its default follows; the user's own colours stay.
+        if (Look(entry.Style) == entry.Default) SetLook(entry.Style, look);
+        entry.Default = entry.Look = look;
     }
 }
 
@@ -205,6 +251,7 @@ void TSyntaxMemoParser::Attach(TSyntaxMemo* editor) {
     if (!editor) return;
     editors_.removeAll(nullptr);
     if (!editors_.contains(editor)) editors_.append(editor);
+    FollowPalette();
 }
 
 void TSyntaxMemoParser::Detach(TSyntaxMemo* editor) {

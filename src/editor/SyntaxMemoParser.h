@@ -18,7 +18,9 @@ class TSyntaxMemo;
 // The parser component of one scheme: its colouring and its key assignments, shared by
 // every editor attached to it. The user's choices live in the current user's hive under
 // RegistryKey, as "Highlighting - " and "Key Assignments - " followed by the scheme's
-// name; only what differs from the scheme's own defaults is stored.
+// name; only what differs from the scheme's own defaults is stored. The defaults follow the
+// desktop's palette: on a dark one they come from the dark counterparts of the scheme's
+// colours, and every default reads at least ui::kReadableContrast against its background.
 class TSyntaxMemoParser : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,11 @@ public:
     QList<TSyntaxMemo*> Editors() const;
     void ApplyKeys(TSyntaxMemo& editor) const;
 
+    // After a change of the application's palette between light and dark: the defaults
+    // take the new palette's colours, and styles the user chose keep theirs.
+    void FollowPalette();
+    bool Dark() const { return dark_; }
+
     // Take the user's choices from the hive; unreadable entries are skipped.
     void LoadSettings();
     // Throws platform::Error when the hive cannot be written.
@@ -66,10 +73,15 @@ private:
     void SetLook(int style, const TStyleLook& look);
     TStyleLook Look(int style) const;
 
+    void UseDefaultColours();
+
     std::unique_ptr<QsciLexer> lexer_;
     QString schemeName_;
-    QList<TStyleEntry> defaults_;  // the styles as the scheme made them
     QList<TKeyEntry> keys_;
+    QList<TStyleEntry> defaults_;  // the styles as the scheme made them, for the palette
+    QList<TStyleLook> designed_;   // the lexer's own looks, for a light background
+    QColor designedInk_, designedPaper_;
+    bool dark_ = false;
     QList<QPointer<TSyntaxMemo>> editors_;
 };
 

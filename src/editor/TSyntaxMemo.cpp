@@ -11,6 +11,7 @@
 #include "platform/FileNames.h"
 #include "platform/Log.h"
 #include "platform/StoredFile.h"
+#include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Progress.h"
@@ -166,7 +167,6 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
     setMarginType(kBookmarkMargin, SymbolMargin);
     setMarginSensitivity(kBookmarkMargin, true);
     setMarginMarkerMask(kBookmarkMargin, kBookmarkMask);
-    setEdgeColor(QColor(0xC0, 0xC0, 0xC0));
     ConfigureBookmarkMargin();
     ApplyOptions();
     for (QsciCommand* command : standardCommands()->commands()) {
@@ -191,22 +191,23 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
             });
     // Leaving and reaching the unmodified text come at once, in the middle of the change.
     connect(this, &QsciScintilla::modificationChanged, this, &TSyntaxMemo::NotifyState);
-    // These two come with the next paint; the moves made here notify at once.
+    // These two come with the next paint; the moves made here notify at once. A move that
+    // comes with a change of the text is announced after the change.
     connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
         NotifyState();
-        AnnounceCaret();
+        if (!changePending_) AnnounceCaret();
     });
     // Stands in for QScintilla's handler while a long line is shown (see ApplyLongLineView).
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (!longLineView_ || !(updated & SC_UPDATE_SELECTION)) return;
         NotifyState();
-        AnnounceCaret();
+        if (!changePending_) AnnounceCaret();
     });
     viewport()->installEventFilter(new MiddleClickPaste(this));
     caretPeriod_ = int(Send(SCI_GETCARETPERIOD));
     connect(this, &QsciScintilla::selectionChanged, this, [this] {
         NotifyState();
-        AnnounceCaret();
+        if (!changePending_) AnnounceCaret();
     });
     connect(this, &QsciScintilla::userListActivated, this, [this](int id, const QString& name) {
         if (id != kTemplateListId) return;
@@ -229,7 +230,7 @@ void TSyntaxMemo::NotifyState() {
 void TSyntaxMemo::OnTextChanging(int position, int type, int length) {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) return;
     emit TextChanging();
-    if (QAccessible::isActive()) {
+    if (AccessibleListening()) {
         TAccessibleChange change;
         change.inserted = type & SC_MOD_BEFOREINSERT;
         change.position = position;
@@ -254,16 +255,16 @@ void TSyntaxMemo::FlushTextChange() {
     if (!changePending_) return;
     changePending_ = false;
     const std::vector<TAccessibleChange> changes = std::exchange(accessibleChanges_, {});
-    if (QAccessible::isActive()) {
+    if (AccessibleListening()) {
         for (const TAccessibleChange& change : changes) {
             if (change.inserted) {
                 const long end = qMin(change.position + change.length, Send(SCI_GETLENGTH));
                 QAccessibleTextInsertEvent event(this, change.offset,
                                                  TextRange(change.position, end));
-                QAccessible::updateAccessibility(&event);
+                Announce(event);
             } else {
                 QAccessibleTextRemoveEvent event(this, change.offset, change.removed);
-                QAccessible::updateAccessibility(&event);
+                Announce(event);
             }
         }
         AnnounceCaret();
@@ -271,9 +272,32 @@ void TSyntaxMemo::FlushTextChange() {
 }
 
 void TSyntaxMemo::AnnounceCaret() {
-    if (!QAccessible::isActive()) return;
-    QAccessibleTextCursorEvent event(this, TextOffset(CaretPosition()));
-    QAccessible::updateAccessibility(&event);
+    if (!AccessibleListening()) return;
+    // The library signals a move of the caret and a change of the selection apart, both
+    // for one key: each is told once.
+    const int caret = TextOffset(CaretPosition());
+    const long from = SelectionStart();
+    const long to = SelectionEnd();
+    const int selection[2] = {from == to ? -1 : TextOffset(from), from == to ? -1 : TextOffset(to)};
+    if (selection[0] != announcedSelection_[0] || selection[1] != announcedSelection_[1]) {
+        announcedSelection_[0] = selection[0];
+        announcedSelection_[1] = selection[1];
+        QAccessibleTextSelectionEvent event(this, selection[0], selection[1]);
+        event.setCursorPosition(caret);
+        Announce(event);
+    }
+    if (caret == announcedCaret_) return;
+    announcedCaret_ = caret;
+    QAccessibleTextCursorEvent event(this, caret);
+    Announce(event);
+}
+
+void TSyntaxMemo::SetTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    if (!AccessibleListening() || !accessibleName().isEmpty()) return;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    Announce(event);
 }
 
 TSyntaxMemo::~TSyntaxMemo() {
@@ -411,7 +435,7 @@ void TSyntaxMemo::LoadFromFile(const QString& fileName, ui::TProgress* progress,
     } else {
         Send(SCI_GOTOPOS, 0);
     }
-    if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
+    if (options_ & smoTitleAsFilename) SetTitle(QFileInfo(fileName).fileName());
 }
 
 // A line long enough to stall the window is laid out whole (each character measured by the
@@ -554,7 +578,7 @@ void TSyntaxMemo::SaveToFile(const QString& fileName, int mode, bool utf8WhenUne
         throw platform::EFWriteError::ForFile(fileName, reason);
     }
     if (undoDetached_ == 0) EmptyUndoHistory();
-    if (options_ & smoTitleAsFilename) title_ = QFileInfo(fileName).fileName();
+    if (options_ & smoTitleAsFilename) SetTitle(QFileInfo(fileName).fileName());
 }
 
 QString TSyntaxMemo::UnencodableMessage(long position) const {
@@ -907,11 +931,21 @@ void TSyntaxMemo::ApplyOptions() {
             // The detach puts every style back to the proportional default; the text keeps
             // its old style numbers, so all of them take the fixed-pitch font again.
             setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            // The default style is what the clearing copies to every style.
+            const bool dark = ui::IsDarkPalette();
+            const QColor paper = dark ? ui::DarkPaper(Qt::white) : QColor(Qt::white);
+            const QColor ink =
+                ui::ReadableInk(dark ? ui::DarkInk(Qt::black) : QColor(Qt::black), paper);
+            setPaper(paper);
+            setColor(ink);
+            SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, paper);
+            SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, ink);
             Send(SCI_STYLECLEARALL);
         }
         lexerAttached_ = wanted;
         lexerKnown_ = true;
         ConfigureBookmarkMargin();
+        ApplyViewColours();
     }
     // Last: with wrapping on, every style change above would lay out the text again.
     const WrapMode wrap = options_ & smoWordWrap ? WrapWord : WrapNone;
@@ -948,6 +982,30 @@ void TSyntaxMemo::ConfigureBookmarkMargin() {
         // marker's colour, as if it were selected: a transparent marker leaves it alone.
         Send(SCI_MARKERSETALPHA, n, 0);
     }
+}
+
+void TSyntaxMemo::ApplyViewColours() {
+    const bool dark = ui::IsDarkPalette();
+    const QColor paper = dark ? ui::DarkPaper(Qt::white) : QColor(Qt::white);
+    const QColor gutter = dark ? paper.lighter(135) : QColor(0xF0, 0xF0, 0xF0);
+    setMarginsBackgroundColor(gutter);
+    setMarginsForegroundColor(ui::ReadableInk(QColor(0x80, 0x80, 0x80), gutter));
+    setCaretForegroundColor(dark ? ui::DarkInk(Qt::black) : QColor(Qt::black));
+    setCaretLineBackgroundColor(dark ? paper.lighter(125) : QColor(0xF4, 0xF4, 0xF4));
+    setEdgeColor(dark ? QColor(0x50, 0x50, 0x50) : QColor(0xC0, 0xC0, 0xC0));
+    const QPalette palette = QApplication::palette();
+    setSelectionBackgroundColor(palette.color(QPalette::Active, QPalette::Highlight));
+    setSelectionForegroundColor(palette.color(QPalette::Active, QPalette::HighlightedText));
+}
+
+void TSyntaxMemo::changeEvent(QEvent* event) {
+    QsciScintilla::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange && event->type() != QEvent::ApplicationPaletteChange)
+        return;
+    // The scheme is shared: the first of its documents to hear of the change moves it.
+    if (parser_) parser_->FollowPalette();
+    lexerKnown_ = false;
+    ApplyOptions();
 }
 
 int TSyntaxMemo::CaretLine() const { return int(Send(SCI_LINEFROMPOSITION, CaretPosition())) + 1; }
@@ -1360,6 +1418,12 @@ bool TSyntaxMemo::IsCodeTemplateKey(const QKeyEvent& event) const {
 // Ctrl+A selects all inside the editor, though the window gives it to Save As elsewhere;
 // the code template key, too, comes before the window's shortcuts.
 bool TSyntaxMemo::event(QEvent* event) {
+    // The running application tells every widget of a new palette this way.
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        const bool done = QsciScintilla::event(event);
+        changeEvent(event);
+        return done;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_A) ||
@@ -1406,6 +1470,7 @@ void TSyntaxMemo::keyPressEvent(QKeyEvent* event) {
     }
     QsciScintilla::keyPressEvent(event);
     FlushTextChange();
+    AnnounceCaret();
     NotifyState();  // Insert switches the mode without a notification of its own
 }
 

@@ -68,7 +68,8 @@ public:
     // The program's name for the document; loading and saving never change it unless
     // smoTitleAsFilename is on.
     const QString& Title() const { return title_; }
-    void SetTitle(const QString& title) { title_ = title; }
+    // Also the name assistive technology gives the editor.
+    void SetTitle(const QString& title);
 
     // Files, byte for byte. Load replaces the text and empties the undo history.
     // Plain: the cheapest way the control shows text (no colouring, no wrap, see
@@ -265,6 +266,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -286,6 +288,7 @@ private:
     void OnTextChanging(int position, int type, int length);
     void ReportTextChange();
     void FlushTextChange();
+    // Tells assistive technology where the caret and the selection are now, once per move.
     void AnnounceCaret();
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
     void ApplyOptions();
@@ -298,6 +301,9 @@ private:
     void ApplyLongLineView();
     long CountText(long from, long to, bool codeUnits) const;
     void ConfigureBookmarkMargin();
+    // The colours of the view itself (gutter, caret, selection, edge, and the text when
+    // nothing colours it), light or dark as the application's palette is.
+    void ApplyViewColours();
     void KeepFoldingOff();
     void EmptyUndoHistory();
     static qsizetype CaretMark(const QString& text);
@@ -334,6 +340,8 @@ private:
     bool replacing_ = false;
     bool changePending_ = false;
     std::vector<TAccessibleChange> accessibleChanges_;
+    int announcedCaret_ = -1;
+    int announcedSelection_[2] = {-1, -1};
 };
 
 }  // namespace editor

@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -24,7 +25,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 
@@ -79,6 +82,21 @@ QMimeData* urls(const QStringList& files) {
 }
 
 }  // namespace
+
+// A screen reader names the pane's close button and each of its picture-only tabs.
+TEST(OrganizerPane, CloseButtonAndTabsAreNamed) {
+    TestApp program;
+    auto* close = program.form.findChild<QToolButton*>("SpeedButton1");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(close)->text(QAccessible::Name),
+              "Close Explorer");
+    QTabBar* tabs = program.form.findChild<QTabWidget*>("PageControl1")->tabBar();
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+    QStringList names;
+    for (int i = 0; i < tabs->count(); ++i) names << bar->child(i)->text(QAccessible::Name);
+    names.sort();
+    EXPECT_EQ(names, QStringList({"Explorer", "Scrapbooks", "Workspaces"}));
+}
 
 TEST(OrganizerPane, SideButtonsShowThePaneAndOneIsDownWhileItShows) {
     TestApp program;

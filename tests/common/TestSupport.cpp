@@ -4,10 +4,12 @@
 #include "platform/Shell.h"
 #include "ui/Progress.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,5 +135,47 @@ QByteArray readFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+QPalette PaletteScope::Dark() {
+    QPalette p;
+    const QColor window(0x35, 0x35, 0x35), base(0x23, 0x23, 0x23), light(0xEE, 0xEE, 0xEE);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, light);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, light);
+    p.setColor(QPalette::Text, light);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, light);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Link, QColor(0x2A, 0x82, 0xDA));
+    p.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    return p;
+}
+
+namespace {
+
+// As the running application does (its event loop is not running in tests).
+void SetPalette(const QPalette& palette) {
+    QApplication::setPalette(palette);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QApplication::sendEvent(widget, &changed);
+    }
+}
+
+}  // namespace
+
+PaletteScope::PaletteScope(bool dark) : before_(QApplication::palette()) {
+    SetPalette(dark ? Dark() : QApplication::style()->standardPalette());
+}
+
+PaletteScope::~PaletteScope() { SetPalette(before_); }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QMessageBox>
+#include <QPalette>
 #include <QString>
 
 #include <cstddef>
@@ -39,6 +40,20 @@ QByteArray raw(const char (&literal)[N]) {
 
 // Writes and reads whole files as bytes.
 QString writeFile(const QString& path, const QByteArray& bytes);
+
+// While it lives the application has a dark palette (the usual dark Fusion one) or the
+// standard light one; the palette before comes back at its end.
+class PaletteScope {
+public:
+    explicit PaletteScope(bool dark);
+    ~PaletteScope();
+    PaletteScope(const PaletteScope&) = delete;
+    PaletteScope& operator=(const PaletteScope&) = delete;
+    static QPalette Dark();
+
+private:
+    QPalette before_;
+};
 QByteArray readFile(const QString& path);
 
 }  // namespace testsupport

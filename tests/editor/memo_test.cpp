@@ -3,6 +3,7 @@
 #include "editor/MemoAccessible.h"
 #include "editor/TSyntaxMemo.h"
 #include "platform/Error.h"
+#include "ui/Colours.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciprinter.h>
@@ -18,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using editor::TSyntaxMemo;
 using namespace testsupport;
 
@@ -28,7 +32,49 @@ void pressKey(TSyntaxMemo& memo, int key, Qt::KeyboardModifiers mods = Qt::NoMod
     QApplication::sendEvent(&memo, &press);
 }
 
+QColor styleColour(const TSyntaxMemo& memo, int message, int style) {
+    const long bgr = memo.SendScintilla(message, style);
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
 }  // namespace
+
+// The view's own colours (gutter, caret, the text when uncoloured) read on a dark desktop,
+// and follow a change of palette while the document is open, colouring included.
+TEST(TSyntaxMemo, ViewColoursFollowTheDesktopPalette) {
+    using B = QsciScintillaBase;
+    auto check = [](const TSyntaxMemo& memo, bool dark) {
+        const QColor paper = styleColour(memo, B::SCI_STYLEGETBACK, B::STYLE_DEFAULT);
+        const QColor text = styleColour(memo, B::SCI_STYLEGETFORE, 0);
+        const QColor gutter = styleColour(memo, B::SCI_STYLEGETBACK, B::STYLE_LINENUMBER);
+        const QColor number = styleColour(memo, B::SCI_STYLEGETFORE, B::STYLE_LINENUMBER);
+        const long caret = memo.SendScintilla(B::SCI_GETCARETFORE);
+        EXPECT_EQ(paper.lightness() < 128, dark) << paper.name().toStdString();
+        EXPECT_EQ(gutter.lightness() < 128, dark) << gutter.name().toStdString();
+        const QColor back = styleColour(memo, B::SCI_STYLEGETBACK, 0);
+        EXPECT_GE(ui::ContrastRatio(text, back), 4.5)
+            << text.name().toStdString() << " on " << back.name().toStdString();
+        EXPECT_GE(ui::ContrastRatio(number, gutter), 4.5);
+        const QColor caretColour(int(caret & 0xFF), int((caret >> 8) & 0xFF),
+                                 int((caret >> 16) & 0xFF));
+        EXPECT_GE(ui::ContrastRatio(caretColour, paper), 4.5);
+    };
+    testsupport::PaletteScope dark(true);
+    TSyntaxMemo plain;
+    check(plain, true);
+    editor::TSyntaxMemoParser scheme(std::make_unique<QsciLexerCPP>(), QStringLiteral("C++"));
+    TSyntaxMemo coloured;
+    coloured.SetParser(&scheme);
+    check(coloured, true);
+    {
+        testsupport::PaletteScope light(false);
+        SCOPED_TRACE("switched to light");
+        check(plain, false);
+        check(coloured, false);
+    }
+    SCOPED_TRACE("back to dark");
+    check(coloured, true);
+}
 
 TEST(TSyntaxMemo, SavesExactlyTheBytesItLoaded) {
     struct Case {
@@ -450,6 +496,120 @@ TEST(TSyntaxMemo, AssistiveTechnologySeesCharacters) {
         QAccessible::queryAccessibleInterface(&eightBit)->textInterface();
     EXPECT_EQ(latin->characterCount(), 5);
     EXPECT_EQ(latin->text(3, 4), QString(QChar(0xE9)));
+}
+
+namespace {
+
+// What a screen reader hears, as the platform bridge receives it.
+struct HeardEvent {
+    QAccessible::Event type;
+    int a = -1, b = -1;  // caret; or the selection; or the text's offset
+    bool operator==(const HeardEvent&) const = default;
+};
+std::vector<HeardEvent>* heard = nullptr;
+
+void Hear(QAccessibleEvent* event) {
+    if (!heard) return;
+    HeardEvent e{event->type()};
+    if (event->type() == QAccessible::TextCaretMoved)
+        e.a = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+    if (event->type() == QAccessible::TextSelectionChanged) {
+        e.a = static_cast<QAccessibleTextSelectionEvent*>(event)->selectionStart();
+        e.b = static_cast<QAccessibleTextSelectionEvent*>(event)->selectionEnd();
+    }
+    if (event->type() == QAccessible::TextInserted)
+        e.a = static_cast<QAccessibleTextInsertEvent*>(event)->changePosition();
+    heard->push_back(e);
+}
+
+// A screen reader listening while the test runs.
+struct Listening {
+    Listening() {
+        editor::SetAccessibleListener(Hear);
+        heard = &events;
+    }
+    ~Listening() {
+        heard = nullptr;
+        editor::SetAccessibleListener(nullptr);
+    }
+    std::vector<HeardEvent> Take() { return std::exchange(events, {}); }
+    std::vector<HeardEvent> events;
+};
+
+}  // namespace
+
+// Each key tells the screen reader once where the caret went, and selecting with Shift tells
+// it of the selection; the editor is named after its document, and the empty line after
+// the last line break is a line.
+TEST(TSyntaxMemo, ScreenReaderHearsEachMoveOnce) {
+    using E = HeardEvent;
+    TSyntaxMemo memo;
+    memo.LoadFromFile(writeFile(home() + "notes.txt", "one\ntwo\n"));
+    Listening listening;
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        std::vector<HeardEvent> expected;
+    } keys[] = {
+        {"Shift+Right",
+         Qt::Key_Right,
+         Qt::ShiftModifier,
+         {},
+         {E{QAccessible::TextSelectionChanged, 0, 1}, E{QAccessible::TextCaretMoved, 1}}},
+        {"Shift+Right again",
+         Qt::Key_Right,
+         Qt::ShiftModifier,
+         {},
+         {E{QAccessible::TextSelectionChanged, 0, 2}, E{QAccessible::TextCaretMoved, 2}}},
+        {"Home",
+         Qt::Key_Home,
+         Qt::NoModifier,
+         {},
+         {E{QAccessible::TextSelectionChanged, -1, -1}, E{QAccessible::TextCaretMoved, 0}}},
+        {"Down", Qt::Key_Down, Qt::NoModifier, {}, {E{QAccessible::TextCaretMoved, 4}}},
+        {"typing",
+         Qt::Key_X,
+         Qt::NoModifier,
+         QStringLiteral("x"),
+         {E{QAccessible::TextInserted, 4}, E{QAccessible::TextCaretMoved, 5}}},
+        {"Home again", Qt::Key_Home, Qt::NoModifier, {}, {E{QAccessible::TextCaretMoved, 4}}},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.text);
+        QApplication::sendEvent(&memo, &press);
+        QApplication::processEvents();
+        EXPECT_EQ(listening.Take(), k.expected);
+    }
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&memo);
+    memo.SetTitle(QStringLiteral("notes.txt"));
+    EXPECT_EQ(face->text(QAccessible::Name), "notes.txt");
+    listening.Take();
+    memo.SetTitle(QStringLiteral("notes.txt"));
+    EXPECT_EQ(listening.Take(), std::vector<HeardEvent>()) << "no change, no event";
+    memo.SetTitle(QStringLiteral("other.txt"));
+    EXPECT_EQ(face->text(QAccessible::Name), "other.txt");
+    EXPECT_EQ(listening.Take(), std::vector<HeardEvent>{E{QAccessible::NameChanged}});
+
+    QAccessibleTextInterface* text = face->textInterface();
+    const int end = text->characterCount();  // "one\nxtwo\n"
+    int start = 0, stop = 0;
+    EXPECT_EQ(text->textAtOffset(end, QAccessible::LineBoundary, &start, &stop), "");
+    EXPECT_EQ(std::pair(start, stop), std::pair(end, end)) << "the empty last line";
+    EXPECT_EQ(text->textBeforeOffset(end, QAccessible::LineBoundary, &start, &stop), "xtwo\n");
+    EXPECT_EQ(std::pair(start, stop), std::pair(4, end));
+    EXPECT_EQ(text->textAfterOffset(end, QAccessible::LineBoundary, &start, &stop), "");
+    EXPECT_EQ(std::pair(start, stop), std::pair(-1, -1)) << "nothing after the end";
+    TSyntaxMemo open;
+    open.setText(QStringLiteral("abc"));
+    QAccessibleTextInterface* last = QAccessible::queryAccessibleInterface(&open)->textInterface();
+    EXPECT_EQ(last->textAtOffset(3, QAccessible::LineBoundary, &start, &stop), "abc");
+    EXPECT_EQ(std::pair(start, stop), std::pair(0, 3)) << "a last line without a break";
+    EXPECT_EQ(last->textAfterOffset(1, QAccessible::LineBoundary, &start, &stop), "");
+    EXPECT_EQ(std::pair(start, stop), std::pair(-1, -1));
 }
 
 TEST(TSyntaxMemo, OptionsAtConstructionAndTheirEffects) {

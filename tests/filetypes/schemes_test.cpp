@@ -2,6 +2,8 @@
 #include "filetypes/SchemeKind.h"
 
 #include "common/TestSupport.h"
+#include "editor/SyntaxMemoParser.h"
+#include "ui/Colours.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
@@ -275,6 +277,56 @@ TEST(ContainerLexer, LargeMessageStylesOnlyWhatIsAsked) {
     editor.SendScintilla(B::SCI_COLOURISE, 0, -1L);
     EXPECT_EQ(editor.SendScintilla(B::SCI_GETSTYLEAT, static_cast<unsigned long>(text.size() - 3)),
               TEMailLexer::Quote);
+}
+
+// Every style of every scheme reads against its background (WCAG AA), on a light and on a
+// dark desktop; on the dark one the backgrounds are dark.
+TEST(SchemeColours, EveryStyleReadsOnLightAndDarkPalettes) {
+    for (const bool dark : {false, true}) {
+        testsupport::PaletteScope palette(dark);
+        for (int k = 0; k < kSchemeKindCount; ++k) {
+            const auto kind = SchemeKind(k);
+            editor::TSyntaxMemoParser parser(CreateLexer(kind), SchemeName(kind));
+            EXPECT_EQ(parser.Dark(), dark);
+            const QsciLexer& lexer = *parser.Lexer();
+            EXPECT_GE(ui::ContrastRatio(lexer.defaultColor(), lexer.defaultPaper()), 4.5);
+            EXPECT_EQ(lexer.defaultPaper().lightness() < 128, dark)
+                << SchemeName(kind).toStdString();
+            for (const editor::TStyleEntry& e : parser.Styles()) {
+                SCOPED_TRACE(QStringLiteral("%1 on %2: %3 (%4 on %5)")
+                                 .arg(SchemeName(kind), QLatin1String(dark ? "dark" : "light"),
+                                      e.Description, e.Look.Fore.name(), e.Look.Back.name())
+                                 .toStdString());
+                EXPECT_EQ(e.Look, e.Default);
+                EXPECT_GE(ui::ContrastRatio(e.Look.Fore, e.Look.Back), ui::kReadableContrast);
+                EXPECT_EQ(e.Look.Back.lightness() < 128, dark);
+            }
+        }
+    }
+}
+
+// A change of palette moves the styles still at their defaults; those the user chose stay.
+TEST(SchemeColours, FollowThePaletteButKeepTheUsersOwn) {
+    testsupport::PaletteScope light(false);
+    editor::TSyntaxMemoParser parser(CreateLexer(skCpp), SchemeName(skCpp));
+    QList<editor::TStyleEntry> styles = parser.Styles();
+    const editor::TStyleLook own{QColor(0xAA, 0x00, 0x00), QColor(0xFF, 0xFF, 0xCC)};
+    styles[1].Look = own;
+    parser.SetStyles(styles);
+    const QString stored = editor::TSyntaxMemoParser::EncodeStyles(parser.Styles());
+    {
+        testsupport::PaletteScope dark(true);
+        parser.FollowPalette();
+        const QList<editor::TStyleEntry> now = parser.Styles();
+        EXPECT_EQ(now[1].Look, own);
+        EXPECT_NE(now[0].Look, styles[0].Look);
+        EXPECT_EQ(now[0].Look, now[0].Default);
+        EXPECT_LT(now[0].Look.Back.lightness(), 128);
+        EXPECT_EQ(editor::TSyntaxMemoParser::EncodeStyles(now), stored) << "only the user's";
+    }
+    parser.FollowPalette();
+    EXPECT_EQ(parser.Styles()[0].Look, styles[0].Look);
+    EXPECT_EQ(parser.Styles()[1].Look, own);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/help/Tips.h"
 
+#include "ui/Colours.h"
 #include "ui/Dialogs.h"
 
 #include <QCheckBox>
@@ -73,9 +74,14 @@ void TTips::Execute() {
     auto* panel = new QFrame(&dialog);
     panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     panel->setAutoFillBackground(true);
+    // On a dark desktop the pale panel would glare and its text take the desktop's light ink.
+    const bool dark = ui::IsDarkPalette();
+    const QColor back = dark ? ui::DarkPaper(PanelsColor) : PanelsColor;
+    const QColor ink = ui::ReadableInk(dark ? ui::DarkInk(Qt::black) : QColor(Qt::black), back);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, PanelsColor);
-    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Window, back);
+    palette.setColor(QPalette::WindowText, ink);
+    palette.setColor(QPalette::Text, ink);
     panel->setPalette(palette);
     auto* picture = new QLabel(panel);
     picture->setPixmap(TipsPicture.pixmap(32, 32));

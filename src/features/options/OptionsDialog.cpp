@@ -190,6 +190,10 @@ QWidget* TFormOptions::CreatePreferences() {
     backups->addWidget(staticSaveWS, 4, 0, Qt::AlignRight);
     backups->addWidget(cbExitWSNameList, 4, 1, 1, 2);
     backups->setColumnStretch(0, 1);
+    // Each field is known by the words beside it, not by its group's title.
+    StaticText3->setBuddy(SpinEdit1);
+    StaticText2->setBuddy(BackupCount);
+    staticSaveWS->setBuddy(cbExitWSNameList);
 
     auto* gbStartup = new QGroupBox(QStringLiteral("On Startup:"), page);
     name(gbStartup, "gbStartup");
@@ -207,6 +211,7 @@ QWidget* TFormOptions::CreatePreferences() {
     startup->addWidget(cbWSList, 0, 2);
     startup->addWidget(cbNewDoc, 1, 0);
     startup->setColumnStretch(0, 1);
+    staticWS->setBuddy(cbWSList);
 
     auto* StaticText7 = new QLabel(QStringLiteral("Default File Types for New Files"));
     name(StaticText7, "StaticText7");
@@ -225,6 +230,8 @@ QWidget* TFormOptions::CreatePreferences() {
     files->addWidget(StaticText1, 1, 0);
     files->addWidget(defaultFolder, 1, 1);
     files->addWidget(buttonBrowse, 1, 2);
+    StaticText7->setBuddy(cbDefFileType);
+    StaticText1->setBuddy(defaultFolder);
     // The column of the right-margin line (View, Right Margin), for every document.
     auto* marginLabel = new QLabel(QStringLiteral("Right margin at &column"));
     RightMarginEdit = new QSpinBox;
@@ -271,13 +278,17 @@ QWidget* TFormOptions::CreateAssociations() {
     buttonAddFileType = new QPushButton;
     buttonAddFileType->setObjectName(QStringLiteral("buttonAddFileType"));
     auto* group = new QGridLayout(gbFileAssociation);
-    group->addWidget(new QLabel(QStringLiteral("New file type   (e.g. .idl)")), 0, 0);
-    group->addWidget(Edit1, 0, 1);
+    // Each field is known by the words beside it, not by its group's title.
+    auto labelled = [group](const QString& text, QWidget* field, int row) {
+        auto* label = new QLabel(text);
+        label->setBuddy(field);
+        group->addWidget(label, row, 0);
+        group->addWidget(field, row, 1);
+    };
+    labelled(QStringLiteral("New file type   (e.g. .idl)"), Edit1, 0);
     group->addWidget(buttonBrowseFileTypes, 0, 2);
-    group->addWidget(new QLabel(QStringLiteral("Description  (e.g. COM file)")), 1, 0);
-    group->addWidget(Edit2, 1, 1);
-    group->addWidget(new QLabel(QStringLiteral("Edit as:")), 2, 0);
-    group->addWidget(ComboBox1, 2, 1);
+    labelled(QStringLiteral("Description  (e.g. COM file)"), Edit2, 1);
+    labelled(QStringLiteral("Edit as:"), ComboBox1, 2);
     group->addWidget(buttonAddFileType, 2, 2);
     group->setColumnStretch(1, 1);
 
@@ -291,7 +302,10 @@ QWidget* TFormOptions::CreateAssociations() {
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(gbFileAssociation);
-    layout->addWidget(new QLabel(QStringLiteral("Current associations:")));
+    auto* listLabel = new QLabel(QStringLiteral("Current associations:"));
+    listLabel->setBuddy(lbFileAssocList);
+    lbFileAssocList->setAccessibleName(QStringLiteral("Current associations"));
+    layout->addWidget(listLabel);
     layout->addWidget(lbFileAssocList, 1);
     layout->addLayout(below);
 

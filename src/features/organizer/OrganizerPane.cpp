@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +58,8 @@ TOrganizerPane::TOrganizerPane(const documents::TFeatureContext& context, QObjec
     SpeedButton1->setIcon(panelExplorer->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     SpeedButton1->setIconSize(QSize(10, 10));
     SpeedButton1->setToolTip(tr("Close"));
+    // A picture alone says nothing to a screen reader.
+    SpeedButton1->setAccessibleName(tr("Close Explorer"));
     header->addWidget(SpeedButton1);
     layout->addWidget(Panel2);
 
@@ -125,6 +128,7 @@ void TOrganizerPane::AddPage(QWidget* page, int order) {
     pageOrders_.insert(index, order);
     PageControl1->insertTab(index, page, page->windowIcon(), QString());
     PageControl1->setTabToolTip(index, page->windowTitle());
+    PageControl1->tabBar()->setAccessibleTabName(index, page->windowTitle());
 }
 
 bool TOrganizerPane::IsShown() const { return !panelExplorer->isHidden(); }
