@@ -256,9 +256,11 @@ QString TBackups::RecoveryFolder() { return PrivateFolder(QStringLiteral("recove
 QString TBackups::VersionsFolder() { return PrivateFolder(QStringLiteral("backups")); }
 
 void TBackups::DropCopyOfSaved(eSyntaxMemo* memo) {
-    if (!memo || memo->Modified() || !memo->HasAutoSaveCopy()) return;
-    // A run that is writing it would bring it back.
+    if (!memo || memo->Modified()) return;
+    // A run still writing the copy would bring it back, older than the file, and only
+    // its end tells whether the copy there is this document's.
     WaitForWrites();
+    if (!memo->HasAutoSaveCopy()) return;
     memo->DropAutoSaveCopy();
     savedChanges_.remove(memo);
 }

@@ -60,6 +60,7 @@ namespace {
 constexpr int kLineNumberMargin = 0;
 constexpr int kBookmarkMargin = 1;
 constexpr int kBookmarkMask = (1 << TSyntaxMemo::kBookmarkCount) - 1;
+constexpr int kBookmarkMarginWidth = 16;
 constexpr int kTemplateListId = 7301;
 constexpr std::size_t kLoadBlock = 1024 * 1024;
 // Room past the text, so that reading the buffer whole does not move it.
@@ -658,7 +659,7 @@ void TSyntaxMemo::ApplyOptions() {
     const int digits = QString::number(qMax(LineCount(), 999)).size() + 1;
     setMarginWidth(kLineNumberMargin, gutter ? QString(digits, '9') : QString());
     if (!gutter) setMarginWidth(kLineNumberMargin, 0);
-    setMarginWidth(kBookmarkMargin, gutter ? 16 : 0);
+    setMarginWidth(kBookmarkMargin, gutter ? kBookmarkMarginWidth : 0);
     // Each of these lays out every line shown again, even when it changes nothing.
     const EdgeMode edge = options_ & smoShowRMargin ? EdgeLine : EdgeNone;
     if (edge != edgeMode()) setEdgeMode(edge);
@@ -699,10 +700,25 @@ void TSyntaxMemo::ApplyOptions() {
 void TSyntaxMemo::KeepFoldingOff() { SendScintilla(SCI_SETPROPERTY, "fold", "0"); }
 
 void TSyntaxMemo::ConfigureBookmarkMargin() {
+    // The control clips a character marker to a width measured in another font, leaving
+    // a sliver of the digit: each bookmark is drawn here as a box the height of a line.
+    const int height = qMax(8, int(Send(SCI_TEXTHEIGHT, 0)));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(true);
+    font.setPixelSize(qMax(7, height - 4));
     for (int n = 0; n < kBookmarkCount; ++n) {
-        Send(SCI_MARKERDEFINE, n, SC_MARK_CHARACTER + '0' + n);
-        SendScintilla(SCI_MARKERSETFORE, n, QColor(Qt::white));
-        SendScintilla(SCI_MARKERSETBACK, n, QColor(0x1F, 0x5F, 0xAF));
+        QImage image(kBookmarkMarginWidth - 2, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x1F, 0x5F, 0xAF));
+        painter.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        painter.setPen(Qt::white);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::number(n));
+        painter.end();
+        markerDefine(image, n);
         // With the gutter hidden the control would paint a bookmarked line in the
         // marker's colour, as if it were selected: a transparent marker leaves it alone.
         Send(SCI_MARKERSETALPHA, n, 0);

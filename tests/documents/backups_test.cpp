@@ -220,6 +220,26 @@ TEST_F(Backups, AutoSaveWritesCopiesAndTheLog) {
     EXPECT_EQ(readFile(log), "");
 }
 
+// A save that lands while a run is still writing the copies: the copy the run leaves is
+// older than the file, so it must not stay to be offered at the next start.
+TEST_F(Backups, ASaveDuringARunLeavesNoOlderCopyBehind) {
+    const QString file = writeFile(home() + "a.txt", "saved\n");
+    eSyntaxMemo* a = open(file);
+    for (bool hadCopy : {false, true}) {
+        SCOPED_TRACE(hadCopy ? "rewriting its copy" : "writing its first copy");
+        if (hadCopy) {
+            a->InsertText("x");
+            autoSave();
+            ASSERT_TRUE(QFileInfo::exists(copies + "a.txt.~bk"));
+        }
+        a->InsertText("typed ");
+        backups->AutoSaveDocuments();
+        ASSERT_TRUE(tabs->Save(a).Saved());
+        backups->WaitForWrites();
+        EXPECT_FALSE(QFileInfo::exists(copies + "a.txt.~bk"));
+    }
+}
+
 TEST_F(Backups, WithNothingModifiedTheLogIsEmpty) {
     open(writeFile(home() + "a.txt", "a"));
     autoSave();

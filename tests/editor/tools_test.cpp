@@ -81,6 +81,43 @@ TEST(Bookmarks, SetToggleReplaceAndGoTo) {
     EXPECT_EQ(memo->BookmarkLine(7), 4);
 }
 
+TEST(Bookmarks, TheGutterShowsTheWholeDigitAndAHiddenGutterPaintsNoLine) {
+    auto memo = memoWith("zero\none\ntwo\nthree\n");
+    memo->resize(400, 200);
+    memo->show();
+    memo->SetBookmark(3, 2, 1);
+    const auto blue = [](QRgb c) { return qBlue(c) > 140 && qRed(c) < 90; };
+    const auto lineRow = [&](const QImage& shot) {
+        const long pos = memo->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, 1ul);
+        const int y = int(memo->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0ul, pos));
+        const int height = int(memo->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 1ul));
+        return shot.copy(0, y, shot.width(), height);
+    };
+
+    // The box is as wide as the margin allows, with the digit in white inside it.
+    const QImage row = lineRow(memo->viewport()->grab().toImage());
+    const int numbers = int(memo->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0ul));
+    int widest = 0, white = 0;
+    for (int y = 0; y < row.height(); ++y) {
+        int inRow = 0;
+        for (int x = numbers; x < numbers + 16; ++x) {
+            inRow += blue(row.pixel(x, y));
+            white += qGray(row.pixel(x, y)) > 200;
+        }
+        widest = std::max(widest, inRow);
+    }
+    EXPECT_GE(widest, 12);
+    EXPECT_GE(white, 6);
+
+    // Without the gutter the bookmarked line looks like every other line.
+    memo->SetOptions(memo->Options() & ~editor::smoShowGutter);
+    const QImage plain = lineRow(memo->viewport()->grab().toImage());
+    int painted = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) painted += blue(plain.pixel(x, y));
+    EXPECT_EQ(painted, 0);
+}
+
 TEST(Bookmarks, NumbersOutsideTheRangeRaise) {
     auto memo = memoWith("a\n");
     for (int bad : {-1, 10}) {

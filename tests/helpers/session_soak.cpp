@@ -3,9 +3,14 @@
 //   session_soak run FOLDER                  types into FOLDER/a.txt and an untitled
 //       document, pastes, saves, writes workspaces, scraps, todo notes and options, with
 //       auto-save every second; each step is journalled in FOLDER/journal once done
-//   session_soak check FOLDER KILL_MS SLACK_MS   what the next start would find: the files
-//       whole, every workspace, scrap and note journalled before the kill, and every line
-//       typed more than SLACK_MS before the kill in the file or its listed recovery copy
+//   session_soak resume FOLDER               the same session going on after a kill: the
+//       start restores what the recovery question offers and the steps continue in the
+//       restored documents
+//   session_soak check FOLDER KILL_MS SLACK_MS [trim]   what the next start would find:
+//       the files whole, every workspace, scrap and note journalled before the kill, and
+//       every line typed more than SLACK_MS before the kill in the file or its listed
+//       recovery copy; "trim" then drops from the journal the lines the kill took (lost
+//       within the slack), so that a resumed session is judged by what it restored
 // The check prints one word per loss (torn, text, untitled, workspace, scrap, note,
 // settings) and exits 1 when there is any.
 #include "app/Session.h"
@@ -20,11 +25,16 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
+#include "ui/Dialogs.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -45,20 +55,54 @@ struct Step {
     qint64 ms = 0;
 };
 
-int run(const QString& folder) {
+QList<Step> readJournal(const QString& folder) {
+    QList<Step> journal;
+    for (const QByteArray& line : readAll(folder + "/journal").split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 3 && parts[1].size() == 1)
+            journal << Step{parts[0].toLong(), parts[1][0], parts[2].toLongLong()};
+    }
+    return journal;
+}
+
+// A user who takes what every box proposes: the recovery question restores.
+class DefaultAnswers : public ui::Dialogs {
+public:
+    int exec(QDialog& dialog) override {
+        std::fprintf(stderr, "answered: %s\n", qPrintable(ui::ScriptedDialogs::describe(dialog)));
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            return box->defaultButton() ? int(box->standardButton(box->defaultButton()))
+                                        : int(QMessageBox::Ok);
+        return QDialog::Accepted;
+    }
+};
+
+int run(const QString& folder, bool resume) {
     const QString a = folder + "/a.txt";
+    ui::Dialogs::install(std::make_unique<DefaultAnswers>());
     app::TSession session;
     app::TForm1 form(session);
-    form.FormCreate({a});
+    form.FormCreate(resume ? QStringList() : QStringList{a});
     settings::TSettings& settings = form.Settings();
     settings.ShowTipsAtStart = false;
     settings.AutoSaveOn = true;
     settings.pBackUpInterval = 1000;
     form.Backups()->ArmTimer();
     documents::TDocumentTabs& tabs = *form.Documents();
-    documents::eSyntaxMemo* doc = tabs.CurrentMemo();
-    tabs.NewDocument();
-    documents::eSyntaxMemo* untitled = tabs.CurrentMemo();
+    documents::eSyntaxMemo* doc = nullptr;
+    documents::eSyntaxMemo* untitled = nullptr;
+    for (documents::eSyntaxMemo* memo : tabs.Documents()) {
+        if (memo->FileName == a) doc = memo;
+        if (memo->FileName.isEmpty()) untitled = memo;
+    }
+    if (!doc) {
+        tabs.Open(a);
+        doc = tabs.CurrentMemo();
+    }
+    if (!untitled) {
+        tabs.NewDocument();
+        untitled = tabs.CurrentMemo();
+    }
     if (!doc || !untitled || doc->FileName != a) return 2;
     QAction* paste = form.findChild<QAction*>(QStringLiteral("PasteAction"));
 
@@ -73,7 +117,8 @@ int run(const QString& folder) {
         memo->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
         memo->InsertText(text);
     };
-    long n = 0;
+    const QList<Step> before = readJournal(folder);
+    long n = before.isEmpty() ? 0 : before.last().n + 1;
     QTimer steps;
     QObject::connect(&steps, &QTimer::timeout, [&] {
         ++n;
@@ -138,13 +183,8 @@ int run(const QString& folder) {
     return QApplication::exec();
 }
 
-int check(const QString& folder, qint64 killMs, qint64 slackMs) {
-    QList<Step> journal;
-    for (const QByteArray& line : readAll(folder + "/journal").split('\n')) {
-        const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 3 && parts[1].size() == 1)
-            journal << Step{parts[0].toLong(), parts[1][0], parts[2].toLongLong()};
-    }
+int check(const QString& folder, qint64 killMs, qint64 slackMs, bool trim) {
+    QList<Step> journal = readJournal(folder);
     const QString a = folder + "/a.txt";
     QString aCopy, uCopy;
     const QString log =
@@ -173,8 +213,10 @@ int check(const QString& folder, qint64 killMs, qint64 slackMs) {
     };
     const QByteArray file = readAll(a);
     judge(file, 'a', nullptr);  // the file alone is whole, whatever it lacks
-    judge(aCopy.isEmpty() ? file : readAll(aCopy), 'a', "text");
-    judge(uCopy.isEmpty() ? QByteArray() : readAll(uCopy), 'u', "untitled");
+    const QByteArray aText = aCopy.isEmpty() ? file : readAll(aCopy);
+    const QByteArray uText = uCopy.isEmpty() ? QByteArray() : readAll(uCopy);
+    judge(aText, 'a', "text");
+    judge(uText, 'u', "untitled");
     const QByteArray workspaces = readAll(platform::Paths::ProgramFolder() + "workspaces.ini");
     const QByteArray scraps = readAll(platform::Paths::ProgramFolder() + "scrapbook.ini");
     const QByteArray todo = readAll(platform::Paths::ProgramFolder() + "todo.ini");
@@ -189,6 +231,20 @@ int check(const QString& folder, qint64 killMs, qint64 slackMs) {
     const QByteArray hive = readAll(platform::Paths::HiveFolder() + "user.reg");
     if (settingsWritten && !hive.contains("\"Version\"=")) losses << "settings";
     losses.removeDuplicates();
+    if (trim) {
+        // What the next start restores is what the session goes on from.
+        qsizetype aLines = aText.count('\n'), uLines = uText.count('\n');
+        QByteArray kept;
+        for (const Step& step : journal) {
+            if (step.kind == 'a' && aLines-- <= 0) continue;
+            if (step.kind == 'u' && uLines-- <= 0) continue;
+            kept += QByteArray::number(qlonglong(step.n)) + ' ' + step.kind + ' ' +
+                    QByteArray::number(step.ms) + '\n';
+        }
+        QSaveFile out(folder + "/journal");
+        if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
+            std::fprintf(stderr, "cannot trim the journal: %s\n", qPrintable(out.errorString()));
+    }
     std::printf("steps %lld %s\n", qlonglong(journal.size()),
                 losses.isEmpty() ? "ok" : qPrintable(losses.join(' ')));
     return losses.isEmpty() ? 0 : 1;
@@ -199,9 +255,11 @@ int check(const QString& folder, qint64 killMs, qint64 slackMs) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() == 3 && args[1] == "run") return run(args[2]);
-    if (args.size() == 5 && args[1] == "check")
-        return check(args[2], args[3].toLongLong(), args[4].toLongLong());
-    std::fprintf(stderr, "usage: session_soak run FOLDER | check FOLDER KILL_MS SLACK_MS\n");
+    if (args.size() == 3 && (args[1] == "run" || args[1] == "resume"))
+        return run(args[2], args[1] == "resume");
+    if ((args.size() == 5 || (args.size() == 6 && args[5] == "trim")) && args[1] == "check")
+        return check(args[2], args[3].toLongLong(), args[4].toLongLong(), args.size() == 6);
+    std::fprintf(stderr,
+                 "usage: session_soak run|resume FOLDER | check FOLDER KILL_MS SLACK_MS [trim]\n");
     return 2;
 }
