@@ -3,6 +3,7 @@
 #include "app/Features.h"
 #include "app/Session.h"
 #include "app/StatusPanels.h"
+#include "app/WindowKeys.h"
 #include "documents/Backups.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -11,6 +12,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/FileAssoc.h"
 #include "platform/Error.h"
+#include "platform/LinePlace.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/StoredFile.h"
@@ -41,6 +43,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace app {
@@ -62,6 +65,7 @@ TForm1::TForm1(TSession& session, QWidget* parent)
     new documents::TTabStrip(*Documents(), *pcMemo, this);
 
     Exit1 = actions_->Create("Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    Exit1->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)});
     Exit1->setToolTip(tr("Exit"));
     Exit1->setStatusTip(tr("Exit"));
     actions_->Place(Exit1, ui::Place::FileMenu, 1000, true);
@@ -76,6 +80,7 @@ TForm1::TForm1(TSession& session, QWidget* parent)
     RegisterFeatures(
         documents::TFeatureContext{*actions_, *Documents(), *this, session_.Settings()}, this);
     LayOutRegistered();
+    new TWindowKeys(*this);
     FollowDocuments();
 
     UIRefresh = new QTimer(this);
@@ -228,7 +233,17 @@ void TForm1::FollowDocuments() {
     connect(documents, &TDocumentTabs::CurrentChanged, this, &TForm1::ShowCurrentFile);
     connect(documents, &TDocumentTabs::Renamed, this, &TForm1::ShowCurrentFile);
     connect(documents, &TDocumentTabs::CurrentChanged, this, &TForm1::UpdateStatusBar);
+    // What loading switched off is said of its document: the note comes and goes with it,
+    // over no other message.
+    connect(documents, &TDocumentTabs::CurrentChanged, this, [this](documents::eSyntaxMemo* memo) {
+        const QString shown = StatusBar1->PanelText(3);
+        if (shown.isEmpty() || TDocumentTabs::IsLoadingNote(shown))
+            SetStatusMessage(memo ? TDocumentTabs::LoadingNote(memo) : QString());
+    });
     connect(documents, &TDocumentTabs::CurrentStateChanged, this, &TForm1::UpdateStatusBar);
+    connect(documents, &TDocumentTabs::ModifiedChanged, this, [this](documents::eSyntaxMemo* memo) {
+        if (memo == CurrentMemo()) setWindowModified(memo->Modified());
+    });
     ShowCurrentFile();
     UpdateStatusBar();
 }
@@ -238,6 +253,17 @@ void TForm1::ShowCurrentFile() {
     DragImage->setVisible(memo != nullptr);
     DragImage->setEnabled(memo != nullptr);
     EditFileName->setText(memo ? memo->FileName : QStringLiteral(" "));
+    // Window lists and task bars tell the windows apart by the document; the desktop
+    // draws the modified mark where "[*]" stands.
+    if (memo) {
+        QString name = memo->Title();
+        name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+        setWindowTitle(name + QStringLiteral("[*] \u2014 Scrivlet"));
+        setWindowModified(memo->Modified());
+    } else {
+        setWindowTitle(QStringLiteral("Scrivlet"));
+        setWindowModified(false);
+    }
 }
 
 // ---- creation and start-up ----------------------------------------------------------
@@ -279,11 +305,20 @@ void TForm1::StartUp(const QStringList& commandLineFiles) {
         try {
             // A file that takes long shows its progress: the window comes up for it.
             const QScopedValueRollback raise(ui::TProgress::RaiseHostWindow, true);
+            std::optional<platform::TLinePlace> place;  // "+LINE[:COLUMN]" before a file
             for (const QString& arg : commandLineFiles) {
+                if (const auto named = platform::ParseLinePlace(arg)) {
+                    place = named;
+                    continue;
+                }
                 const documents::TOpenResult opened =
                     Documents()->Open(TDocumentTabs::LongPathName(arg));
                 if (opened.status == documents::TOpenResult::Status::Failed)
                     ui::ShowError(opened.reason);
+                else if (opened.Done() && place)
+                    TDocumentTabs::PlaceCaret(Documents()->MemoAt(opened.index), place->line,
+                                              place->column);
+                place.reset();
             }
         } catch (const std::exception& e) {
             qCWarning(lcApp) << "command-line files:" << e.what();

@@ -2,8 +2,10 @@
 #include "app/Program.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv) {
     // Read before Qt sees the arguments: --help and --version need no display, and Qt's own
@@ -15,7 +17,14 @@ int main(int argc, char** argv) {
         return line.ExitCode();
     }
 
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    // Qt gets its own options, and only those.
+    std::vector<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString& argument : line.qtArguments)
+        qtArguments.push_back(QFile::encodeName(argument));
+    std::vector<char*> qtArgv;
+    for (QByteArray& argument : qtArguments) qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArguments.size());
+    QApplication app(qtArgc, qtArgv.data());
     return app::RunProgram(line);
 }

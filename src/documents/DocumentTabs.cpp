@@ -13,6 +13,7 @@
 #include "filetypes/ParserModule.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/LinePlace.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
@@ -24,6 +25,8 @@
 #include <QScopeGuard>
 
 #include <tuple>
+
+#include <optional>
 
 namespace documents {
 namespace {
@@ -124,13 +127,36 @@ bool TDocumentTabs::OpenDocument(const QString& fileName, QString* failure) {
 
 void TDocumentTabs::OpenDocuments(const QStringList& fileNames) {
     QStringList failures;
+    std::optional<platform::TLinePlace> place;
     for (const QString& fileName : fileNames) {
+        if (const auto named = platform::ParseLinePlace(fileName)) {
+            place = named;
+            continue;
+        }
         QString why;
         // A file the user chose not to open is no failure.
-        if (!OpenDocument(fileName, &why) && !why.isEmpty()) failures << why;
+        if (OpenDocument(fileName, &why)) {
+            if (place) PlaceCaret(CurrentMemo(), place->line, place->column);
+        } else if (!why.isEmpty()) {
+            failures << why;
+        }
+        place.reset();
     }
     if (!failures.isEmpty())
         ui::ShowError(QStringLiteral("These files could not be opened:"), ui::ListForBox(failures));
+}
+
+void TDocumentTabs::PlaceCaret(eSyntaxMemo* memo, int line, int column) {
+    if (!memo) return;
+    memo->CaretToLine(line);
+    if (column <= 1) return;
+    const auto lineIndex = (unsigned long)(memo->CaretLine() - 1);
+    const long start = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, lineIndex);
+    const long end = memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, lineIndex);
+    long at = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVE, (unsigned long)start,
+                                  long(column - 1));
+    if (at <= start || at > end) at = end;  // past the end of the line: its end
+    memo->SelectRange(int(at), 0);
 }
 
 void TDocumentTabs::NewDocument() {
@@ -328,13 +354,29 @@ bool TDocumentTabs::OpenRecovered(const QString& copy, const QString& original, 
 }
 
 void TDocumentTabs::SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo) {
-    if (memo->LongLineMode())
-        Window().SetStatusMessage(QStringLiteral("Long lines: colouring and word wrap are off"));
-    else if (memo->LargeFileMode())
-        Window().SetStatusMessage(QStringLiteral("Large file: colouring and word wrap are off"));
-    else if (memo->WrapLimited())
-        Window().SetStatusMessage(QStringLiteral("Word wrap is off for files over %1 MiB")
-                                      .arg(editor::TSyntaxMemo::WrapSizeLimit >> 20));
+    if (const QString note = LoadingNote(memo); !note.isEmpty()) Window().SetStatusMessage(note);
+}
+
+namespace {
+
+QString WrapNote() {
+    return QStringLiteral("Word wrap is off for files over %1 MiB")
+        .arg(editor::TSyntaxMemo::WrapSizeLimit >> 20);
+}
+const QString kLongLinesNote = QStringLiteral("Long lines: colouring and word wrap are off");
+const QString kLargeFileNote = QStringLiteral("Large file: colouring and word wrap are off");
+
+}  // namespace
+
+QString TDocumentTabs::LoadingNote(const eSyntaxMemo* memo) {
+    if (memo->LongLineMode()) return kLongLinesNote;
+    if (memo->LargeFileMode()) return kLargeFileNote;
+    if (memo->WrapLimited()) return WrapNote();
+    return {};
+}
+
+bool TDocumentTabs::IsLoadingNote(const QString& text) {
+    return text == kLongLinesNote || text == kLargeFileNote || text == WrapNote();
 }
 
 // The scheme that the association list gives the name's extension.

@@ -84,8 +84,11 @@ public:
     // the reason goes to *failure when asked for, else into an error box; false without
     // a reason when the user declined or cancelled.
     bool OpenDocument(const QString& fileName, QString* failure = nullptr);
-    // Opens each; those that could not be opened are listed in one error box.
+    // Opens each; those that could not be opened are listed in one error box. A
+    // "+LINE[:COLUMN]" before a name puts the caret there.
     void OpenDocuments(const QStringList& fileNames);
+    // The caret to a 1-based line and column (in characters), each kept within the text.
+    static void PlaceCaret(eSyntaxMemo* memo, int line, int column);
     // A new untitled document; a fault is logged.
     void NewDocument();
     // Activates the document of a file (a long path name) when it is open, else opens it.
@@ -122,6 +125,9 @@ public:
     QString UntitledName() const;
     // In the status bar: why a big file came up without word wrap or colouring.
     void SayWhatLoadingSwitchedOff(const eSyntaxMemo* memo);
+    // That note of a document; empty when loading switched nothing off.
+    static QString LoadingNote(const eSyntaxMemo* memo);
+    static bool IsLoadingNote(const QString& text);
 
     // Asked before Save writes a document over its own file (whether another program
     // changed it meanwhile); without one Save writes.

@@ -31,6 +31,7 @@ TTabStrip::TTabStrip(TDocumentTabs& documents, QTabWidget& tabs, QObject* parent
     connect(&documents_, &TDocumentTabs::Opened, this, &TTabStrip::Add);
     connect(&documents_, &TDocumentTabs::Closed, this, &TTabStrip::Remove);
     connect(&documents_, &TDocumentTabs::Renamed, this, &TTabStrip::ShowCaption);
+    connect(&documents_, &TDocumentTabs::ModifiedChanged, this, &TTabStrip::ShowCaption);
     connect(&documents_, &TDocumentTabs::CurrentChanged, this, &TTabStrip::ShowCurrent);
     connect(&tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (!following_ && index >= 0) documents_.ActivateDocument(index);
@@ -57,6 +58,8 @@ void TTabStrip::ShowCaption(eSyntaxMemo* memo) {
     if (index < 0) return;
     QString caption = memo->Title();
     caption.replace('&', QLatin1String("&&"));
+    // A modified document is marked, as editors on the desktop do.
+    if (memo->Modified()) caption.prepend(u'*');
     tabs_.setTabText(index, caption);
     tabs_.setTabIcon(index, memo->FileGone   ? ui::Picture(kFileGonePicture)
                             : memo->ReadOnly ? ui::Picture(33)

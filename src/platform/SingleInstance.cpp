@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/LinePlace.h"
+
 #include "platform/Error.h"
 #include "platform/HandOverWire.h"
 #include "platform/Paths.h"
@@ -98,7 +100,10 @@ QStringList SingleInstance::AbsoluteArguments(const QStringList& args) {
     const QDir here = QDir::current();
     QStringList files;
     for (const QString& arg : args) {
-        if (!arg.isEmpty()) files << QDir::cleanPath(here.absoluteFilePath(arg));
+        if (ParseLinePlace(arg))
+            files << arg;  // where the next file opens
+        else if (!arg.isEmpty())
+            files << QDir::cleanPath(here.absoluteFilePath(arg));
     }
     return files;
 }

@@ -38,7 +38,8 @@ public:
     QString ErrorString() const { return error_; }
 
     // Each argument made absolute against this process's working folder (clean path, not
-    // canonical). Empty arguments name no file and are dropped.
+    // canonical). Empty arguments name no file and are dropped; a "+LINE[:COLUMN]" before
+    // a file stays as it is.
     static QStringList AbsoluteArguments(const QStringList& args);
 
     // Where the lock file and the socket are.

@@ -6,6 +6,7 @@
 #include "ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -300,10 +301,13 @@ void DecodeOptionStates(quint32 states, TSettings& s) {
 
 namespace {
 
-// A new profile: the defaults, so that new documents get an extension, and the work saved
-// to recovery copies every minute, so that a crash or a power cut costs a minute at most.
+// A new profile: the defaults, so that new documents get an extension; the user's home as
+// the default folder; a window of two thirds of the screen; and the work saved to recovery
+// copies every minute, so that a crash or a power cut costs a minute at most.
 void StartNewProfile(TSettings& s, QWidget& window) {
+    if (!s.HasDefaultFolder()) s.SetDefaultFolder(QDir::homePath());
     ApplyDefaultSettings(s, window);
+    PlaceFirstWindow(window);
     s.AutoSaveOn = true;
     s.pBackUpInterval = 60000;
 }

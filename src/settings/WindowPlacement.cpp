@@ -149,4 +149,15 @@ void ApplyWindowPosition(QWidget& window, const QString& text) {
     window.setWindowState(target);
 }
 
+void PlaceFirstWindow(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size(qMax(window.minimumWidth(), area.width() * 2 / 3),
+                     qMax(window.minimumHeight(), area.height() * 2 / 3));
+    window.setGeometry(QRect(QPoint(area.x() + (area.width() - size.width()) / 2,
+                                    area.y() + (area.height() - size.height()) / 2),
+                             size));
+}
+
 }  // namespace settings

@@ -20,4 +20,7 @@ QString FormatWindowPosition(const QWidget& window);
 // integer throws platform::Error. The rectangle is kept on screen (see the .cpp).
 void ApplyWindowPosition(QWidget& window, const QString& text);
 
+// The first window of a new profile: two thirds of its screen's free area, centred.
+void PlaceFirstWindow(QWidget& window);
+
 }  // namespace settings

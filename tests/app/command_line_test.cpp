@@ -28,6 +28,7 @@ struct ParseCase {
     QStringList arguments;
     Action action;
     QStringList files;
+    QStringList qt = {};
 };
 
 TEST(CommandLine, OptionsEndAtTheDoubleDashAndEverythingElseIsAFile) {
@@ -44,13 +45,37 @@ TEST(CommandLine, OptionsEndAtTheDoubleDashAndEverythingElseIsAFile) {
         {"unknown long", {"a.txt", "--verbose"}, Action::Refuse, {}},
         {"no abbreviations", {"--vers"}, Action::Refuse, {}},
         {"no values", {"--help=all"}, Action::Refuse, {}},
-        {"Qt's own options are not taken", {"-style", "fusion"}, Action::Refuse, {}},
+        {"Qt's options go to Qt",
+         {"-style", "Fusion", "x.txt"},
+         Action::Run,
+         {"x.txt"},
+         {"-style", "Fusion"}},
+        {"with = and two dashes",
+         {"--style=Fusion", "-reverse", "a", "--platform", "xcb"},
+         Action::Run,
+         {"a"},
+         {"--style=Fusion", "-reverse", "--platform", "xcb"}},
+        {"a Qt option without its value", {"a", "-style"}, Action::Refuse, {}},
+        {"a switch takes no value", {"-reverse=1"}, Action::Refuse, {}},
+        {"after -- they are files", {"--", "-style", "x"}, Action::Run, {"-style", "x"}},
+        {"+LINE before a file", {"+12", "a", "b"}, Action::Run, {"+12", "a", "b"}},
+        {"+LINE:COLUMN", {"a", "+3:7", "b"}, Action::Run, {"a", "+3:7", "b"}},
+        {"+LINE with nothing after it", {"a", "+3"}, Action::Refuse, {}},
+        {"+LINE after --", {"--", "+3", "a"}, Action::Run, {"./+3", "a"}},
+        {"+LINE before --", {"+3", "--", "a"}, Action::Run, {"+3", "a"}},
+        {"not a place",
+         {"+0", "+x", "+3:", "+", "+1:0"},
+         Action::Run,
+         {"+0", "+x", "+3:", "+", "+1:0"}},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
         const app::CommandLine line = app::CommandLine::Parse(c.arguments);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.files, c.files);
+        if (c.action == Action::Run) {
+            EXPECT_EQ(line.qtArguments, c.qt);
+        }
         EXPECT_EQ(line.ExitCode(), c.action == Action::Refuse ? 2 : 0);
     }
 }
@@ -106,6 +131,8 @@ TEST(CommandLine, HelpVersionAndRefusalEndBeforeAnyWindow) {
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
     EXPECT_TRUE(help.out.startsWith("Usage: scrivlet [OPTION]... [FILE]...\n"));
     EXPECT_TRUE(help.out.contains("--version")) << help.out.toStdString();
+    for (const char* listed : {"+LINE[:COLUMN]", "-style NAME", "-platform", "-reverse"})
+        EXPECT_TRUE(help.out.contains(listed)) << listed;
 
     const Ran refused = runWithoutDisplay({"-x"});
     EXPECT_EQ(refused.exitCode, 2);
@@ -148,6 +175,34 @@ TEST(CommandLine, FilesNamedLikeOptionsOpenAfterTheDoubleDash) {
         recent << (value ? value->ToString() : QString());
     }
     EXPECT_EQ(recent, QStringList({home() + "-style", home() + "--help", home() + "-x"}));
+}
+
+// Qt takes its own options, as in every Qt program; the file after them opens, at its line
+// when asked.
+TEST(CommandLine, QtOptionsGoToQtAndTheFileOpens) {
+    const QString x = writeFile(home() + "x.txt", "1\n2\n3\n");
+    QProcess first;
+    first.setWorkingDirectory(home());
+    first.start(SCRIVLET_BINARY, {"-style", "Fusion", "-reverse", "+2", "x.txt"});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The plain-text scheme's template file comes with the first plain document.
+    const QString opened = home() + "TPlainParser.ect";
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(opened) && first.state() == QProcess::Running &&
+           waited.elapsed() < 30000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(opened))
+        << "no document opened: " << first.readAllStandardError().toStdString();
+    QThread::msleep(300);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    platform::RegistryHive hive(home() + "registry/user.reg", "HKEY_CURRENT_USER");
+    const auto recent = hive.Value("Software\\Tavrix\\Scrivlet\\MRU1Items", "F0");
+    EXPECT_EQ(recent ? recent->ToString() : QString(), x);
+    EXPECT_FALSE(hive.Value("Software\\Tavrix\\Scrivlet\\MRU1Items", "F1").has_value())
+        << "nothing else opened (no \"Fusion\")";
 }
 
 // The start-up probe: the program as it starts, with every message box printed and

@@ -48,7 +48,7 @@ TEST(TForm1, StartsWithTheCommandLineFiles) {
     TestApp formProgram({a, missing, b});
     app::TForm1& form = formProgram.form;
     EXPECT_EQ(captions(form), QStringList({"a.txt", "b.cpp"}));
-    EXPECT_EQ(form.windowTitle(), "Scrivlet");
+    EXPECT_EQ(form.windowTitle(), QString("b.cpp[*] \u2014 Scrivlet"));
     EXPECT_EQ(form.EditFileName->text(), b);
 }
 
@@ -143,7 +143,7 @@ TEST(TForm1, ACancelledCloseKeepsTheProgramRunning) {
     expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::No);
     expectMessage("Confirm", "b.txt has changed. Save changes?", QMessageBox::Cancel);
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(captions(form), QStringList({"b.txt", "c.txt"}));
+    EXPECT_EQ(captions(form), QStringList({"*b.txt", "*c.txt"}));
 }
 
 // A file handed over while the exit's prompts are open waits: it opens after a Cancel,
@@ -161,12 +161,12 @@ TEST(TForm1, AFileHandedOverDuringTheExitPromptsCostsNoEdits) {
     dialogs().expect([&](QDialog& d) {
         EXPECT_EQ(dynamic_cast<QMessageBox&>(d).text(), "b.txt has changed. Save changes?");
         form.HandOver({c});
-        EXPECT_EQ(captions(form), QStringList({"a.txt", "b.txt"})) << "opened during the close";
+        EXPECT_EQ(captions(form), QStringList({"*a.txt", "*b.txt"})) << "opened during the close";
         return int(QMessageBox::No);
     });
     expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Cancel);
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(captions(form), QStringList({"a.txt", "c.txt"}));
+    EXPECT_EQ(captions(form), QStringList({"*a.txt", "c.txt"}));
 }
 
 // With the history kept between saves, undoing past a save brings Save back.

@@ -39,7 +39,7 @@ TEST(OptionsAndHelp, TheMenusOfferThemAndTheDialogsHelpReachesTheBook) {
     app::TForm1& form = program.form;
     EXPECT_EQ(captions(form.HelpMenu), QStringList({"&Contents...", "&Tips", "-",
                                                     "Tavrix on the &Web...", "-", "&About..."}));
-    EXPECT_EQ(captions(form.ViewMenu).last(), "Options...");
+    EXPECT_EQ(captions(form.ViewMenu).last(), "Optio&ns...");
     EXPECT_EQ(action(form, "Contents1")->shortcut(), QKeySequence(Qt::Key_F1));
 
     dialogs().expect([](QDialog& d) {

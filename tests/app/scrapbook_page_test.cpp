@@ -62,12 +62,12 @@ TEST(ScrapbookAndTodo, MenusOfferTheScrapbookAndTodoCommands) {
     app::TForm1& form = program.form;
     const QStringList edit = captions(form.EditMenu->actions());
     EXPECT_EQ(edit.mid(edit.indexOf("Se&lect All") + 1, 3),
-              QStringList({"-", "Copy to Scrapbook", "Paste From Scrapbook"}));
-    EXPECT_TRUE(captions(form.ViewMenu->actions()).contains("Todo List"));
+              QStringList({"-", "Cop&y to Scrapbook", "Paste Fro&m Scrapbook"}));
+    EXPECT_TRUE(captions(form.ViewMenu->actions()).contains("T&odo List"));
     const QStringList popup = captions(form.DocPopup->actions());
-    EXPECT_TRUE(popup.contains("Copy to Scrapbook"));
-    EXPECT_TRUE(popup.contains("Paste From Scrapbook"));
-    EXPECT_TRUE(popup.contains("View Todo List"));
+    EXPECT_TRUE(popup.contains("Cop&y to Scrapbook"));
+    EXPECT_TRUE(popup.contains("Paste Fro&m Scrapbook"));
+    EXPECT_TRUE(popup.contains("&View Todo List"));
 
     // The scrapbook page stands on the organizer's scrapbook tab.
     auto* page = form.findChild<QWidget*>("pageScrapBook");

@@ -139,6 +139,6 @@ TEST(SearchKeys, ToolBarAndMenus) {
     EXPECT_TRUE(captions(form.ViewMenu).contains("&Goto Line..."));
     QMenu* bookmarksMenu = submenu(form.ViewMenu, "BookMarksMenuItem");
     ASSERT_NE(bookmarksMenu, nullptr);
-    EXPECT_EQ(captions(bookmarksMenu), QStringList({"Add/Toggle", "Jump To"}));
+    EXPECT_EQ(captions(bookmarksMenu), QStringList({"&Add/Toggle", "&Jump To"}));
     EXPECT_FALSE(bookmarksMenu->menuAction()->isEnabled()) << "no document";
 }

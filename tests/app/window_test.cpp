@@ -116,18 +116,18 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
                                  "-",
                                  "&Save",
                                  "Save &As...",
-                                 "Revert",
+                                 "&Revert",
                                  "Recovery Cop&ies...",
                                  "-",
-                                 "Reopen with &Encoding...",
-                                 "Save &with Encoding...",
+                                 "Reopen with Encodin&g...",
+                                 "Save wit&h Encoding...",
                                  "Line &Breaks",
                                  "-",
-                                 "Save Workspace...",
-                                 "Open Workspace...",
+                                 "Save &Workspace...",
+                                 "Open Wor&kspace...",
                                  "-",
                                  "Recent &Files",
-                                 "Recent F&olders",
+                                 "Recent Fol&ders",
                                  "Pre&view",
                                  "&Print...",
                                  "Send as &Email...",
@@ -275,16 +275,16 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     for (QAction* action : form.DocPopup->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
-                                  "Copy to Scrapbook", "Paste From Scrapbook", "-", "&Spelling...",
-                                  "&Thesaurus...", "-", "&Customize...", "Options...", "-",
-                                  "View Todo List"}));
+                                  "Cop&y to Scrapbook", "Paste Fro&m Scrapbook", "-",
+                                  "&Spelling...", "T&hesaurus...", "-", "Customi&ze...",
+                                  "Optio&ns...", "-", "&View Todo List"}));
     QStringList view;
     for (QAction* action : form.ViewMenu->actions())
         if (action->isVisible()) view << (action->isSeparator() ? "-" : action->text());
-    EXPECT_EQ(view, QStringList({"Gutter", "Right Margin", "Word Wrap", "Explorer on &Left",
-                                 "&Show Explorer", "Todo List", "Check Spelling as You &Type",
-                                 "Ask Before Reloading Changed Files", "-", "&Goto Line...",
-                                 "Bookmarks", "-", "&Customize...", "Options..."}));
+    EXPECT_EQ(view, QStringList({"G&utter", "&Right Margin", "&Word Wrap", "Explorer on &Left",
+                                 "&Show Explorer", "T&odo List", "Check Spelling as You &Type",
+                                 "&Ask Before Reloading Changed Files", "-", "&Goto Line...",
+                                 "&Bookmarks", "-", "Customi&ze...", "Optio&ns..."}));
     QStringList bar;
     for (QAction* action : form.findChild<QToolBar*>()->actions())
         bar << (action->isSeparator() ? QStringLiteral("-") : action->objectName());

@@ -209,7 +209,7 @@ TEST_F(Tabs, SaveOfAnUntitledDocumentCancelledChangesNothing) {
     expectSaveDialog(QString());
     commands->Save1Click();  // no error box for the user's own cancel
     EXPECT_TRUE(tabs->CurrentMemo()->Modified());
-    EXPECT_EQ(captions(), QStringList({"~untitled0.txt"}));
+    EXPECT_EQ(captions(), QStringList({"*~untitled0.txt"}));
 }
 
 TEST_F(Tabs, RecentListsKeepNewestFirstWithinTheirLimits) {
@@ -417,7 +417,7 @@ TEST_F(Tabs, ClosePromptsAndCancel) {
     expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Yes);
     expectMessage("Confirm", "b.txt has changed. Save changes?", QMessageBox::Cancel);
     EXPECT_FALSE(tabs->CloseAllDocuments());
-    EXPECT_EQ(captions(), QStringList({"b.txt", "c.txt"}));
+    EXPECT_EQ(captions(), QStringList({"*b.txt", "*c.txt"}));
     EXPECT_EQ(readFile(home() + "a.txt"), "yx");
     EXPECT_EQ(readFile(home() + "b.txt"), "x");
 

@@ -97,7 +97,7 @@ TEST_F(Bookmarks, JumpToListsTheSetOnesAndGoesThere) {
     action("AddBookmarkAction")->trigger();
     EXPECT_TRUE(jumpToEnabled());
     memo->SetBookmark(3, 9, 1);
-    EXPECT_EQ(listed(), QStringList({"Bookmark 0", "Bookmark 3"}));
+    EXPECT_EQ(listed(), QStringList({"Bookmark &0", "Bookmark &3"}));
 
     commands.BookmarksPopup()->actions()[3]->trigger();
     EXPECT_EQ(memo->CaretLine(), 9);
@@ -108,7 +108,7 @@ TEST_F(Bookmarks, JumpToListsTheSetOnesAndGoesThere) {
 
     // Toggling removes; the next toggle there takes the lowest free number again.
     action("AddBookmarkAction")->trigger();
-    EXPECT_EQ(listed(), QStringList({"Bookmark 3"}));
+    EXPECT_EQ(listed(), QStringList({"Bookmark &3"}));
     memo->CaretToLine(5);
     action("SetBookmarkKey7")->trigger();
     EXPECT_EQ(memo->BookmarkLine(7), 5);

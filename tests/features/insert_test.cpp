@@ -86,8 +86,8 @@ TEST_F(Insert, ActionsFollowTheDocumentAndItsReadOnlyFlag) {
     QStringList menu;
     for (QAction* a : commands->InsertMenuItem->actions())
         menu << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(menu, QStringList({"Time/Date", "File Name", "HTML Color...", "Character...",
-                                 "Web Character...", "-", "Document"}));
+    EXPECT_EQ(menu, QStringList({"&Time/Date", "&File Name", "&HTML Color...", "&Character...",
+                                 "&Web Character...", "-", "&Document"}));
 
     QApplication::clipboard()->clear();
     EXPECT_FALSE(action("PasteNewAction")->isEnabled());

@@ -416,11 +416,11 @@ TEST(SingleInstance, AbsoluteArgumentsAreCleanAndAgainstTheWorkingFolder) {
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QDir::setCurrent(folder));
     const QStringList got = SingleInstance::AbsoluteArguments(
-        {"a.txt", "./b/../c.txt", "", "/abs//x/./y.txt", "..", "d/", "~e"});
+        {"a.txt", "./b/../c.txt", "", "/abs//x/./y.txt", "..", "d/", "~e", "+12:3", "+x"});
     QDir::setCurrent(saved);
     const QString parent = QFileInfo(folder).path();
     EXPECT_EQ(got, (QStringList{folder + "/a.txt", folder + "/c.txt", "/abs/x/y.txt", parent,
-                                folder + "/d", folder + "/~e"}));
+                                folder + "/d", folder + "/~e", "+12:3", folder + "/+x"}));
 }
 
 }  // namespace

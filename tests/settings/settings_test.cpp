@@ -8,6 +8,7 @@
 #include "settings/WindowPlacement.h"
 #include "settings/eRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -104,7 +105,16 @@ void ExpectDefaults(const settings::TSettings& s, const QWidget& window, bool ne
     EXPECT_EQ(s.ExplorerWidth, 185);
     EXPECT_EQ(s.ExplorerViewStyle, 2);
     EXPECT_EQ(window.windowState() & ~Qt::WindowActive, Qt::WindowNoState);
-    EXPECT_EQ(window.geometry(), QRect(0, 0, 700, 500));
+    if (!newProfile) {
+        EXPECT_EQ(window.geometry(), QRect(0, 0, 700, 500));
+        return;
+    }
+    // A new profile's window: two thirds of the screen, centred.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(window.width(), area.width() * 2 / 3, 1);
+    EXPECT_NEAR(window.height(), area.height() * 2 / 3, 1);
+    EXPECT_NEAR(window.geometry().center().x(), area.center().x(), 1);
+    EXPECT_NEAR(window.geometry().center().y(), area.center().y(), 1);
 }
 
 QString loadError(settings::TSettings& s, QWidget& window) {
@@ -269,7 +279,7 @@ TEST(SettingsStore, TheFirstStartAndAKeyWithoutVersionGetTheDefaults) {
         window.setGeometry(50, 60, 600, 300);
         settings::LoadSettings(s, window);
         ExpectDefaults(s, window, true);
-        EXPECT_EQ(s.pDefaultFolder(), platform::Paths::ProgramFolder());
+        EXPECT_EQ(s.pDefaultFolder(), QDir::homePath() + "/");
         EXPECT_FALSE(QFile::exists(userHive()));  // loading writes nothing
     }
     hive().SetValue(kKey, RegValue::DWord("OptionStates", 0));

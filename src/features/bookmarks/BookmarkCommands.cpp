@@ -26,10 +26,10 @@ TBookmarkCommands::TBookmarkCommands(const documents::TFeatureContext& context, 
     : QObject(parent),
       documents_(context.documents),
       window_(dynamic_cast<QWidget*>(&context.window)),
-      popup_(std::make_unique<QMenu>(tr("Jump To"))),
-      submenu_(std::make_unique<QMenu>(tr("Bookmarks"))) {
+      popup_(std::make_unique<QMenu>(tr("&Jump To"))),
+      submenu_(std::make_unique<QMenu>(tr("&Bookmarks"))) {
     ui::TActionRegistry& actions = context.actions;
-    AddBookmarkAction = actions.Create("AddBookmarkAction", tr("Add/Toggle"));
+    AddBookmarkAction = actions.Create("AddBookmarkAction", tr("&Add/Toggle"));
     AddBookmarkAction->setToolTip(tr("Add Bookmark"));
     GotoBookMarkAction = actions.Create("GotoBookMarkAction", tr("Bookmark"));
     GotoBookMarkAction->setToolTip(tr("Goto Bookmark"));
@@ -39,7 +39,7 @@ TBookmarkCommands::TBookmarkCommands(const documents::TFeatureContext& context, 
 
     popup_->setObjectName(QStringLiteral("BookmarksPopup"));
     for (int n = 0; n < kBookmarkCount; ++n) {
-        QAction* item = popup_->addAction(tr("Bookmark %1").arg(n));
+        QAction* item = popup_->addAction(tr("Bookmark &%1").arg(n));
         item->setObjectName(kItemPrefix + QString::number(n) + QLatin1Char('1'));
         connect(item, &QAction::triggered, this, [this, item] { GotoBookmark0(item); });
         // The keys: Ctrl+n jumps to bookmark n, Ctrl+Shift+n sets or removes it.

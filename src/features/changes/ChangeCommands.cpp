@@ -54,7 +54,7 @@ TChangeCommands::TChangeCommands(const documents::TFeatureContext& context, QObj
             &TChangeCommands::ShowUndo);
 
     AskBeforeReloadAction =
-        context.actions.Create("AskBeforeReloadAction", tr("Ask Before Reloading Changed Files"));
+        context.actions.Create("AskBeforeReloadAction", tr("&Ask Before Reloading Changed Files"));
     AskBeforeReloadAction->setCheckable(true);
     AskBeforeReloadAction->setChecked(changes_->AskBeforeReload);
     AskBeforeReloadAction->setStatusTip(

@@ -24,6 +24,9 @@ TEditCommands::TEditCommands(const documents::TFeatureContext& context, QObject*
         return action;
     };
     UndoAction = make("UndoAction", tr("&Undo"), Qt::CTRL | Qt::Key_Z, tr("Undo"));
+    RedoAction = make("RedoAction", tr("Re&do"), Qt::CTRL | Qt::Key_Y, tr("Redo"));
+    RedoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     CutAction = make("CutAction", tr("Cu&t"), Qt::CTRL | Qt::Key_X, tr("Cut"));
     CopyAction = make("CopyAction", tr("&Copy"), Qt::CTRL | Qt::Key_C, tr("Copy"));
     PasteAction = make("PasteAction", tr("&Paste"), Qt::CTRL | Qt::Key_V, tr("Paste"));
@@ -39,11 +42,13 @@ TEditCommands::TEditCommands(const documents::TFeatureContext& context, QObject*
         actions.Place(a, ui::Place::DocPopup, order);
         order += 10;
     }
+    actions.Place(RedoAction, ui::Place::EditMenu, 15);
     actions.Place(CutAction, ui::Place::ToolBar, 60, true);
     actions.Place(CopyAction, ui::Place::ToolBar, 70);
     actions.Place(PasteAction, ui::Place::ToolBar, 80);
 
     connect(UndoAction, &QAction::triggered, this, &TEditCommands::DoUndoAction);
+    connect(RedoAction, &QAction::triggered, this, &TEditCommands::DoRedoAction);
     connect(CutAction, &QAction::triggered, this, &TEditCommands::Cut1Click);
     connect(CopyAction, &QAction::triggered, this, &TEditCommands::Copy1Click);
     connect(PasteAction, &QAction::triggered, this, &TEditCommands::Paste1Click);
@@ -65,6 +70,10 @@ TEditCommands::TEditCommands(const documents::TFeatureContext& context, QObject*
 
 void TEditCommands::DoUndoAction() {
     if (documents::eSyntaxMemo* memo = documents_.CurrentMemo()) memo->Undo();
+}
+
+void TEditCommands::DoRedoAction() {
+    if (documents::eSyntaxMemo* memo = documents_.CurrentMemo()) memo->Redo();
 }
 
 void TEditCommands::Cut1Click() {
@@ -116,6 +125,7 @@ void TEditCommands::UpdateSelectionActions() {
 void TEditCommands::UpdateUndo() {
     documents::eSyntaxMemo* memo = documents_.CurrentMemo();
     UndoAction->setEnabled(memo && memo->CanUndo());
+    RedoAction->setEnabled(memo && memo->CanRedo());
     SelectAllAction->setEnabled(memo != nullptr);
 }
 

@@ -18,6 +18,7 @@ public:
     TEditCommands(const documents::TFeatureContext& context, QObject* parent);
 
     void DoUndoAction();
+    void DoRedoAction();
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
@@ -25,7 +26,7 @@ public:
     // Cut and Copy with a selection, Paste with text on the clipboard; all off without a
     // document.
     void UpdateClipboardActions();
-    // Undo while the document can undo; Select All with a document.
+    // Undo and Redo while the document can; Select All with a document.
     void UpdateUndo();
 
 private:
@@ -33,6 +34,7 @@ private:
 
     documents::TDocumentTabs& documents_;
     QAction* UndoAction;
+    QAction* RedoAction;
     QAction* CutAction;
     QAction* CopyAction;
     QAction* PasteAction;

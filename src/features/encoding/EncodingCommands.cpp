@@ -24,8 +24,8 @@ using documents::TDocumentTabs;
 TEncodingCommands::TEncodingCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent), documents_(context.documents), window_(context.window) {
     ui::TActionRegistry& actions = context.actions;
-    ReopenEncodingAction = actions.Create("ReopenEncodingAction", tr("Reopen with &Encoding..."));
-    SaveEncodingAction = actions.Create("SaveEncodingAction", tr("Save &with Encoding..."));
+    ReopenEncodingAction = actions.Create("ReopenEncodingAction", tr("Reopen with Encodin&g..."));
+    SaveEncodingAction = actions.Create("SaveEncodingAction", tr("Save wit&h Encoding..."));
 
     lineBreakMenu_ = new QMenu(tr("Line &Breaks"));
     lineBreakMenu_->setObjectName(QStringLiteral("LineBreakMenu"));

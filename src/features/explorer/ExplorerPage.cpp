@@ -55,10 +55,20 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
     Splitter3->setStretchFactor(1, 1);
 
     ui::TActionRegistry& actions = context.actions;
-    OpenEditAction = actions.Create("OpenEditAction", tr("Open"), {}, false);
+    OpenEditAction = actions.Create("OpenEditAction", tr("&Open"), {}, false);
     FileListViewPopup = new QMenu(pageExplorer);
     FileListViewPopup->setObjectName(QStringLiteral("FileListViewPopup"));
     FileListViewPopup->addAction(OpenEditAction);
+    // Hidden files and folders (a leading ".") are left out until asked for.
+    ShowHiddenAction = actions.Create("ShowHiddenAction", tr("Show &Hidden Files"), {}, false);
+    ShowHiddenAction->setCheckable(true);
+    FileListViewPopup->addSeparator();
+    FileListViewPopup->addAction(ShowHiddenAction);
+    connect(ShowHiddenAction, &QAction::toggled, this, [this](bool shown) {
+        SystemListView1->SetShowHidden(shown);
+        folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot |
+                            (shown ? QDir::Hidden : QDir::Filters()));
+    });
     for (int i = 0; i < 2; ++i) {
         SystemListView1->widget(i)->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(SystemListView1->widget(i), &QWidget::customContextMenuRequested, this,
@@ -86,7 +96,7 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
         styleActions_[i] = a;
     }
     actions.PlaceWidget(pageExplorer, Place::OrganizerPage, 10);
-    MRUFileList2 = new QMenu(tr("Recent F&olders"));
+    MRUFileList2 = new QMenu(tr("Recent Fol&ders"));
     MRUFileList2->setObjectName(QStringLiteral("MRUFileList2"));
     documents_.RecentFolders()->AttachMenu(MRUFileList2);
     actions.PlaceMenu(MRUFileList2, Place::FileMenu, 101);

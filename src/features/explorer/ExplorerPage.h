@@ -65,6 +65,7 @@ private:
     QMenu* FileListViewPopup;
     QMenu* MRUFileList2;  // the recent folders; a click selects one in the tree
     QAction* OpenEditAction;
+    QAction* ShowHiddenAction;
     QAction* styleActions_[4];
     QActionGroup* styles_;
 };

@@ -89,6 +89,11 @@ void TSystemListView::SetFolder(const QString& folder) {
     report_->setRootIndex(root);
 }
 
+void TSystemListView::SetShowHidden(bool shown) {
+    model_->setFilter(QDir::Files | QDir::NoDotAndDotDot |
+                      (shown ? QDir::Hidden : QDir::Filters()));
+}
+
 QString TSystemListView::Folder() const { return model_->rootPath(); }
 
 QAbstractItemView* TSystemListView::CurrentView() const {

@@ -23,6 +23,8 @@ public:
     // Out-of-range styles are ignored.
     void SetViewStyle(int style);
     void SetFolder(const QString& folder);
+    // Files whose names start with "." are left out unless shown.
+    void SetShowHidden(bool shown);
     QString Folder() const;
     // The selected file's full path; empty when none is selected.
     QString SelectedPath() const;

@@ -37,7 +37,12 @@ TFileCommands::TFileCommands(const documents::TFeatureContext& context, QObject*
         actions.Create("FileSaveAction", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     FileSaveAsAction =
         actions.Create("FileSaveAsAction", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    RevertAction = actions.Create("RevertAction", tr("Revert"));
+    RevertAction = actions.Create("RevertAction", tr("&Revert"));
+    // The keys every Linux editor knows, beside the program's own.
+    FileCloseAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    FileSaveAsAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     FileNewAction->setToolTip(tr("New"));
     FileOpenAction->setToolTip(tr("Open"));
     FileSaveAction->setToolTip(tr("Save"));

@@ -275,7 +275,7 @@ TFindInFiles::TFindInFiles(const documents::TFeatureContext& context, TMatchMark
       window_(context.window),
       marks_(marks),
       parentWindow_(dynamic_cast<QWidget*>(&context.window)) {
-    FindInFilesAction = context.actions.Create("FindInFilesAction", tr("Find in Fi&les..."),
+    FindInFilesAction = context.actions.Create("FindInFilesAction", tr("Find in Fil&es..."),
                                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     FindInFilesAction->setToolTip(tr("Find in Files"));
     context.actions.Place(FindInFilesAction, ui::Place::EditMenu, 83);

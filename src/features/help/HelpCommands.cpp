@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -170,6 +171,10 @@ void THelpCommands::ShowTopic(int topic) {
         connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
         connect(contents, &QPushButton::clicked, this, [this] { ShowTopic(0); });
         connect(close, &QPushButton::clicked, window, &QWidget::close);
+        // Escape closes it, like every other window the program opens over its own.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+        escape->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QShortcut::activated, window, &QWidget::close);
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(back);
         buttons->addWidget(contents);

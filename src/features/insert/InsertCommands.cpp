@@ -43,14 +43,14 @@ TInsertCommands::TInsertCommands(const documents::TFeatureContext& context, QObj
         if (!hint.isEmpty()) action->setToolTip(hint);
         return action;
     };
-    InsertTimeDateAction = make("InsertTimeDateAction", tr("Time/Date"), tr("Insert Time/Date"));
-    InsertFileName = make("InsertFileName", tr("File Name"), tr("Insert Filename"));
-    InsertHTMLColorAction = make("InsertHTMLColorAction", tr("HTML Color..."));
-    CharMapAction = make("CharMapAction", tr("Character..."));
-    InsertWebCharAction = make("InsertWebCharAction", tr("Web Character..."));
-    InsertDocAction = make("InsertDocAction", tr("Document"), tr("Insert Document"));
+    InsertTimeDateAction = make("InsertTimeDateAction", tr("&Time/Date"), tr("Insert Time/Date"));
+    InsertFileName = make("InsertFileName", tr("&File Name"), tr("Insert Filename"));
+    InsertHTMLColorAction = make("InsertHTMLColorAction", tr("&HTML Color..."));
+    CharMapAction = make("CharMapAction", tr("&Character..."));
+    InsertWebCharAction = make("InsertWebCharAction", tr("&Web Character..."));
+    InsertDocAction = make("InsertDocAction", tr("&Document"), tr("Insert Document"));
     InsertDocAction->setObjectName("InsertDocAction");
-    PasteNewAction = make("PasteNewAction", tr("Paste New"), tr("Paste New"));
+    PasteNewAction = make("PasteNewAction", tr("Paste Ne&w"), tr("Paste New"));
 
     InsertMenuItem = new QMenu(tr("&Insert"), qobject_cast<QWidget*>(parent));
     InsertMenuItem->setObjectName("InsertMenuItem");

@@ -40,7 +40,7 @@ TOptionsCommands::TOptionsCommands(const documents::TFeatureContext& context, QO
       window_(context.window),
       settings_(context.settings) {
     RegisterDocumentType();
-    OptionsAction = context.actions.Create("OptionsAction", tr("Options..."));
+    OptionsAction = context.actions.Create("OptionsAction", tr("Optio&ns..."));
     OptionsAction->setToolTip(tr("Set Scrivlet Options"));
     OptionsAction->setStatusTip(tr("Set Scrivlet Options"));
     context.actions.Place(OptionsAction, ui::Place::ViewMenu, 110);

@@ -40,8 +40,8 @@ TScrapbookCommands::TScrapbookCommands(const documents::TFeatureContext& context
     page_->setWindowIcon(ui::Picture(41));
     page_->setWindowTitle(tr("Scrapbooks"));
     actions.PlaceWidget(page_, ui::Place::OrganizerPage, 30);
-    CopytoSBAction = actions.Create("CopytoSBAction", tr("Copy to Scrapbook"));
-    PasteFromSB = actions.Create("PasteFromSB", tr("Paste From Scrapbook"));
+    CopytoSBAction = actions.Create("CopytoSBAction", tr("Cop&y to Scrapbook"));
+    PasteFromSB = actions.Create("PasteFromSB", tr("Paste Fro&m Scrapbook"));
     SBNewSBAction = actions.Create("SBNewSBAction", tr("&New Scrapbook"), {}, false);
     actions.Place(CopytoSBAction, ui::Place::EditMenu, 60, true);
     actions.Place(PasteFromSB, ui::Place::EditMenu, 70);

@@ -60,7 +60,7 @@ TSpellingCommands::TSpellingCommands(const documents::TFeatureContext& context, 
     ui::TActionRegistry& actions = context.actions;
     SpellAction = actions.Create("SpellAction", tr("&Spelling..."), QKeySequence(Qt::Key_F7));
     SpellAction->setToolTip(tr("Spelling"));
-    ThesaurusAction = actions.Create("ThesaurusAction", tr("&Thesaurus..."),
+    ThesaurusAction = actions.Create("ThesaurusAction", tr("T&hesaurus..."),
                                      QKeySequence(Qt::SHIFT | Qt::Key_F7));
     SpellOptionsAction = actions.Create("SpellOptionsAction", tr("Spelling &Options..."));
     SpellAsYouTypeAction =

@@ -52,11 +52,11 @@ TTodoPane::TTodoPane(const documents::TFeatureContext& context, QObject* parent)
 
     ui::TActionRegistry& actions = context.actions;
     ToDoListAction =
-        actions.Create("ToDoListAction", tr("Todo List"), QKeySequence(Qt::CTRL | Qt::Key_T));
+        actions.Create("ToDoListAction", tr("T&odo List"), QKeySequence(Qt::CTRL | Qt::Key_T));
     ToDoListAction->setCheckable(true);
     actions.Place(ToDoListAction, ui::Place::ViewMenu, 60);
     // The document's menu names it its own way; it is the same command.
-    ViewTodoList1 = actions.Create("ViewTodoList1", tr("View Todo List"), {}, false);
+    ViewTodoList1 = actions.Create("ViewTodoList1", tr("&View Todo List"), {}, false);
     ViewTodoList1->setCheckable(true);
     actions.Place(ViewTodoList1, ui::Place::DocPopup, 900, true);
     connect(ViewTodoList1, &QAction::triggered, ToDoListAction, &QAction::trigger);
@@ -72,14 +72,14 @@ TTodoPane::TTodoPane(const documents::TFeatureContext& context, QObject* parent)
     DeleteTodoAction = local("DeleteTodoAction", tr("&Selected"), QKeySequence::Delete);
     DeleteTodoAction->setToolTip(tr("Delete"));
     RemoveAllAction = local("RemoveAllAction", tr("&All Todos"), {});
-    CloseTodoList1 = new QAction(tr("Close Todo List"), this);
+    CloseTodoList1 = new QAction(tr("&Close Todo List"), this);
     CloseTodoList1->setObjectName(QStringLiteral("CloseTodoList1"));
 
     PopupTodoMenu1 = new QMenu(ListTodoView1);
     PopupTodoMenu1->setObjectName(QStringLiteral("PopupTodoMenu1"));
     PopupTodoMenu1->addAction(InsertTodoAction);
     PopupTodoMenu1->addSeparator();
-    QMenu* deleteSub = PopupTodoMenu1->addMenu(tr("Delete"));
+    QMenu* deleteSub = PopupTodoMenu1->addMenu(tr("&Delete"));
     deleteSub->setObjectName(QStringLiteral("TodoDeleteSub"));
     deleteSub->addAction(DeleteTodoAction);
     deleteSub->addAction(RemoveAllAction);

@@ -25,13 +25,13 @@ TViewCommands::TViewCommands(const documents::TFeatureContext& context, QObject*
       window_(context.window),
       settings_(context.settings) {
     ui::TActionRegistry& actions = context.actions;
-    GutterAction = actions.Create("GutterAction", tr("Gutter"));
+    GutterAction = actions.Create("GutterAction", tr("G&utter"));
     GutterAction->setToolTip(tr("Toggle Gutter"));
-    RMarginAction = actions.Create("RMarginAction", tr("Right Margin"));
+    RMarginAction = actions.Create("RMarginAction", tr("&Right Margin"));
     RMarginAction->setToolTip(tr("Toggle Right Margin"));
-    WordWrapAction = actions.Create("WordWrapAction", tr("Word Wrap"));
+    WordWrapAction = actions.Create("WordWrapAction", tr("&Word Wrap"));
     WordWrapAction->setToolTip(tr("Toggle Word Wrap"));
-    ViewOptionsAction = actions.Create("ViewOptionsAction", tr("&Customize..."));
+    ViewOptionsAction = actions.Create("ViewOptionsAction", tr("Customi&ze..."));
     ViewOptionsAction->setToolTip(tr("Customize"));
     ViewOptionsAction->setStatusTip(tr("Customize Document"));
     PageSetupAction = actions.Create("PageSetupAction", tr("Page &Setup..."));

@@ -69,12 +69,12 @@ TWorkSpaceCommands::TWorkSpaceCommands(const documents::TFeatureContext& context
         return actions.Create(name, caption, {}, false);
     };
     WSmnuNewWS = local("WSmnuNewWS", tr("&New Workspace"));
-    WSOpenWSAction = local("WSOpenWSAction", tr("Open Workspace"));
-    WSDeleteWSAction = local("WSDeleteWSAction", tr("Delete Workspace"));
-    WSOpenDocAction = local("WSOpenDocAction", tr("Open"));
+    WSOpenWSAction = local("WSOpenWSAction", tr("&Open Workspace"));
+    WSDeleteWSAction = local("WSDeleteWSAction", tr("&Delete Workspace"));
+    WSOpenDocAction = local("WSOpenDocAction", tr("O&pen"));
     WSRenameWSAction = local("WSRenameWSAction", tr("&Rename"));
-    WSRefreshAction = local("WSRefreshAction", tr("Refresh"));
-    WSRemoveFromWSAction = local("WSRemoveFromWSAction", tr("Remove"));
+    WSRefreshAction = local("WSRefreshAction", tr("Re&fresh"));
+    WSRemoveFromWSAction = local("WSRemoveFromWSAction", tr("Re&move"));
     WSRemoveFromWSAction->setToolTip(tr("Remove from Workspace"));
     WSTreePopup = new QMenu(pageWorkSpaces);
     WSTreePopup->setObjectName(QStringLiteral("WSTreePopup"));
@@ -87,9 +87,9 @@ TWorkSpaceCommands::TWorkSpaceCommands(const documents::TFeatureContext& context
     WSTreePopup->addAction(WSRefreshAction);
     WSTreePopup->addAction(WSRemoveFromWSAction);
 
-    SaveWorkspaceAction = actions.Create("SaveWorkspaceAction", tr("Save Workspace..."));
+    SaveWorkspaceAction = actions.Create("SaveWorkspaceAction", tr("Save &Workspace..."));
     SaveWorkspaceAction->setToolTip(tr("Save Workspace"));
-    RestoreWorkspaceAction = actions.Create("RestoreWorkspaceAction", tr("Open Workspace..."));
+    RestoreWorkspaceAction = actions.Create("RestoreWorkspaceAction", tr("Open Wor&kspace..."));
     RestoreWorkspaceAction->setToolTip(tr("Restore Workspace"));
     actions.Place(SaveWorkspaceAction, Place::FileMenu, 80, true);
     actions.Place(RestoreWorkspaceAction, Place::FileMenu, 90);
