@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <utility>
+
 namespace encoding {
 
 using documents::eSyntaxMemo;
@@ -30,9 +32,12 @@ TEncodingCommands::TEncodingCommands(const documents::TFeatureContext& context, 
     lineBreakMenu_ = new QMenu(tr("Line &Breaks"));
     lineBreakMenu_->setObjectName(QStringLiteral("LineBreakMenu"));
     lineBreaks_ = new QActionGroup(this);
-    for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
-        QAction* action = lineBreakMenu_->addAction(
-            tr("Line breaks: %1").arg(documents::LineBreakLabel(lineBreak)));
+    // Each with a letter of its own: CRLF, LF, CR.
+    for (const auto& [lineBreak, letter] :
+         {std::pair{"\r\n", 0}, std::pair{"\n", 0}, std::pair{"\r", 1}}) {
+        QString label = documents::LineBreakLabel(lineBreak);
+        label.insert(letter, u'&');
+        QAction* action = lineBreakMenu_->addAction(tr("Line breaks: %1").arg(label));
         action->setCheckable(true);
         action->setData(QByteArray(lineBreak));
         lineBreaks_->addAction(action);
