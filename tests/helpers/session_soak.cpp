@@ -55,6 +55,11 @@ struct Step {
     qint64 ms = 0;
 };
 
+QByteArray journalLine(const Step& step) {
+    return QByteArray::number(qlonglong(step.n)) + ' ' + step.kind + ' ' +
+           QByteArray::number(step.ms) + '\n';
+}
+
 QList<Step> readJournal(const QString& folder) {
     QList<Step> journal;
     for (const QByteArray& line : readAll(folder + "/journal").split('\n')) {
@@ -109,8 +114,7 @@ int run(const QString& folder, bool resume) {
     const int journal = ::open(QFile::encodeName(folder + "/journal").constData(),
                                O_WRONLY | O_CREAT | O_APPEND, 0600);
     auto done = [journal](long n, char kind) {
-        const QByteArray line = QByteArray::number(qlonglong(n)) + ' ' + kind + ' ' +
-                                QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n';
+        const QByteArray line = journalLine({n, kind, QDateTime::currentMSecsSinceEpoch()});
         [[maybe_unused]] const ssize_t written = ::write(journal, line.constData(), line.size());
     };
     auto typeAtEnd = [](documents::eSyntaxMemo* memo, const QString& text) {
@@ -238,8 +242,7 @@ int check(const QString& folder, qint64 killMs, qint64 slackMs, bool trim) {
         for (const Step& step : journal) {
             if (step.kind == 'a' && aLines-- <= 0) continue;
             if (step.kind == 'u' && uLines-- <= 0) continue;
-            kept += QByteArray::number(qlonglong(step.n)) + ' ' + step.kind + ' ' +
-                    QByteArray::number(step.ms) + '\n';
+            kept += journalLine(step);
         }
         QSaveFile out(folder + "/journal");
         if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
