@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 
 BUILD=build/debug
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_SANITIZE=ON >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSCRIVLET_SANITIZE=ON \
+  -DSCRIVLET_WERROR=ON >/dev/null
 cmake --build "$BUILD"
 
 export QT_QPA_PLATFORM=offscreen

@@ -50,12 +50,6 @@ protected:
     FakeMainWindow owner;
 };
 
-QStringList captions(const QTreeWidget& view) {
-    QStringList list;
-    for (int i = 0; i < view.topLevelItemCount(); ++i) list << view.topLevelItem(i)->text(0);
-    return list;
-}
-
 }  // namespace
 
 // ---- construction and events -------------------------------------------------

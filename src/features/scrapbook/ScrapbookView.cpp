@@ -2,7 +2,7 @@
 
 #include "features/scrapbook/ScrapWidgets.h"
 #include "features/scrapbook/Scrapbooks.h"
-#include "features/scrapbook/TreeGuy.h"
+#include "features/scrapbook/ScrapTree.h"
 #include "platform/Error.h"
 #include "ui/MessageBoxes.h"
 

@@ -4,7 +4,7 @@
 #include "documents/FeatureContext.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
-#include "features/workspaces/TreeGuy.h"
+#include "features/workspaces/WorkspaceTree.h"
 #include "features/workspaces/WorkSpaceDialogs.h"
 #include "features/workspaces/WorkSpaceView.h"
 #include "features/workspaces/WorkSpaces.h"

@@ -1,7 +1,7 @@
 #include "features/workspaces/WorkSpaceView.h"
 
 #include "documents/DragObjects.h"
-#include "features/workspaces/TreeGuy.h"
+#include "features/workspaces/WorkspaceTree.h"
 #include "features/workspaces/WorkSpaces.h"
 #include "ui/MessageBoxes.h"
 

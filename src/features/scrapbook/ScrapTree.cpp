@@ -1,4 +1,4 @@
-#include "features/scrapbook/TreeGuy.h"
+#include "features/scrapbook/ScrapTree.h"
 
 #include "features/scrapbook/ScrapWidgets.h"
 #include "ui/Pictures.h"

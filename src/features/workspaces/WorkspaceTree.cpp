@@ -1,4 +1,4 @@
-#include "features/workspaces/TreeGuy.h"
+#include "features/workspaces/WorkspaceTree.h"
 
 #include "ui/Pictures.h"
 
