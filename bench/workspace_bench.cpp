@@ -7,9 +7,9 @@
 #include "Timing.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
-#include "features/workspaces/TreeGuy.h"
 #include "features/workspaces/WorkSpaceCommands.h"
 #include "features/workspaces/WorkSpaceView.h"
+#include "features/workspaces/WorkspaceTree.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 

@@ -44,7 +44,6 @@ constexpr qint64 kBufferSlack = 64 * 1024;
 constexpr qint64 kSayWhileSaving = 32ll * 1024 * 1024;
 const QByteArray kBom("\xEF\xBB\xBF");
 
-
 struct LoaderReleaser {
     void operator()(ILoader* loader) const {
         if (loader) loader->Release();

@@ -1,8 +1,8 @@
 #include "features/scrapbook/ScrapbookView.h"
 
+#include "features/scrapbook/ScrapTree.h"
 #include "features/scrapbook/ScrapWidgets.h"
 #include "features/scrapbook/Scrapbooks.h"
-#include "features/scrapbook/ScrapTree.h"
 #include "platform/Error.h"
 #include "ui/MessageBoxes.h"
 

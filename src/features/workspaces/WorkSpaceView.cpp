@@ -1,8 +1,8 @@
 #include "features/workspaces/WorkSpaceView.h"
 
 #include "documents/DragObjects.h"
-#include "features/workspaces/WorkspaceTree.h"
 #include "features/workspaces/WorkSpaces.h"
+#include "features/workspaces/WorkspaceTree.h"
 #include "ui/MessageBoxes.h"
 
 #include <QDrag>
