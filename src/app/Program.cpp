@@ -2,9 +2,9 @@
 
 #include "app/CommandLine.h"
 
+#include "app/AppLog.h"
 #include "app/Session.h"
 #include "app/TForm1.h"
-#include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/Termination.h"
 #include "ui/MessageBoxes.h"

@@ -1,9 +1,9 @@
 #include "app/Session.h"
 
+#include "app/AppLog.h"
 #include "documents/DocumentTabs.h"
 #include "filetypes/Associations.h"
 #include "filetypes/FileAssoc.h"
-#include "platform/Log.h"
 
 namespace app {
 

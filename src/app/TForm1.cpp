@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/AppLog.h"
 #include "app/Features.h"
 #include "app/Session.h"
 #include "app/StatusPanels.h"
@@ -13,7 +14,6 @@
 #include "filetypes/FileAssoc.h"
 #include "platform/Error.h"
 #include "platform/LinePlace.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/StoredFile.h"
 #include "platform/Termination.h"
@@ -213,8 +213,6 @@ void TForm1::LayOutRegistered() {
         Splitter1->insertWidget(0, item.widget);
         Splitter1->setStretchFactor(0, 0);
         Splitter1->setStretchFactor(1, 1);
-        panelExplorer = item.widget;
-        PageControl1 = item.widget->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
     }
 
     // A right click makes the tab under the mouse current before its menu opens.

@@ -64,6 +64,8 @@ public:
     void SetStatusMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     void SelectExplorerFolder(const QString& path) override;
+    QWidget* DialogParent() const override { return const_cast<TForm1*>(this); }
+    QLabel* DragHandle() const override { return DragImage; }
     QMenu* DocumentPopup() const override { return DocPopup; }
     QWidget* DocumentArea() const override { return PanelMain; }
     bool StartingUp() const override { return starting_; }
@@ -80,25 +82,6 @@ public:
     QString RecoveryLogPath() const { return logPath_; }
     documents::TBackups* Backups() const { return backups_; }
 
-    QTabWidget* pcMemo = nullptr;
-    QFrame* PanelFileName = nullptr;
-    QLabel* EditFileName = nullptr;
-    QLabel* DragImage = nullptr;
-    QMenu* TabsPopup = nullptr;
-    QMenu* DocPopup = nullptr;
-    QMenu* FileMenu = nullptr;
-    QMenu* EditMenu = nullptr;
-    QMenu* ViewMenu = nullptr;
-    QMenu* HelpMenu = nullptr;
-    QToolBar* ToolBar2 = nullptr;
-    QWidget* panelExplorer = nullptr;  // the organizer pane, as its subsystem built it
-    QTabWidget* PageControl1 = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QWidget* PanelMain = nullptr;
-    QSplitter* SplitterTodo = nullptr;
-    TStatusPanels* StatusBar1 = nullptr;
-    QTimer* UIRefresh = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -111,6 +94,24 @@ private:
     void StartUp(const QStringList& commandLineFiles);
     void InitPanels();
     void FormDestroy();
+
+    // Found by their object names from outside, as a user's tools find them.
+    QTabWidget* pcMemo = nullptr;
+    QFrame* PanelFileName = nullptr;
+    QLabel* EditFileName = nullptr;
+    QLabel* DragImage = nullptr;
+    QMenu* TabsPopup = nullptr;
+    QMenu* DocPopup = nullptr;
+    QMenu* FileMenu = nullptr;
+    QMenu* EditMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* PanelMain = nullptr;
+    QSplitter* SplitterTodo = nullptr;
+    TStatusPanels* StatusBar1 = nullptr;
+    QTimer* UIRefresh = nullptr;
 
     TSession& session_;
     ui::TActionRegistry* actions_ = nullptr;

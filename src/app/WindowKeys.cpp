@@ -5,31 +5,14 @@
 #include "documents/eSyntaxMemo.h"
 #include "ui/ActionRegistry.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QTabWidget>
 
 #include <utility>
 
 namespace app {
-namespace {
-
-bool CanTakeFocus(const QWidget* widget) {
-    return widget && widget->isVisible() && widget->isEnabled() &&
-           (widget->focusPolicy() & Qt::TabFocus);
-}
-
-// A page of the organizer takes the focus in its first view that can.
-QWidget* FocusTarget(QWidget* page) {
-    if (!page) return nullptr;
-    for (auto* view : page->findChildren<QAbstractItemView*>())
-        if (CanTakeFocus(view)) return view;
-    return nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TWindowKeys::TWindowKeys(TForm1& form) : QObject(&form), form_(form) {
     ui::TActionRegistry& actions = form.Actions();
@@ -46,6 +29,7 @@ TWindowKeys::TWindowKeys(TForm1& form) : QObject(&form), form_(form) {
         {"NextTabAction", "Next Tab", Qt::CTRL | Qt::Key_PageDown, &TWindowKeys::StepTab, 1},
         {"PreviousTabAction", "Previous Tab", Qt::CTRL | Qt::Key_PageUp, &TWindowKeys::StepTab, -1},
     };
+    actions.AddFocusPane({0, [&form] { return static_cast<QWidget*>(form.CurrentMemo()); }});
     for (const Key& key : keys) {
         QAction* action = actions.Create(key.name, tr(key.caption), QKeySequence(key.key));
         form.addAction(action);
@@ -55,21 +39,13 @@ TWindowKeys::TWindowKeys(TForm1& form) : QObject(&form), form_(form) {
 }
 
 QList<QWidget*> TWindowKeys::Panes(int* current) const {
-    // Each pane: the control that takes the focus, and the area that counts as the pane
-    // (the organizer is one pane, whichever of its controls has the focus).
-    QWidget* organizer = form_.PageControl1;
-    const std::pair<QWidget*, QWidget*> candidates[] = {
-        {form_.CurrentMemo(), form_.CurrentMemo()},
-        {form_.findChild<QComboBox*>(QStringLiteral("cbFindText")), nullptr},
-        {organizer ? FocusTarget(form_.PageControl1->currentWidget()) : nullptr, organizer},
-        {form_.findChild<QWidget*>(QStringLiteral("ListTodoView1")), nullptr},
-    };
     QList<QWidget*> panes;
     *current = -1;
     const QWidget* focus = QApplication::focusWidget();
-    for (auto [target, area] : candidates) {
-        if (!CanTakeFocus(target)) continue;
-        if (!area) area = target;
+    for (const ui::FocusPane& pane : form_.Actions().FocusPanes()) {
+        QWidget* target = pane.target ? pane.target() : nullptr;
+        if (!ui::TakesFocus(target)) continue;
+        const QWidget* area = pane.area ? pane.area : target;
         if (focus && (focus == area || area->isAncestorOf(focus))) *current = int(panes.size());
         panes << target;
     }
@@ -86,11 +62,12 @@ void TWindowKeys::StepPane(int step) {
 }
 
 void TWindowKeys::StepTab(int step) {
-    QTabWidget* pages = form_.PageControl1;
     const QWidget* focus = QApplication::focusWidget();
-    if (pages && focus && pages->isAncestorOf(focus) && pages->count() > 1) {
+    for (const ui::FocusPane& pane : form_.Actions().FocusPanes()) {
+        QTabWidget* pages = pane.pages;
+        if (!pages || !focus || !pages->isAncestorOf(focus) || pages->count() < 2) continue;
         pages->setCurrentIndex((pages->currentIndex() + step + pages->count()) % pages->count());
-        if (QWidget* target = FocusTarget(pages->currentWidget())) target->setFocus();
+        if (QWidget* target = pane.target ? pane.target() : nullptr) target->setFocus();
         return;
     }
     documents::TDocumentTabs* documents = form_.Documents();

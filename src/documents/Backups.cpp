@@ -1,12 +1,12 @@
 #include "documents/Backups.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/EncodingMemory.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/StoredFile.h"
 #include "settings/Settings.h"

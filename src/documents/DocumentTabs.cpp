@@ -1,6 +1,7 @@
 #include "documents/DocumentTabs.h"
 
 #include "documents/Backups.h"
+#include "documents/DocumentsLog.h"
 #include "documents/EncodingChoice.h"
 #include "documents/EncodingMemory.h"
 #include "documents/FileFit.h"
@@ -14,7 +15,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/LinePlace.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "ui/MessageBoxes.h"
@@ -251,7 +251,10 @@ TOpenResult TDocumentTabs::Open(const QString& requested) {
         }
     }
     Add(std::move(owned));
-    if (!untitled) AddToRecentLists(name);
+    if (!untitled) {
+        AddToRecentLists(name);
+        qCDebug(lcDocuments) << "opened" << name;
+    }
     SayWhatLoadingSwitchedOff(memo);
     return {Status::Opened, Count() - 1, {}};
 }

@@ -1,7 +1,7 @@
 #include "documents/EncodingMemory.h"
 
+#include "documents/DocumentsLog.h"
 #include "platform/AtomicFile.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/StoredFile.h"
 

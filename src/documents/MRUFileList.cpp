@@ -1,7 +1,7 @@
 #include "documents/MRUFileList.h"
 
+#include "documents/DocumentsLog.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "platform/RegistryHive.h"
 
 #include <QApplication>

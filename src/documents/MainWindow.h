@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QLabel;
 class QMenu;
 class QWidget;
 
@@ -21,6 +22,11 @@ public:
     virtual void ShowError(const QString& text) = 0;
     // Moves the explorer to the folder of a file (or to a folder).
     virtual void SelectExplorerFolder(const QString& path) = 0;
+    // The parent of the subsystems' dialogs; none in a window that shows none.
+    virtual QWidget* DialogParent() const { return nullptr; }
+    // The picture on the file-name strip that drags the current document's file out; none
+    // in a window without one.
+    virtual QLabel* DragHandle() const { return nullptr; }
     // The context menu of every editor; none by default.
     virtual QMenu* DocumentPopup() const { return nullptr; }
     // The area that shows the documents (the file-name strip, the tabs, the panes under

@@ -1,6 +1,7 @@
 #include "documents/OutsideChanges.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/FileFit.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"

@@ -1,8 +1,8 @@
 #include "documents/SchemeBinding.h"
 
+#include "documents/DocumentsLog.h"
 #include "documents/eSyntaxMemo.h"
 #include "filetypes/ParserModule.h"
-#include "platform/Log.h"
 
 namespace documents {
 

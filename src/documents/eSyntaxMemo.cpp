@@ -1,9 +1,9 @@
 #include "documents/eSyntaxMemo.h"
 
+#include "documents/DocumentsLog.h"
 #include "documents/MainWindow.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"

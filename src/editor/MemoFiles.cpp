@@ -1,10 +1,10 @@
 // The document's bytes: loading from a file, saving, encodings and inserting large text.
+#include "editor/EditorLog.h"
 #include "editor/MemoInternal.h"
 #include "editor/TSyntaxMemo.h"
 #include "editor/TextCodec.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "platform/StoredFile.h"
 #include "ui/Progress.h"
 

@@ -1,6 +1,7 @@
 #include "editor/TSyntaxMemo.h"
 
 #include "editor/CustomizeDialog.h"
+#include "editor/EditorLog.h"
 #include "editor/FindDialog.h"
 #include "editor/MemoAccessible.h"
 #include "editor/MemoInternal.h"
@@ -9,7 +10,6 @@
 #include "editor/TextCodec.h"
 #include "platform/Error.h"
 #include "platform/FileNames.h"
-#include "platform/Log.h"
 #include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/MessageBoxes.h"

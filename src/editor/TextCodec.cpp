@@ -1,6 +1,6 @@
 #include "editor/TextCodec.h"
 
-#include "platform/Log.h"
+#include "editor/EditorLog.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

@@ -1,6 +1,8 @@
 #include "filetypes/Associations.h"
 
-#include "platform/Log.h"
+#include "filetypes/FileTypeTable.h"
+
+#include "filetypes/FileTypesLog.h"
 #include "settings/SettingsStore.h"
 #include "settings/eRegistry.h"
 
@@ -62,55 +64,10 @@ bool ByteLess(const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8
 }  // namespace
 
 std::vector<eTAssociation> UsualAssociations() {
-    struct Scheme {
-        const char* editAs;
-        std::vector<std::pair<const char*, const char*>> extensions;
-    };
-    // "Edit as" texts as the options dialog offers them; E-mail has no entry there, so
-    // its text is one that the classification takes for E-mail.
-    static const Scheme schemes[] = {
-        {".asp  (ASP)", {{".asp", "ASP page"}, {".asa", "ASP application file"}}},
-        {".c  (C)", {{".c", "C source file"}}},
-        {".cpp  (C++)",
-         {{".cpp", "C++ source file"},
-          {".cc", "C++ source file"},
-          {".cxx", "C++ source file"},
-          {".c++", "C++ source file"},
-          {".h", "C/C++ header file"},
-          {".hpp", "C++ header file"},
-          {".hh", "C++ header file"},
-          {".hxx", "C++ header file"},
-          {".inl", "C++ inline file"}}},
-        {".eml  (E-mail)", {{".eml", "E-mail message"}}},
-        {".htm  (HTML)",
-         {{".htm", "HTML page"},
-          {".html", "HTML page"},
-          {".xhtml", "XHTML page"},
-          {".shtml", "HTML page with server includes"},
-          {".xml", "XML document"}}},
-        {".ini  (Config)",
-         {{".ini", "Configuration file"},
-          {".inf", "Setup information"},
-          {".conf", "Configuration file"},
-          {".cfg", "Configuration file"},
-          {".desktop", "Desktop entry"},
-          {".reg", "Registry file"}}},
-        {".java  (Java)", {{".java", "Java source file"}}},
-        {".js (JavaScript)",
-         {{".js", "JavaScript file"}, {".mjs", "JavaScript module"}, {".json", "JSON data"}}},
-        {".pas (PASCAL)",
-         {{".pas", "Pascal unit"},
-          {".pp", "Pascal unit"},
-          {".dpr", "Delphi project"},
-          {".dpk", "Delphi package"},
-          {".lpr", "Lazarus project"}}},
-        {".sql  (SQL)", {{".sql", "SQL script"}, {".ddl", "SQL definitions"}}},
-        {".txt  (Text)", {{".txt", "Text file"}}},
-    };
     std::vector<eTAssociation> list;
-    for (const Scheme& scheme : schemes)
-        for (const auto& [extension, description] : scheme.extensions)
-            list.push_back({QString::fromLatin1(scheme.editAs), QString::fromLatin1(extension),
+    for (const TFileType& type : FileTypes())
+        for (const auto& [extension, description] : type.extensions)
+            list.push_back({QString::fromLatin1(type.editAs), QString::fromLatin1(extension),
                             QString::fromLatin1(description)});
     return list;
 }

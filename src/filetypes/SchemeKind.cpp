@@ -1,32 +1,12 @@
 #include "filetypes/SchemeKind.h"
 
+#include "filetypes/FileTypeTable.h"
+
 namespace filetypes {
 
 namespace {
 
-struct ModuleInfo {
-    const char* className;
-    const char* script;
-    const char* name;
-};
-
-// Indexed by SchemeKind; the C row repeats the C++ module.
-constexpr ModuleInfo kModules[kSchemeKindCount] = {
-    {"TASPParser", "ASPscript.txt", "ASP"},
-    {"TCppParser", "Cppscript.txt", "C/C++"},
-    {"TCppParser", "Cppscript.txt", "C/C++"},
-    {"TEMailParser", "EMailScript.txt", "E-mail message"},
-    {"THTMLParser", "new_HTML.txt", "HTML"},
-    {"TINIParser", "IniFiles.txt", "INI / configuration"},
-    {"TJavaParser", "Java.txt", "Java"},
-    {"TJavaScriptParser", "JavaScript.txt", "JavaScript"},
-    {"TPascalParser", "PasScript.txt", "Pascal"},
-    {"TSQLParser", "SQLScript.txt", "SQL"},
-    {"TTSMParser", "TSM_Script.txt", "Parser script"},
-    {"TPlainParser", "PlainText.txt", "Plain text"},
-};
-
-const ModuleInfo& Info(SchemeKind kind) { return kModules[ModuleKind(kind)]; }
+const TFileType& Info(SchemeKind kind) { return FileTypeOf(ModuleKind(kind)); }
 
 }  // namespace
 
@@ -53,10 +33,10 @@ SchemeKind ModuleKind(SchemeKind kind) {
     return kind;
 }
 
-QString ModuleClassName(SchemeKind kind) { return QString::fromLatin1(Info(kind).className); }
+QString ModuleClassName(SchemeKind kind) { return QString::fromLatin1(Info(kind).moduleClass); }
 
 QString ParserScriptName(SchemeKind kind) { return QString::fromLatin1(Info(kind).script); }
 
-QString SchemeName(SchemeKind kind) { return QString::fromLatin1(Info(kind).name); }
+QString SchemeName(SchemeKind kind) { return QString::fromLatin1(Info(kind).schemeName); }
 
 }  // namespace filetypes

@@ -2,12 +2,6 @@
 
 // Warnings and errors are on by default; what was handled and not shown is a warning.
 Q_LOGGING_CATEGORY(lcPlatform, "scrivlet.platform", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcSettings, "scrivlet.settings", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcEditor, "scrivlet.editor", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcFileTypes, "scrivlet.filetypes", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcDocuments, "scrivlet.documents", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcFeatures, "scrivlet.features", QtWarningMsg)
-Q_LOGGING_CATEGORY(lcApp, "scrivlet.app", QtWarningMsg)
 
 namespace platform {
 namespace {

@@ -7,13 +7,8 @@
 
 // Where a failure is not shown to the user it is logged here, so that someone starting
 // the program from a terminal sees why ("QT_LOGGING_RULES=scrivlet.*=true" shows all).
+// Each layer has its category beside it (settings/SettingsLog.h, editor/EditorLog.h, ...).
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
-Q_DECLARE_LOGGING_CATEGORY(lcSettings)
-Q_DECLARE_LOGGING_CATEGORY(lcEditor)
-Q_DECLARE_LOGGING_CATEGORY(lcFileTypes)
-Q_DECLARE_LOGGING_CATEGORY(lcDocuments)
-Q_DECLARE_LOGGING_CATEGORY(lcFeatures)
-Q_DECLARE_LOGGING_CATEGORY(lcApp)
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "settings/eRegistry.h"
 
-#include "platform/Log.h"
+#include "settings/SettingsLog.h"
 
 namespace settings {
 

@@ -3,8 +3,10 @@
 #include "ui/Pictures.h"
 
 #include <QAction>
+#include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -43,6 +45,20 @@ QList<PlacedItem> TActionRegistry::ItemsOf(ui::Place place) const {
     std::stable_sort(items.begin(), items.end(),
                      [](const PlacedItem& a, const PlacedItem& b) { return a.order < b.order; });
     return items;
+}
+
+bool TakesFocus(const QWidget* widget) {
+    return widget && widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus);
+}
+
+void TActionRegistry::AddFocusPane(FocusPane pane) { focusPanes_.append(std::move(pane)); }
+
+QList<FocusPane> TActionRegistry::FocusPanes() const {
+    QList<FocusPane> panes = focusPanes_;
+    std::stable_sort(panes.begin(), panes.end(),
+                     [](const FocusPane& a, const FocusPane& b) { return a.order < b.order; });
+    return panes;
 }
 
 }  // namespace ui

@@ -5,8 +5,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
+class QTabWidget;
 class QWidget;
 
 namespace ui {
@@ -40,6 +43,20 @@ struct PlacedItem {
     QString buttonName;
 };
 
+// A pane that F6 and Shift+F6 step to, at an order number (lower first): the control that
+// takes the focus (asked at each step, as it may change; none when it cannot now), the area
+// that counts as the pane when the focus is anywhere in it, and the pages that Ctrl+PgUp and
+// Ctrl+PgDn step through while the focus is in the pane (none: they step the documents).
+struct FocusPane {
+    int order = 0;
+    std::function<QWidget*()> target;
+    QWidget* area = nullptr;
+    QTabWidget* pages = nullptr;
+};
+
+// Whether F6 may give the widget the focus now.
+bool TakesFocus(const QWidget* widget);
+
 // The subsystems create their actions here and say where they go; the main window lays
 // out its menus, tool bar and pop-up menus from what is registered.
 class TActionRegistry : public QObject {
@@ -57,6 +74,10 @@ public:
     // A pane; the window takes it over.
     void PlaceWidget(QWidget* widget, ui::Place place, int order);
 
+    void AddFocusPane(FocusPane pane);
+    // In their order (registration order among equals).
+    QList<FocusPane> FocusPanes() const;
+
     const QList<QAction*>& Actions() const { return actions_; }
     bool IsWindowWide(const QAction* action) const { return !local_.contains(action); }
     // The entries of a place in their order (registration order among equals).
@@ -70,6 +91,7 @@ private:
     QList<QAction*> actions_;
     QList<const QAction*> local_;
     QList<std::pair<ui::Place, PlacedItem>> items_;
+    QList<FocusPane> focusPanes_;
 };
 
 }  // namespace ui

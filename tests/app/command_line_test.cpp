@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/TestApp.h"
 #include "common/TestSupport.h"
 #include "platform/RegistryHive.h"
 #include "platform/SingleInstance.h"
@@ -149,6 +150,7 @@ TEST(CommandLine, FilesNamedLikeOptionsOpenAfterTheDoubleDash) {
     writeFile(home() + "--help", "h");
     writeFile(home() + "-style", "s");
     QProcess first;
+    logOpenedDocuments(first);
     first.setWorkingDirectory(home());
     first.start(SCRIVLET_BINARY, {"--", "-x", "--help"});
     ASSERT_TRUE(first.waitForStarted(10000));
@@ -164,7 +166,10 @@ TEST(CommandLine, FilesNamedLikeOptionsOpenAfterTheDoubleDash) {
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
 
-    QThread::msleep(300);
+    QByteArray said;
+    ASSERT_TRUE(
+        waitUntilOpened(first, {home() + "-x", home() + "--help", home() + "-style"}, &said))
+        << said.toStdString();
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
@@ -182,19 +187,12 @@ TEST(CommandLine, FilesNamedLikeOptionsOpenAfterTheDoubleDash) {
 TEST(CommandLine, QtOptionsGoToQtAndTheFileOpens) {
     const QString x = writeFile(home() + "x.txt", "1\n2\n3\n");
     QProcess first;
+    logOpenedDocuments(first);
     first.setWorkingDirectory(home());
     first.start(SCRIVLET_BINARY, {"-style", "Fusion", "-reverse", "+2", "x.txt"});
     ASSERT_TRUE(first.waitForStarted(10000));
-    // The plain-text scheme's template file comes with the first plain document.
-    const QString opened = home() + "TPlainParser.ect";
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(opened) && first.state() == QProcess::Running &&
-           waited.elapsed() < 30000)
-        QThread::msleep(20);
-    ASSERT_TRUE(QFileInfo::exists(opened))
-        << "no document opened: " << first.readAllStandardError().toStdString();
-    QThread::msleep(300);
+    QByteArray said;
+    ASSERT_TRUE(waitUntilOpened(first, {x}, &said)) << "no document opened: " << said.toStdString();
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();

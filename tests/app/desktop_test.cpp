@@ -48,7 +48,8 @@ void activate(QWidget& window) {
 
 QStringList tabTexts(const app::TForm1& form) {
     QStringList list;
-    for (int i = 0; i < form.pcMemo->count(); ++i) list << form.pcMemo->tabText(i);
+    for (int i = 0; i < part<QTabWidget>(form, "pcMemo")->count(); ++i)
+        list << part<QTabWidget>(form, "pcMemo")->tabText(i);
     return list;
 }
 
@@ -70,7 +71,7 @@ TEST(Desktop, TheTitleAndTheTabsNameTheDocumentAndMarkItModified) {
     form.CurrentMemo()->insert("typed ");
     EXPECT_TRUE(form.isWindowModified());
     EXPECT_EQ(tabTexts(form), QStringList({"a.txt", "*b && [*].txt"}));
-    EXPECT_EQ(form.EditFileName->text(), b);
+    EXPECT_EQ(part<QLabel>(form, "EditFileName")->text(), b);
 
     form.ActivateDocument(0);
     EXPECT_EQ(form.windowTitle(), QString("a.txt[*] \u2014 Scrivlet"));
@@ -146,9 +147,10 @@ TEST(Desktop, RedoIsInTheEditMenuAndFollowsTheDocument) {
     app::TForm1& form = program.form;
     QAction* redo = form.findChild<QAction*>("RedoAction");
     ASSERT_NE(redo, nullptr);
-    EXPECT_TRUE(form.EditMenu->actions().contains(redo));
-    EXPECT_EQ(form.EditMenu->actions().indexOf(redo),
-              form.EditMenu->actions().indexOf(form.findChild<QAction*>("UndoAction")) + 1);
+    EXPECT_TRUE(part<QMenu>(form, "Edit1")->actions().contains(redo));
+    EXPECT_EQ(
+        part<QMenu>(form, "Edit1")->actions().indexOf(redo),
+        part<QMenu>(form, "Edit1")->actions().indexOf(form.findChild<QAction*>("UndoAction")) + 1);
     EXPECT_FALSE(redo->isEnabled());
     form.CurrentMemo()->insert("x");
     form.findChild<QAction*>("UndoAction")->trigger();
@@ -168,7 +170,7 @@ TEST(Desktop, F6GoesRoundThePanes) {
     if (!todoList->isChecked()) todoList->trigger();
     auto* search = form.findChild<QComboBox*>("cbFindText");
     QWidget* todo = form.findChild<QWidget*>("ListTodoView1");
-    ASSERT_TRUE(search && todo && form.PageControl1);
+    ASSERT_TRUE(search && todo && part<QTabWidget>(form, "PageControl1"));
     auto in = [](QWidget* pane) {
         QWidget* focus = QApplication::focusWidget();
         return focus && (focus == pane || pane->isAncestorOf(focus));
@@ -176,10 +178,11 @@ TEST(Desktop, F6GoesRoundThePanes) {
     press(QKeyCombination(Qt::Key_F6));
     EXPECT_TRUE(in(search));
     press(QKeyCombination(Qt::Key_F6));
-    EXPECT_TRUE(in(form.PageControl1->widget(0)));
+    EXPECT_TRUE(in(part<QTabWidget>(form, "PageControl1")->widget(0)));
     press(Qt::CTRL | Qt::Key_PageDown);
-    EXPECT_EQ(form.PageControl1->currentIndex(), 1);
-    EXPECT_TRUE(in(form.PageControl1->widget(1))) << "the workspaces take the focus";
+    EXPECT_EQ(part<QTabWidget>(form, "PageControl1")->currentIndex(), 1);
+    EXPECT_TRUE(in(part<QTabWidget>(form, "PageControl1")->widget(1)))
+        << "the workspaces take the focus";
     EXPECT_EQ(form.Documents()->CurrentIndex(), 0);
     press(QKeyCombination(Qt::Key_F6));
     EXPECT_TRUE(in(todo));
@@ -188,7 +191,7 @@ TEST(Desktop, F6GoesRoundThePanes) {
     press(Qt::SHIFT | Qt::Key_F6);
     EXPECT_TRUE(in(todo));
     press(Qt::SHIFT | Qt::Key_F6);
-    EXPECT_TRUE(in(form.PageControl1));
+    EXPECT_TRUE(in(part<QTabWidget>(form, "PageControl1")));
 }
 
 // Every item of every menu can be reached by its letter, and no two items of one menu
@@ -297,17 +300,17 @@ TEST(Desktop, TheWordWrapNoteGoesWithItsDocument) {
     TestApp program({big});
     app::TForm1& form = program.form;
     const QString note = "Word wrap is off for files over 0 MiB";
-    EXPECT_EQ(form.StatusBar1->PanelText(3), note);
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(3), note);
     form.OpenDocument(small);
-    EXPECT_EQ(form.StatusBar1->PanelText(3), "");
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(3), "");
     form.ActivateDocument(0);
-    EXPECT_EQ(form.StatusBar1->PanelText(3), note);
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(3), note);
     form.ActivateDocument(1);
-    EXPECT_EQ(form.StatusBar1->PanelText(3), "");
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(3), "");
     // Any other message stays until its own end.
     form.SetStatusMessage("Auto-save failed");
     form.ActivateDocument(0);
-    EXPECT_EQ(form.StatusBar1->PanelText(3), "Auto-save failed");
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(3), "Auto-save failed");
 }
 
 TEST(Desktop, StatusPanelsFitTheirLongestText) {
@@ -315,10 +318,11 @@ TEST(Desktop, StatusPanelsFitTheirLongestText) {
     app::TForm1& form = program.form;
     form.resize(500, 300);
     form.show();
-    form.StatusBar1->ShowCaret(143631, 143631, 1048576, true);
+    part<app::TStatusPanels>(form, "StatusBar1")->ShowCaret(143631, 143631, 1048576, true);
     QApplication::processEvents();
     for (int i = 0; i < 2; ++i) {
-        auto* panel = form.StatusBar1->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
+        auto* panel = part<app::TStatusPanels>(form, "StatusBar1")
+                          ->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
         ASSERT_NE(panel, nullptr);
         EXPECT_GE(panel->width(), panel->fontMetrics().horizontalAdvance(panel->text()))
             << panel->text().toStdString();

@@ -27,12 +27,6 @@ using namespace testsupport;
 
 namespace {
 
-QStringList captions(const app::TForm1& form) {
-    QStringList list;
-    for (int i = 0; i < form.pcMemo->count(); ++i) list << form.pcMemo->tabText(i);
-    return list;
-}
-
 void modify(documents::eSyntaxMemo* memo) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "!");
     QApplication::sendEvent(memo, &press);
@@ -47,9 +41,9 @@ TEST(TForm1, StartsWithTheCommandLineFiles) {
     expectMessage("Scrivlet Error", "File '" + missing + "' cannot be opened for reading");
     TestApp formProgram({a, missing, b});
     app::TForm1& form = formProgram.form;
-    EXPECT_EQ(captions(form), QStringList({"a.txt", "b.cpp"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"a.txt", "b.cpp"}));
     EXPECT_EQ(form.windowTitle(), QString("b.cpp[*] \u2014 Scrivlet"));
-    EXPECT_EQ(form.EditFileName->text(), b);
+    EXPECT_EQ(part<QLabel>(form, "EditFileName")->text(), b);
 }
 
 // A command-line file that takes long brings the window up to show its progress in the
@@ -78,13 +72,13 @@ TEST(TForm1, ASlowCommandLineFileShowsItsProgressInTheWindow) {
     };
     dialogs().expect([&](QDialog& d) {
         EXPECT_EQ(d.objectName(), "Tips1");
-        EXPECT_EQ(captions(form), QStringList({"big.txt", "small.txt"}));
+        EXPECT_EQ(documentTabs(form), QStringList({"big.txt", "small.txt"}));
         return int(QDialog::Accepted);
     });
     form.FormCreate({big, small});
     ui::TProgress::Watcher = nullptr;
     EXPECT_EQ(seen, QStringList({"Opening big.txt", "Opening small.txt"}));
-    EXPECT_EQ(captions(form), QStringList({"big.txt", "small.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"big.txt", "small.txt"}));
     EXPECT_EQ(form.CurrentMemo()->Bytes(), "small");
     EXPECT_EQ(dialogs().pendingCount(), 1u) << "the tips come from the event loop";
     QApplication::processEvents();
@@ -127,7 +121,7 @@ TEST(TForm1, DocumentCommandsFollowTheOpenDocuments) {
     expectMessage("Confirm", "~untitled0.txt has changed. Save changes?", QMessageBox::No);
     action(form, "FileCloseAction")->trigger();
     EXPECT_EQ(enabled(), QList<bool>({false, false, false, false, false}));
-    EXPECT_EQ(form.EditFileName->text(), " ");
+    EXPECT_EQ(part<QLabel>(form, "EditFileName")->text(), " ");
 }
 
 TEST(TForm1, ACancelledCloseKeepsTheProgramRunning) {
@@ -143,7 +137,7 @@ TEST(TForm1, ACancelledCloseKeepsTheProgramRunning) {
     expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::No);
     expectMessage("Confirm", "b.txt has changed. Save changes?", QMessageBox::Cancel);
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(captions(form), QStringList({"*b.txt", "*c.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"*b.txt", "*c.txt"}));
 }
 
 // A file handed over while the exit's prompts are open waits: it opens after a Cancel,
@@ -161,12 +155,13 @@ TEST(TForm1, AFileHandedOverDuringTheExitPromptsCostsNoEdits) {
     dialogs().expect([&](QDialog& d) {
         EXPECT_EQ(dynamic_cast<QMessageBox&>(d).text(), "b.txt has changed. Save changes?");
         form.HandOver({c});
-        EXPECT_EQ(captions(form), QStringList({"*a.txt", "*b.txt"})) << "opened during the close";
+        EXPECT_EQ(documentTabs(form), QStringList({"*a.txt", "*b.txt"}))
+            << "opened during the close";
         return int(QMessageBox::No);
     });
     expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::Cancel);
     EXPECT_FALSE(form.close());
-    EXPECT_EQ(captions(form), QStringList({"*a.txt", "c.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"*a.txt", "c.txt"}));
 }
 
 // With the history kept between saves, undoing past a save brings Save back.
@@ -205,10 +200,10 @@ TEST(TForm1, HandedOverFilesOpenInTheRunningWindow) {
     app::TForm1& form = formProgram.form;
     form.showMinimized();
     form.HandOver({c, d});
-    EXPECT_EQ(captions(form), QStringList({"c.txt", "d.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"c.txt", "d.txt"}));
     EXPECT_FALSE(form.isMinimized());
     form.HandOver({});  // only brings the window forward
-    EXPECT_EQ(form.pcMemo->count(), 2);
+    EXPECT_EQ(part<QTabWidget>(form, "pcMemo")->count(), 2);
 }
 
 // Files handed over while a start-up step waits on a message box open after start-up, not
@@ -220,11 +215,11 @@ TEST(TForm1, FilesHandedOverDuringStartUpOpenAfterIt) {
     app::TForm1 form(session);
     dialogs().expect([&](QDialog&) {
         form.HandOver({c});
-        EXPECT_EQ(form.pcMemo->count(), 0) << "nothing opens while starting";
+        EXPECT_EQ(part<QTabWidget>(form, "pcMemo")->count(), 0) << "nothing opens while starting";
         return int(QDialog::Accepted);
     });
     form.FormCreate({missing});
-    EXPECT_EQ(captions(form), QStringList({"c.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"c.txt"}));
 }
 
 // Many files that cannot be opened, handed over at once: one box names them all.
@@ -240,7 +235,7 @@ TEST(TForm1, AHandOverReportsItsFailuresInOneBox) {
     handed.insert(5, c);
     expectError("These files could not be opened:", expected.join('\n'));
     form.HandOver(handed);
-    EXPECT_EQ(captions(form), QStringList({"c.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"c.txt"}));
 }
 
 TEST(TForm1, DestructionRemovesTheLogAndStoresTheRecentLists) {
@@ -266,6 +261,7 @@ TEST(Program, ASecondStartHandsItsFilesOver) {
     writeFile(home() + "sub/c.txt", "c");
     writeFile(home() + "sub/d.txt", "d");
     QProcess first;
+    logOpenedDocuments(first);
     first.start(SCRIVLET_BINARY, {a});
     ASSERT_TRUE(first.waitForStarted(10000));
     const QString socket = platform::SingleInstance::SocketPath();
@@ -281,8 +277,10 @@ TEST(Program, ASecondStartHandsItsFilesOver) {
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
 
+    QByteArray said;
+    ASSERT_TRUE(waitUntilOpened(first, {home() + "sub/c.txt", home() + "sub/d.txt"}, &said))
+        << said.toStdString();
     // Asked to end, the first closes as the user would and stores its recent files.
-    QThread::msleep(300);
     ::kill(pid_t(first.processId()), SIGTERM);
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.exitCode(), 0);

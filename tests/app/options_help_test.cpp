@@ -3,7 +3,10 @@
 #include "features/explorer/FolderPicker.h"
 #include "features/help/HelpCommands.h"
 #include "features/help/Tips.h"
+#include "features/options/AdvancedPage.h"
+#include "features/options/AssociationsPage.h"
 #include "features/options/OptionsDialog.h"
+#include "features/options/PreferencesPage.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
 
@@ -24,22 +27,17 @@
 using testsupport::dialogs;
 using testsupport::home;
 
-namespace {
+using testsupport::captions;
 
-QStringList captions(const QMenu* menu) {
-    QStringList list;
-    for (QAction* a : menu->actions()) list << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return list;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(OptionsAndHelp, TheMenusOfferThemAndTheDialogsHelpReachesTheBook) {
     TestApp program;
     app::TForm1& form = program.form;
-    EXPECT_EQ(captions(form.HelpMenu), QStringList({"&Contents...", "&Tips", "-",
-                                                    "Tavrix on the &Web...", "-", "&About..."}));
-    EXPECT_EQ(captions(form.ViewMenu).last(), "Optio&ns...");
+    EXPECT_EQ(
+        captions(part<QMenu>(form, "Help1")),
+        QStringList({"&Contents...", "&Tips", "-", "Tavrix on the &Web...", "-", "&About..."}));
+    EXPECT_EQ(captions(part<QMenu>(form, "View1")).last(), "Optio&ns...");
     EXPECT_EQ(action(form, "Contents1")->shortcut(), QKeySequence(Qt::Key_F1));
 
     dialogs().expect([](QDialog& d) {
@@ -100,11 +98,11 @@ TEST(OptionsAndHelp, BrowseOpensTheExplorersPickerAndTheListsNameTheStoredWorksp
     for (bool ok : {false, true}) {
         dialogs().expect([&](QDialog& d) {
             auto& options = dynamic_cast<options::TFormOptions&>(d);
-            EXPECT_EQ(options.cbWSList->count(), 2);
-            EXPECT_EQ(options.cbExitWSNameList->itemText(1), "beta");
-            options.defaultFolder->setText(first);
-            options.buttonBrowse->click();
-            EXPECT_EQ(options.defaultFolder->text(), ok ? second : first);
+            EXPECT_EQ(options.DefaultsTab->cbWSList->count(), 2);
+            EXPECT_EQ(options.DefaultsTab->cbExitWSNameList->itemText(1), "beta");
+            options.DefaultsTab->defaultFolder->setText(first);
+            options.DefaultsTab->buttonBrowse->click();
+            EXPECT_EQ(options.DefaultsTab->defaultFolder->text(), ok ? second : first);
             return int(QDialog::Rejected);
         });
         dialogs().expect([&](QDialog& d) {

@@ -37,12 +37,6 @@ using namespace testsupport;
 
 namespace {
 
-QStringList captions(const app::TForm1& form) {
-    QStringList list;
-    for (int i = 0; i < form.pcMemo->count(); ++i) list << form.pcMemo->tabText(i);
-    return list;
-}
-
 // The file names the list shows once the folder is read.
 QStringList listed(explorer::TSystemListView& list) {
     QFileSystemModel* model = list.Model();
@@ -106,13 +100,14 @@ TEST(OrganizerPane, SideButtonsShowThePaneAndOneIsDownWhileItShows) {
     QAction* left = action(form, "buttonExplorerLeft");
     QAction* right = action(form, "buttonExplorerRight");
     auto state = [&] {
-        return QList<bool>{!form.panelExplorer->isHidden(),
-                           view->isChecked(),
-                           onLeft->isChecked(),
-                           onLeft->isEnabled(),
-                           left->isChecked(),
-                           right->isChecked(),
-                           form.Splitter1->indexOf(form.panelExplorer) == 0};
+        return QList<bool>{
+            !part<QWidget>(form, "panelExplorer")->isHidden(),
+            view->isChecked(),
+            onLeft->isChecked(),
+            onLeft->isEnabled(),
+            left->isChecked(),
+            right->isChecked(),
+            part<QSplitter>(form, "Splitter1")->indexOf(part<QWidget>(form, "panelExplorer")) == 0};
     };
     //                      shown  view   onLeft enabled left   right  first
     EXPECT_EQ(state(), QList<bool>({true, true, true, true, true, false, true}));
@@ -134,9 +129,11 @@ TEST(OrganizerPane, SideButtonsShowThePaneAndOneIsDownWhileItShows) {
     view->trigger();
     ASSERT_TRUE(form.close());
     TestApp again;
-    EXPECT_TRUE(again.form.panelExplorer->isHidden());
-    EXPECT_FALSE(again.form.Splitter1->isHidden());
-    EXPECT_EQ(again.form.Splitter1->indexOf(again.form.panelExplorer), 1);
+    EXPECT_TRUE(part<QWidget>(again.form, "panelExplorer")->isHidden());
+    EXPECT_FALSE(part<QSplitter>(again.form, "Splitter1")->isHidden());
+    EXPECT_EQ(part<QSplitter>(again.form, "Splitter1")
+                  ->indexOf(part<QWidget>(again.form, "panelExplorer")),
+              1);
     EXPECT_FALSE(action(again.form, "ExplorerLeftAction")->isEnabled());
 }
 
@@ -151,8 +148,8 @@ TEST(OrganizerPane, WidthLimitsFollowTheWindowAtEverySizeChange) {
     for (const Case& c : {Case{1000, 150, 600}, Case{1030, 154, 618}, Case{700, 105, 420}}) {
         form.resize(c.window, 500);
         pane->panelExplorerResize();
-        EXPECT_EQ(form.panelExplorer->minimumWidth(), c.min) << c.window;
-        EXPECT_EQ(form.panelExplorer->maximumWidth(), c.max) << c.window;
+        EXPECT_EQ(part<QWidget>(form, "panelExplorer")->minimumWidth(), c.min) << c.window;
+        EXPECT_EQ(part<QWidget>(form, "panelExplorer")->maximumWidth(), c.max) << c.window;
     }
 }
 
@@ -176,7 +173,7 @@ TEST(Explorer, ListsFilesOnlyAndOpensThemByDoubleClick) {
     explorer->DoSystemListViewDblClick();
     ASSERT_TRUE(list.SelectPath(a));
     action(form, "OpenEditAction")->trigger();
-    EXPECT_EQ(captions(form), QStringList({"a.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"a.txt"}));
 
     // The tree follows the documents that open, not the tabs that are switched to.
     const QString other = writeFile(home() + "other/b.txt", "b");
@@ -187,7 +184,7 @@ TEST(Explorer, ListsFilesOnlyAndOpensThemByDoubleClick) {
 
     // A recent folder chosen from its menu is selected in the tree.
     QMenu* recent = nullptr;
-    for (QAction* a : form.FileMenu->actions())
+    for (QAction* a : part<QMenu>(form, "File1")->actions())
         if (a->menu() && a->menu()->objectName() == "MRUFileList2") recent = a->menu();
     ASSERT_TRUE(recent);
     QStringList entries;
@@ -227,19 +224,19 @@ TEST(DragDrop, ShellFilesDroppedOpenInOrderAndRefusedOnesSaySo) {
     expectMessage("Scrivlet Error", "Can't open document  " + exe);
     expectMessage("Scrivlet Error", "Can't open document  " + folder);
     std::unique_ptr<QMimeData> data(urls({a, exe, b, folder}));
-    EXPECT_TRUE(drop(form.pcMemo->tabBar(), *data));
-    EXPECT_EQ(captions(form), QStringList({"b.cpp", "a.txt"}));
+    EXPECT_TRUE(drop(part<QTabWidget>(form, "pcMemo")->tabBar(), *data));
+    EXPECT_EQ(documentTabs(form), QStringList({"b.cpp", "a.txt"}));
     EXPECT_EQ(form.CurrentMemo()->Title(), "b.cpp") << "the open file is only activated";
 
     QMimeData text;
     text.setText("dragged text");
-    EXPECT_FALSE(drop(form.PanelFileName, text));
+    EXPECT_FALSE(drop(part<QFrame>(form, "PanelFileName"), text));
 
     // On a document's text the files open as documents too.
     const QString d = writeFile(home() + "d.txt", "d");
     std::unique_ptr<QMimeData> onText(urls({d}));
     EXPECT_TRUE(drop(form.CurrentMemo()->viewport(), *onText));
-    EXPECT_EQ(captions(form), QStringList({"b.cpp", "a.txt", "d.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"b.cpp", "a.txt", "d.txt"}));
     EXPECT_EQ(readFile(b), "b") << "nothing inserted into the text";
 
     // A name that is not UTF-8 is refused saying why, as on the command line; the
@@ -252,14 +249,14 @@ TEST(DragDrop, ShellFilesDroppedOpenInOrderAndRefusedOnesSaySo) {
                         "caf\\xE9.txt' cannot be opened: its name is not "
                         "valid UTF-8, and Scrivlet opens only files whose names are. Rename "
                         "it (or its folder) to open it.";
-    for (QWidget* target :
-         {static_cast<QWidget*>(form.pcMemo->tabBar()), form.CurrentMemo()->viewport()}) {
+    for (QWidget* target : {static_cast<QWidget*>(part<QTabWidget>(form, "pcMemo")->tabBar()),
+                            form.CurrentMemo()->viewport()}) {
         expectMessage("Scrivlet Error", why);
         QMimeData mixed;
         mixed.setUrls(both);
         EXPECT_TRUE(drop(target, mixed));
     }
-    EXPECT_EQ(captions(form), QStringList({"b.cpp", "a.txt", "d.txt", "e.txt"}));
+    EXPECT_EQ(documentTabs(form), QStringList({"b.cpp", "a.txt", "d.txt", "e.txt"}));
 }
 
 TEST(DragDrop, ExplorerFilesAndWorkspacesOpenOnTheTabs) {
@@ -273,16 +270,17 @@ TEST(DragDrop, ExplorerFilesAndWorkspacesOpenOnTheTabs) {
 
     QMimeData refused;
     documents::DocDragObject{exe}.Store(refused);
-    EXPECT_FALSE(drop(form.pcMemo, refused)) << "the cursor refuses what cannot be edited";
+    EXPECT_FALSE(drop(part<QTabWidget>(form, "pcMemo"), refused))
+        << "the cursor refuses what cannot be edited";
     QMimeData file;
     documents::DocDragObject{b}.Store(file);
-    EXPECT_TRUE(drop(form.pcMemo, file));
-    EXPECT_EQ(captions(form), QStringList({"b.txt"}));
+    EXPECT_TRUE(drop(part<QTabWidget>(form, "pcMemo"), file));
+    EXPECT_EQ(documentTabs(form), QStringList({"b.txt"}));
 
     QMimeData whole;
     documents::WSDragObject{"*", "Both"}.Store(whole);
-    EXPECT_TRUE(drop(form.pcMemo->tabBar(), whole));
-    EXPECT_EQ(captions(form), QStringList({"b.txt", "a.txt"}));
+    EXPECT_TRUE(drop(part<QTabWidget>(form, "pcMemo")->tabBar(), whole));
+    EXPECT_EQ(documentTabs(form), QStringList({"b.txt", "a.txt"}));
     EXPECT_EQ(form.CurrentMemo()->Title(), "a.txt") << "the rightmost tab ends active";
 }
 

@@ -30,6 +30,8 @@
 using namespace testsupport;
 using documents::TOutsideNotice;
 
+using testsupport::waitUntil;
+
 namespace {
 
 // Runs a shell command as another program would, in the folder of the test.
@@ -40,18 +42,6 @@ void shell(const QString& command) {
     ASSERT_TRUE(sh.waitForFinished(30000));
     ASSERT_EQ(sh.exitCode(), 0) << command.toStdString() << ": "
                                 << sh.readAllStandardError().toStdString();
-}
-
-// Lets the window work until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 void settle(int ms) {
@@ -76,7 +66,9 @@ struct Window {
     }
     documents::TDocumentTabs& documents() const { return *app.form.Documents(); }
     documents::eSyntaxMemo* memo() const { return app.form.CurrentMemo(); }
-    QString status() const { return app.form.StatusBar1->PanelText(3); }
+    QString status() const {
+        return part<app::TStatusPanels>(app.form, "StatusBar1")->PanelText(3);
+    }
     void activate() {
         QEvent activation(QEvent::WindowActivate);
         QApplication::sendEvent(&app.form, &activation);
@@ -305,7 +297,7 @@ TEST(OutsideChanges, ARemovedFileIsMarkedSavedAgainAfterAQuestionAndClosedWithou
     Window w({a, b});
     documents::eSyntaxMemo* memoA = w.documents().MemoAt(0);
     documents::eSyntaxMemo* memoB = w.documents().MemoAt(1);
-    QTabWidget* tabs = w.app.form.pcMemo;
+    QTabWidget* tabs = part<QTabWidget>(w.app.form, "pcMemo");
     EXPECT_TRUE(tabs->tabIcon(1).isNull());
 
     shell("rm b.txt && mv a.txt moved.txt");
@@ -342,13 +334,13 @@ TEST(OutsideChanges, ReadOnlyAndWritableAgainFollowTheFile) {
     EXPECT_TRUE(saveAction->isEnabled());
     shell("chmod a-w a.txt");
     ASSERT_TRUE(waitUntil([&] { return memo->ReadOnly; }));
-    EXPECT_FALSE(w.app.form.pcMemo->tabIcon(0).isNull());
+    EXPECT_FALSE(part<QTabWidget>(w.app.form, "pcMemo")->tabIcon(0).isNull());
     EXPECT_FALSE(saveAction->isEnabled());
     // A change of permissions alone is no change of the text.
     EXPECT_FALSE(w.barShown());
     shell("chmod u+w a.txt");
     ASSERT_TRUE(waitUntil([&] { return !memo->ReadOnly; }));
-    EXPECT_TRUE(w.app.form.pcMemo->tabIcon(0).isNull());
+    EXPECT_TRUE(part<QTabWidget>(w.app.form, "pcMemo")->tabIcon(0).isNull());
     EXPECT_TRUE(saveAction->isEnabled());
     save(w);
     EXPECT_EQ(readFile(a), "xtext\n");
@@ -369,20 +361,14 @@ TEST(OutsideChanges, AFileWrittenAllTheTimeIsReloadedAtMostTwiceASecondAndMayBeL
                              "while [ $(date +%s) -lt $end ]; do "
                              "i=$((i+1)); echo line $i >> log.txt; done"});
     ASSERT_TRUE(writer.waitForStarted());
+    // How long the window takes to answer meanwhile is outside_changes_bench's to measure.
     QElapsedTimer clock;
     clock.start();
-    qint64 longestGap = 0;
-    qint64 last = 0;
-    while (writer.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
+    while (writer.state() != QProcess::NotRunning && clock.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        longestGap = std::max(longestGap, clock.elapsed() - last);
-        last = clock.elapsed();
-    }
     const qint64 elapsed = clock.elapsed();
     EXPECT_GT(reloads, 2);
     EXPECT_LE(reloads, elapsed / documents::TOutsideChanges::ReloadInterval + 2);
-    // The window kept answering.
-    EXPECT_LT(longestGap, 1000);
     EXPECT_EQ(w.changes().Notice(memo), TOutsideNotice::KeepsChanging);
     EXPECT_EQ(w.bar().Text(), "log.txt keeps changing on disk; it is reloaded each time.");
     ASSERT_TRUE(waitUntil([&] { return text(memo) == QString::fromUtf8(readFile(log)); }));

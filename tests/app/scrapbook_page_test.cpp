@@ -14,6 +14,8 @@
 
 using namespace testsupport;
 
+using testsupport::captions;
+
 namespace {
 
 // Delivers a key as the window system does: the focus widget may claim it first.
@@ -30,12 +32,6 @@ void press(QWidget* target, int key, Qt::KeyboardModifiers mods) {
     }
     QKeyEvent event(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(target, &event);
-}
-
-QStringList captions(const QList<QAction*>& actions) {
-    QStringList list;
-    for (QAction* a : actions) list << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return list;
 }
 
 }  // namespace
@@ -60,11 +56,11 @@ TEST(ScrapbookAndTodo, CtrlTInADocumentTogglesTheTodoListAndMovesNoLine) {
 TEST(ScrapbookAndTodo, MenusOfferTheScrapbookAndTodoCommands) {
     TestApp program;
     app::TForm1& form = program.form;
-    const QStringList edit = captions(form.EditMenu->actions());
+    const QStringList edit = captions(part<QMenu>(form, "Edit1")->actions());
     EXPECT_EQ(edit.mid(edit.indexOf("Se&lect All") + 1, 3),
               QStringList({"-", "Cop&y to Scrapbook", "Paste Fro&m Scrapbook"}));
-    EXPECT_TRUE(captions(form.ViewMenu->actions()).contains("T&odo List"));
-    const QStringList popup = captions(form.DocPopup->actions());
+    EXPECT_TRUE(captions(part<QMenu>(form, "View1")->actions()).contains("T&odo List"));
+    const QStringList popup = captions(part<QMenu>(form, "DocPopup")->actions());
     EXPECT_TRUE(popup.contains("Cop&y to Scrapbook"));
     EXPECT_TRUE(popup.contains("Paste Fro&m Scrapbook"));
     EXPECT_TRUE(popup.contains("&View Todo List"));

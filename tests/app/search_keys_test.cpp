@@ -24,6 +24,8 @@
 
 using namespace testsupport;
 
+using testsupport::captions;
+
 namespace {
 
 // Delivers a key inside the editor as the window system does: the editor may claim it
@@ -40,13 +42,6 @@ void press(QWidget* target, QKeyCombination key) {
     }
     QKeyEvent keyPress(QEvent::KeyPress, key.key(), key.keyboardModifiers());
     QApplication::sendEvent(target, &keyPress);
-}
-
-QStringList captions(const QMenu* menu) {
-    QStringList list;
-    for (const QAction* a : menu->actions())
-        list << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    return list;
 }
 
 QMenu* submenu(const QMenu* menu, const char* name) {
@@ -125,19 +120,19 @@ TEST(SearchKeys, ToolBarAndMenus) {
     TestApp program;
     app::TForm1& form = program.form;
     for (const char* name : {"cbFindText", "buttonFindNext", "buttonFind", "buttonGotoBookMark"})
-        EXPECT_NE(form.ToolBar2->findChild<QWidget*>(name), nullptr) << name;
-    auto* box = form.ToolBar2->findChild<QComboBox*>("cbFindText");
+        EXPECT_NE(part<QToolBar>(form, "ToolBar2")->findChild<QWidget*>(name), nullptr) << name;
+    auto* box = part<QToolBar>(form, "ToolBar2")->findChild<QComboBox*>("cbFindText");
     EXPECT_EQ(box->width(), 162);
     EXPECT_EQ(box->toolTip(), "Find Text");
-    auto* jump = form.ToolBar2->findChild<QToolButton*>("buttonGotoBookMark");
+    auto* jump = part<QToolBar>(form, "ToolBar2")->findChild<QToolButton*>("buttonGotoBookMark");
     EXPECT_EQ(jump->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_FALSE(jump->isEnabled());
 
-    const QStringList edit = captions(form.EditMenu);
+    const QStringList edit = captions(part<QMenu>(form, "Edit1"));
     for (const char* caption : {"&Find...", "Find &Next", "&Replace..."})
         EXPECT_TRUE(edit.contains(caption)) << caption;
-    EXPECT_TRUE(captions(form.ViewMenu).contains("&Goto Line..."));
-    QMenu* bookmarksMenu = submenu(form.ViewMenu, "BookMarksMenuItem");
+    EXPECT_TRUE(captions(part<QMenu>(form, "View1")).contains("&Goto Line..."));
+    QMenu* bookmarksMenu = submenu(part<QMenu>(form, "View1"), "BookMarksMenuItem");
     ASSERT_NE(bookmarksMenu, nullptr);
     EXPECT_EQ(captions(bookmarksMenu), QStringList({"&Add/Toggle", "&Jump To"}));
     EXPECT_FALSE(bookmarksMenu->menuAction()->isEnabled()) << "no document";

@@ -40,8 +40,9 @@ using namespace testsupport;
 namespace {
 
 QStringList statusTexts(const app::TForm1& form) {
-    return {form.StatusBar1->PanelText(0), form.StatusBar1->PanelText(1),
-            form.StatusBar1->PanelText(2)};
+    return {part<app::TStatusPanels>(form, "StatusBar1")->PanelText(0),
+            part<app::TStatusPanels>(form, "StatusBar1")->PanelText(1),
+            part<app::TStatusPanels>(form, "StatusBar1")->PanelText(2)};
 }
 
 // Delivers a key as the window system does, shortcuts first.
@@ -67,8 +68,9 @@ TEST(MainWindow, WithoutADocumentTheStatusBarIsBlankAndTheTodoPaneHidden) {
     app::TForm1& form = formProgram.form;
     EXPECT_EQ(statusTexts(form), QStringList({"Line ", "Pos: ", " "}));
     EXPECT_FALSE(form.findChild<QWidget*>("pnlTodoList")->isVisibleTo(&form));
-    EXPECT_FALSE(form.DragImage->isVisibleTo(&form));
-    EXPECT_EQ(form.PageControl1->count(), 3);  // explorer, workspaces and scrapbooks
+    EXPECT_FALSE(part<QLabel>(form, "DragImage")->isVisibleTo(&form));
+    EXPECT_EQ(part<QTabWidget>(form, "PageControl1")->count(),
+              3);  // explorer, workspaces and scrapbooks
 }
 
 TEST(MainWindow, StatusBarFollowsTheCaret) {
@@ -81,11 +83,11 @@ TEST(MainWindow, StatusBarFollowsTheCaret) {
     EXPECT_EQ(statusTexts(form), QStringList({"Line 2 of 4", "Pos: 3", "Insert"}));
     QKeyEvent insert(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
     QApplication::sendEvent(memo, &insert);  // a key refreshes the status bar
-    EXPECT_EQ(form.StatusBar1->PanelText(2), "Overwrite");
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(2), "Overwrite");
     form.SetStatusMessage("Auto-saving...");
-    EXPECT_EQ(form.StatusBar1->PanelText(3), "Auto-saving...");
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(3), "Auto-saving...");
     form.SetStatusMessage("");
-    EXPECT_EQ(form.StatusBar1->PanelText(3), "");
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(3), "");
 }
 
 TEST(MainWindow, CtrlASelectsAllInAnEditorAndSavesAsElsewhere) {
@@ -100,14 +102,14 @@ TEST(MainWindow, CtrlASelectsAllInAnEditorAndSavesAsElsewhere) {
         EXPECT_NE(qobject_cast<QFileDialog*>(&d), nullptr) << "Save As runs";
         return int(QDialog::Rejected);
     });
-    pressShortcut(form.pcMemo->tabBar(), Qt::Key_A, Qt::ControlModifier);
+    pressShortcut(part<QTabWidget>(form, "pcMemo")->tabBar(), Qt::Key_A, Qt::ControlModifier);
 }
 
 TEST(MainWindow, MenusAndToolBarInTheirOrder) {
     TestApp formProgram;
     app::TForm1& form = formProgram.form;
     QStringList file;
-    for (QAction* a : form.FileMenu->actions())
+    for (QAction* a : part<QMenu>(form, "File1")->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, QStringList({"&New",
                                  "&Open...",
@@ -141,12 +143,14 @@ TEST(MainWindow, MenusAndToolBarInTheirOrder) {
         shortcuts << a->shortcut().toString();
     EXPECT_EQ(shortcuts, QStringList({"Ctrl+N", "Ctrl+O", "Ctrl+F4", "Ctrl+Shift+F4", "Ctrl+S",
                                       "Ctrl+A", "Alt+F4"}));
-    QList<QAction*> bar = form.ToolBar2->actions();
+    QList<QAction*> bar = part<QToolBar>(form, "ToolBar2")->actions();
     bar.removeIf([](QAction* a) { return a->isSeparator(); });
     // The search box and the two buttons that stand for no action of the window.
     auto button = [&](const char* name) {
         for (QAction* a : bar)
-            if (form.ToolBar2->widgetForAction(a)->objectName() == QLatin1String(name)) return a;
+            if (part<QToolBar>(form, "ToolBar2")->widgetForAction(a)->objectName() ==
+                QLatin1String(name))
+                return a;
         return static_cast<QAction*>(nullptr);
     };
     EXPECT_EQ(bar, QList<QAction*>({action(form, "FileNewAction"),
@@ -191,9 +195,9 @@ TEST(MainWindow, PlacementAndPaneSurviveARestart) {
         TestApp formProgram;
         app::TForm1& form = formProgram.form;
         EXPECT_EQ(form.Settings().pDefaultFileExt, ".txt") << "first start takes the defaults";
-        EXPECT_TRUE(form.panelExplorer->isVisibleTo(&form));
+        EXPECT_TRUE(part<QWidget>(form, "panelExplorer")->isVisibleTo(&form));
         form.setGeometry(40, 30, 600, 400);
-        form.panelExplorer->hide();
+        part<QWidget>(form, "panelExplorer")->hide();
         ASSERT_TRUE(form.close());
     }
     const QByteArray hive = readFile(home() + "registry/user.reg");
@@ -203,7 +207,7 @@ TEST(MainWindow, PlacementAndPaneSurviveARestart) {
     TestApp againProgram;
     app::TForm1& again = againProgram.form;
     EXPECT_EQ(again.geometry(), QRect(40, 30, 600, 400));
-    EXPECT_FALSE(again.panelExplorer->isVisibleTo(&again));
+    EXPECT_FALSE(part<QWidget>(again, "panelExplorer")->isVisibleTo(&again));
 }
 
 TEST(MainWindow, ASettingsErrorIsReportedAfterStartUp) {
@@ -219,7 +223,8 @@ TEST(MainWindow, ASettingsErrorIsReportedAfterStartUp) {
     expectMessage("Scrivlet Error", "Invalid data type for 'OptionStates'");
     TestApp formProgram({a});
     app::TForm1& form = formProgram.form;
-    EXPECT_EQ(form.pcMemo->count(), 1) << "the command-line files open all the same";
+    EXPECT_EQ(part<QTabWidget>(form, "pcMemo")->count(), 1)
+        << "the command-line files open all the same";
     EXPECT_TRUE(form.isEnabled());
 }
 
@@ -272,14 +277,14 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     TestApp formProgram({a});
     app::TForm1& form = formProgram.form;
     QStringList popup;
-    for (QAction* action : form.DocPopup->actions())
+    for (QAction* action : part<QMenu>(form, "DocPopup")->actions())
         popup << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(popup, QStringList({"&Undo", "Cu&t", "&Copy", "&Paste", "Se&lect All", "-",
                                   "Cop&y to Scrapbook", "Paste Fro&m Scrapbook", "-",
                                   "&Spelling...", "T&hesaurus...", "-", "Customi&ze...",
                                   "Optio&ns...", "-", "&View Todo List"}));
     QStringList view;
-    for (QAction* action : form.ViewMenu->actions())
+    for (QAction* action : part<QMenu>(form, "View1")->actions())
         if (action->isVisible()) view << (action->isSeparator() ? "-" : action->text());
     EXPECT_EQ(view, QStringList({"G&utter", "&Right Margin", "&Word Wrap", "Explorer on &Left",
                                  "&Show Explorer", "T&odo List", "Check Spelling as You &Type",
@@ -296,8 +301,9 @@ TEST(MainWindow, CustomizeRunsFromTheViewMenuAndTheEditorsOwnMenu) {
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
                             viewport->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(viewport, &click);
-    EXPECT_TRUE(form.DocPopup->isVisible()) << "the editor's menu is the window's DocPopup";
-    form.DocPopup->hide();
+    EXPECT_TRUE(part<QMenu>(form, "DocPopup")->isVisible())
+        << "the editor's menu is the window's DocPopup";
+    part<QMenu>(form, "DocPopup")->hide();
 
     form.CurrentMemo()->SetOption(editor::smoShowGutter, false);
     action(form, "GutterAction")->setChecked(true);
@@ -406,7 +412,7 @@ TEST(MainWindow, PreviewAndMailHandTheSavedFileOver) {
     app::TForm1& form = formProgram.form;
     form.resize(1000, 600);  // room for the whole tool bar
     form.show();
-    QWidget* button = form.ToolBar2->findChild<QWidget*>("tbPreview");
+    QWidget* button = part<QToolBar>(form, "ToolBar2")->findChild<QWidget*>("tbPreview");
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(action(form, "PreviewAction")->isVisible());
     EXPECT_TRUE(button->isVisible() && button->isEnabled());
@@ -576,9 +582,9 @@ TEST(MainWindow, StartOptionOpensANewDocument) {
     registry.CloseKey();
     TestApp formProgram({a});
     app::TForm1& form = formProgram.form;
-    ASSERT_EQ(form.pcMemo->count(), 2);
-    EXPECT_EQ(form.pcMemo->tabText(0), "a.txt");
-    EXPECT_EQ(form.pcMemo->tabText(1), "~untitled0.txt");
+    ASSERT_EQ(part<QTabWidget>(form, "pcMemo")->count(), 2);
+    EXPECT_EQ(part<QTabWidget>(form, "pcMemo")->tabText(0), "a.txt");
+    EXPECT_EQ(part<QTabWidget>(form, "pcMemo")->tabText(1), "~untitled0.txt");
     EXPECT_TRUE(form.CurrentMemo()->FileName.isEmpty());
 }
 
@@ -616,9 +622,10 @@ TEST(MainWindow, StatusBarFollowsFindNextUndoAndTheLastClose) {
         << "after Find Next from the dialog";
 
     memo->InsertText("x\n");
-    EXPECT_EQ(form.StatusBar1->PanelText(0), "Line 4 of 5");
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(0), "Line 4 of 5");
     action(form, "UndoAction")->trigger();
-    EXPECT_EQ(form.StatusBar1->PanelText(0), "Line 3 of 4") << "after Undo through the action";
+    EXPECT_EQ(part<app::TStatusPanels>(form, "StatusBar1")->PanelText(0), "Line 3 of 4")
+        << "after Undo through the action";
 
     expectMessage("Confirm", "a.txt has changed. Save changes?", QMessageBox::No);
     memo->InsertText("y");

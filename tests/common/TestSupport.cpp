@@ -4,13 +4,18 @@
 #include "platform/Shell.h"
 #include "ui/Progress.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -177,5 +182,30 @@ PaletteScope::PaletteScope(bool dark) : before_(QApplication::palette()) {
 }
 
 PaletteScope::~PaletteScope() { SetPalette(before_); }
+
+bool waitUntil(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+QStringList captions(const QList<QAction*>& actions) {
+    QStringList list;
+    for (const QAction* a : actions) list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return list;
+}
+
+QStringList captions(const QMenu* menu) { return captions(menu->actions()); }
+
+QStringList tabCaptions(const QTabWidget* tabs) {
+    QStringList list;
+    for (int i = 0; i < tabs->count(); ++i) list << tabs->tabText(i);
+    return list;
+}
 
 }  // namespace testsupport

@@ -3,13 +3,19 @@
 #include "ui/Dialogs.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMessageBox>
 #include <QPalette>
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 
 #include <ostream>
+
+class QAction;
+class QMenu;
+class QTabWidget;
 
 // Readable values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -55,5 +61,14 @@ private:
     QPalette before_;
 };
 QByteArray readFile(const QString& path);
+
+// Lets the program work (events, timers, threads' results) until the condition holds or the
+// time is up; the generous default only matters when the test fails.
+bool waitUntil(const std::function<bool()>& condition, int ms = 20000);
+
+// What a user reads: the captions of actions ("-" for a separator), of a menu, of tabs.
+QStringList captions(const QList<QAction*>& actions);
+QStringList captions(const QMenu* menu);
+QStringList tabCaptions(const QTabWidget* tabs);
 
 }  // namespace testsupport

@@ -1,4 +1,5 @@
 #include "common/FakeMainWindow.h"
+#include "common/FeatureHost.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -23,7 +24,7 @@ using testsupport::expectMessage;
 
 namespace {
 
-class Bookmarks : public ::testing::Test {
+class Bookmarks : public ::testing::Test, protected FeatureHost {
 protected:
     documents::eSyntaxMemo* open(int lines) {
         tabs.NewDocument();
@@ -32,12 +33,6 @@ protected:
         for (int i = 1; i <= lines; ++i) text << QStringLiteral("line %1").arg(i);
         memo->setText(text.join('\n'));
         return memo;
-    }
-    QAction* action(const char* name) const {
-        for (QAction* a : registry.Actions())
-            if (a->objectName() == QLatin1String(name)) return a;
-        ADD_FAILURE() << "no action " << name;
-        return nullptr;
     }
     QStringList listed() {
         QMenu* popup = commands.BookmarksPopup();
@@ -73,12 +68,7 @@ protected:
         });
     }
 
-    FakeMainWindow window;
-    settings::TSettings settings;
-    ui::TActionRegistry registry;
-    documents::TDocumentTabs tabs{&window, &settings};
-    bookmarks::TBookmarkCommands commands{
-        documents::TFeatureContext{registry, tabs, window, settings}, nullptr};
+    bookmarks::TBookmarkCommands commands{context(), nullptr};
 };
 
 }  // namespace

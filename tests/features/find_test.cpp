@@ -1,4 +1,5 @@
 #include "common/FakeMainWindow.h"
+#include "common/FeatureHost.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -29,17 +30,9 @@
 
 using testsupport::expectMessage;
 
-namespace {
+using testsupport::waitUntil;
 
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 10000) {
-        QApplication::processEvents();
-        QThread::msleep(1);
-    }
-    return done();
-}
+namespace {
 
 const QString kEndQuestion =
     "Scrivlet has reached the end of the document.  Continue searching from the top?";
@@ -47,7 +40,7 @@ const QString kStartQuestion =
     "Scrivlet has reached the start of the document.  Continue searching from the bottom?";
 const QString kEnd = "Scrivlet has reached the end of the document.  ";
 
-class Find : public ::testing::Test {
+class Find : public ::testing::Test, protected FeatureHost {
 protected:
     documents::eSyntaxMemo* open(const char* text) {
         tabs.NewDocument();
@@ -55,12 +48,6 @@ protected:
         memo->setText(QString::fromUtf8(text));
         memo->SelectRange(0, 0);
         return memo;
-    }
-    QAction* action(const char* name) const {
-        for (QAction* a : registry.Actions())
-            if (a->objectName() == QLatin1String(name)) return a;
-        ADD_FAILURE() << "no action " << name;
-        return nullptr;
     }
     documents::eSyntaxMemo* memo() const { return tabs.CurrentMemo(); }
     QString selected() const { return memo()->SelectedText(); }
@@ -82,12 +69,7 @@ protected:
         return d;
     }
 
-    FakeMainWindow window;
-    settings::TSettings settings;
-    ui::TActionRegistry registry;
-    documents::TDocumentTabs tabs{&window, &settings};
-    find::TFindCommands commands{documents::TFeatureContext{registry, tabs, window, settings},
-                                 nullptr};
+    find::TFindCommands commands{context(), nullptr};
 };
 
 }  // namespace
@@ -408,7 +390,7 @@ TEST_F(Find, EveryMatchInSightIsMarkedAndCounted) {
     open("ab x ab x ab");
     enterInSearchBox("ab");
     find::TMatchMarks& marks = *commands.MatchMarks();
-    ASSERT_TRUE(waitFor([&] { return marks.Counted(); }));
+    ASSERT_TRUE(waitUntil([&] { return marks.Counted(); }));
     EXPECT_EQ(window.statusMessage, "1 of 3");
     const int indicator = find::TMatchMarks::Indicator(memo());
     auto marked = [&](int position) {
@@ -423,7 +405,7 @@ TEST_F(Find, EveryMatchInSightIsMarkedAndCounted) {
     // Typing counts again once it pauses; the caret is on no match then.
     memo()->SelectRange(0, 0);
     memo()->insert("ab ");
-    ASSERT_TRUE(waitFor([&] { return marks.Counted(); }));
+    ASSERT_TRUE(waitUntil([&] { return marks.Counted(); }));
     EXPECT_EQ(window.statusMessage, "1 of 4") << "the caret stands at the first one";
     memo()->SelectRange(1, 0);
     EXPECT_EQ(window.statusMessage, "? of 4");
@@ -460,7 +442,7 @@ TEST_F(Find, CountingInStepsCountsEveryMatchOnce) {
         editor::TTextMatcher::TCursor whole;
         editor::TTextMatcher(c.find, c.options).Count(text, std::strlen(text), whole, 1000);
         memo()->SearchRange(c.find, c.options, 0, 0, nullptr, nullptr);
-        ASSERT_TRUE(waitFor([&] { return commands.MatchMarks()->Counted(); }));
+        ASSERT_TRUE(waitUntil([&] { return commands.MatchMarks()->Counted(); }));
         EXPECT_EQ(commands.MatchMarks()->Count(), c.count < 0 ? whole.count : c.count);
         EXPECT_EQ(whole.count, commands.MatchMarks()->Count());
     }

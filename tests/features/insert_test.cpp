@@ -1,4 +1,5 @@
 #include "common/FakeMainWindow.h"
+#include "common/FeatureHost.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -31,18 +32,10 @@ using namespace testsupport;
 
 namespace {
 
-class Insert : public testing::Test {
+class Insert : public testing::Test, protected FeatureHost {
 protected:
-    Insert() : tabs(&window, &settings) {}
     void SetUp() override {
-        commands = std::make_unique<insert::TInsertCommands>(
-            documents::TFeatureContext{registry, tabs, window, settings}, nullptr);
-    }
-    QAction* action(const char* name) {
-        for (QAction* a : registry.Actions())
-            if (a->objectName() == name) return a;
-        ADD_FAILURE() << name;
-        return nullptr;
+        commands = std::make_unique<insert::TInsertCommands>(context(), nullptr);
     }
     eSyntaxMemo* newDocument(const QString& text) {
         tabs.NewDocument();
@@ -52,10 +45,6 @@ protected:
     }
     QString text() const { return QString::fromUtf8(tabs.CurrentMemo()->Bytes()); }
 
-    FakeMainWindow window;
-    settings::TSettings settings;
-    ui::TActionRegistry registry;
-    documents::TDocumentTabs tabs;
     std::unique_ptr<insert::TInsertCommands> commands;
 };
 

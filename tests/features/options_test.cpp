@@ -4,9 +4,12 @@
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
 #include "documents/eSyntaxMemo.h"
+#include "features/options/AdvancedPage.h"
+#include "features/options/AssociationsPage.h"
 #include "features/options/BrowseFileTypeDlg.h"
 #include "features/options/OptionsCommands.h"
 #include "features/options/OptionsDialog.h"
+#include "features/options/PreferencesPage.h"
 #include "features/options/ShellRegistration.h"
 #include "filetypes/Associations.h"
 #include "platform/Paths.h"
@@ -87,18 +90,19 @@ void setFileType(const QString& ext, const QString& type) {
 }
 
 QListWidgetItem* item(TFormOptions& form, const QString& ext) {
-    for (int i = 0; i < form.lbFileAssocList->count(); ++i)
-        if (options::ItemExtension(form.lbFileAssocList->item(i)->text()) == ext)
-            return form.lbFileAssocList->item(i);
+    for (int i = 0; i < form.FileAssociationTab->lbFileAssocList->count(); ++i)
+        if (options::ItemExtension(form.FileAssociationTab->lbFileAssocList->item(i)->text()) ==
+            ext)
+            return form.FileAssociationTab->lbFileAssocList->item(i);
     return nullptr;
 }
 
 void add(TFormOptions& form, const QString& ext, const QString& description,
          const QString& editAs = ".txt  (Text)") {
-    form.Edit1->setText(ext);
-    form.Edit2->setText(description);
-    form.ComboBox1->setEditText(editAs);
-    form.buttonAddFileTypeClick();
+    form.FileAssociationTab->Edit1->setText(ext);
+    form.FileAssociationTab->Edit2->setText(description);
+    form.FileAssociationTab->ComboBox1->setEditText(editAs);
+    form.FileAssociationTab->buttonAddFileTypeClick();
 }
 
 void tick(TFormOptions& form, const QString& ext, bool on) {
@@ -183,13 +187,14 @@ TEST(OptionsDialog, CopiesTheSettingsInAndBackOnOk) {
         o.settings.BackupMax = 12;
         o.settings.pStartOption = 0x6;
         o.Show([&](TFormOptions& form) {
-            EXPECT_EQ(form.SpinEdit1->value(), c.minutes) << c.interval;
-            EXPECT_TRUE(form.SpinEdit1->isEnabled());
-            EXPECT_EQ(form.cbDefFileType->currentText(), c.shown) << c.ext.toStdString();
-            EXPECT_EQ(form.BackupCount->value(), 9) << "kept within 1 to 9";
-            EXPECT_TRUE(form.cbNewDoc->isChecked());
-            EXPECT_TRUE(form.cbOpenWS->isChecked());
-            form.cbNewDoc->setChecked(false);
+            EXPECT_EQ(form.DefaultsTab->SpinEdit1->value(), c.minutes) << c.interval;
+            EXPECT_TRUE(form.DefaultsTab->SpinEdit1->isEnabled());
+            EXPECT_EQ(form.DefaultsTab->cbDefFileType->currentText(), c.shown)
+                << c.ext.toStdString();
+            EXPECT_EQ(form.DefaultsTab->BackupCount->value(), 9) << "kept within 1 to 9";
+            EXPECT_TRUE(form.DefaultsTab->cbNewDoc->isChecked());
+            EXPECT_TRUE(form.DefaultsTab->cbOpenWS->isChecked());
+            form.DefaultsTab->cbNewDoc->setChecked(false);
         });
         EXPECT_EQ(o.settings.pBackUpInterval, c.minutes * 60000);
         EXPECT_EQ(o.settings.pDefaultFileExt, c.stored);
@@ -204,8 +209,8 @@ TEST(OptionsDialog, TheRightMarginColumnGoesToEveryDocumentAndTheSetting) {
     o.tabs.OpenDocument(QString());
     o.tabs.OpenDocument(QString());
     o.Show([](TFormOptions& form) {
-        EXPECT_EQ(form.RightMarginEdit->value(), 72);
-        form.RightMarginEdit->setValue(100);
+        EXPECT_EQ(form.DefaultsTab->RightMarginEdit->value(), 72);
+        form.DefaultsTab->RightMarginEdit->setValue(100);
     });
     EXPECT_EQ(o.settings.RightMarginColumn, 100);
     for (documents::eSyntaxMemo* memo : o.tabs.Documents()) EXPECT_EQ(memo->RightMargin(), 100);
@@ -215,9 +220,9 @@ TEST(OptionsDialog, CancelCopiesNothingBack) {
     Options o;
     o.Show(
         [](TFormOptions& form) {
-            form.cbAutoSave->setChecked(true);
-            form.SpinEdit1->setValue(5);
-            form.defaultFolder->setText("/elsewhere");
+            form.DefaultsTab->cbAutoSave->setChecked(true);
+            form.DefaultsTab->SpinEdit1->setValue(5);
+            form.DefaultsTab->defaultFolder->setText("/elsewhere");
         },
         false);
     EXPECT_FALSE(o.settings.AutoSaveOn);
@@ -230,8 +235,9 @@ TEST(OptionsDialog, WorkspaceListsFollowTheirTicksAndTheNamesThereAre) {
         Options o;
         o.commands.GetWorkSpaceNames = [] { return QStringList(); };
         o.Show([](TFormOptions& form) {
-            for (QWidget* w : std::initializer_list<QWidget*>{form.cbSaveWorkSpace, form.cbOpenWS,
-                                                              form.cbExitWSNameList, form.cbWSList})
+            for (QWidget* w : std::initializer_list<QWidget*>{
+                     form.DefaultsTab->cbSaveWorkSpace, form.DefaultsTab->cbOpenWS,
+                     form.DefaultsTab->cbExitWSNameList, form.DefaultsTab->cbWSList})
                 EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         });
     }
@@ -240,9 +246,10 @@ TEST(OptionsDialog, WorkspaceListsFollowTheirTicksAndTheNamesThereAre) {
         o.settings.pSaveWorkSpace = true;
         o.commands.GetWorkSpaceNames = [] { return QStringList(); };
         o.Show([](TFormOptions& form) {
-            EXPECT_TRUE(form.cbExitWSNameList->isEnabled()) << "ticked: its empty list is enabled";
-            EXPECT_FALSE(form.cbSaveWorkSpace->isEnabled());
-            EXPECT_FALSE(form.cbWSList->isEnabled());
+            EXPECT_TRUE(form.DefaultsTab->cbExitWSNameList->isEnabled())
+                << "ticked: its empty list is enabled";
+            EXPECT_FALSE(form.DefaultsTab->cbSaveWorkSpace->isEnabled());
+            EXPECT_FALSE(form.DefaultsTab->cbWSList->isEnabled());
         });
     }
     {
@@ -253,14 +260,15 @@ TEST(OptionsDialog, WorkspaceListsFollowTheirTicksAndTheNamesThereAre) {
         writeFile(platform::Paths::ProgramFolder() + "workspaces.ini",
                   "[Alpha]\nfile0=/a\n[Beta]\nfile0=/b\n");
         o.Show([](TFormOptions& form) {
-            EXPECT_EQ(form.cbExitWSNameList->currentText(), "Beta") << "found without case";
-            EXPECT_FALSE(form.cbExitWSNameList->isEnabled()) << "not ticked";
-            EXPECT_TRUE(form.cbSaveWorkSpace->isEnabled());
-            EXPECT_EQ(form.cbWSList->currentText(), "Alpha") << "no name: the first";
-            EXPECT_TRUE(form.cbWSList->isEnabled());
-            form.cbSaveWorkSpace->setChecked(true);
-            EXPECT_TRUE(form.cbExitWSNameList->isEnabled());
-            form.cbWSList->setCurrentIndex(1);
+            EXPECT_EQ(form.DefaultsTab->cbExitWSNameList->currentText(), "Beta")
+                << "found without case";
+            EXPECT_FALSE(form.DefaultsTab->cbExitWSNameList->isEnabled()) << "not ticked";
+            EXPECT_TRUE(form.DefaultsTab->cbSaveWorkSpace->isEnabled());
+            EXPECT_EQ(form.DefaultsTab->cbWSList->currentText(), "Alpha") << "no name: the first";
+            EXPECT_TRUE(form.DefaultsTab->cbWSList->isEnabled());
+            form.DefaultsTab->cbSaveWorkSpace->setChecked(true);
+            EXPECT_TRUE(form.DefaultsTab->cbExitWSNameList->isEnabled());
+            form.DefaultsTab->cbWSList->setCurrentIndex(1);
         });
         EXPECT_TRUE(o.settings.pSaveWorkSpace);
         EXPECT_EQ(o.settings.ExitWorkspace, "Beta");
@@ -282,7 +290,7 @@ TEST(OptionsDialog, OnlyAChangedDefaultFolderMovesTheRecoveryCopies) {
 
     const QString folder = testsupport::home() + "docs";
     QDir().mkpath(folder);
-    o.Show([&](TFormOptions& form) { form.defaultFolder->setText(folder); });
+    o.Show([&](TFormOptions& form) { form.DefaultsTab->defaultFolder->setText(folder); });
     EXPECT_EQ(moved, QStringList{folder + "/"});
     EXPECT_EQ(o.settings.pDefaultFolder(), folder + "/");
 }
@@ -296,21 +304,23 @@ TEST(OptionsDialog, RestoreDefaultsThenCancelKeepsTheRestoredSettings) {
     o.Show(
         [&](TFormOptions& form) {
             expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::No);
-            form.bRestoreDefaults->click();
-            EXPECT_TRUE(form.bRestoreDefaults->isEnabled());
+            form.tabAdvanced->bRestoreDefaults->click();
+            EXPECT_TRUE(form.tabAdvanced->bRestoreDefaults->isEnabled());
             EXPECT_EQ(o.settings.pDefaultFileExt, ".cpp");
 
             expectMessage("Confirm", "Restore Scrivlet default settings?", QMessageBox::Yes);
-            form.bRestoreDefaults->click();
-            EXPECT_FALSE(form.bRestoreDefaults->isEnabled());
+            form.tabAdvanced->bRestoreDefaults->click();
+            EXPECT_FALSE(form.tabAdvanced->bRestoreDefaults->isEnabled());
             EXPECT_EQ(o.settings.pDefaultFileExt, ".txt") << "reset in the main window at once";
             EXPECT_FALSE(o.settings.AutoSaveOn);
-            EXPECT_EQ(form.cbDefFileType->currentText(), ".txt  (Text)");
-            EXPECT_FALSE(form.cbAutoSave->isChecked());
-            EXPECT_EQ(form.defaultFolder->text() + "/", platform::Paths::ProgramFolder());
-            EXPECT_EQ(form.lbFileAssocList->count(), int(filetypes::UsualAssociations().size()))
+            EXPECT_EQ(form.DefaultsTab->cbDefFileType->currentText(), ".txt  (Text)");
+            EXPECT_FALSE(form.DefaultsTab->cbAutoSave->isChecked());
+            EXPECT_EQ(form.DefaultsTab->defaultFolder->text() + "/",
+                      platform::Paths::ProgramFolder());
+            EXPECT_EQ(form.FileAssociationTab->lbFileAssocList->count(),
+                      int(filetypes::UsualAssociations().size()))
                 << "the page shows a new profile's association list";
-            form.cbAutoSave->setChecked(true);  // discarded by Cancel
+            form.DefaultsTab->cbAutoSave->setChecked(true);  // discarded by Cancel
         },
         false);
     filetypes::eTAssociations stored;
@@ -333,13 +343,13 @@ TEST(OptionsDialog, ClearHistoryEmptiesTheRecentListsOnceConfirmed) {
     o.Show(
         [&](TFormOptions& form) {
             expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::No);
-            form.bClearHistory->click();
+            form.tabAdvanced->bClearHistory->click();
             EXPECT_EQ(o.tabs.RecentFiles()->Items().size(), 1);
             expectMessage("Confirm", "Clear list of recently opened files?", QMessageBox::Yes);
-            form.bClearHistory->click();
+            form.tabAdvanced->bClearHistory->click();
             EXPECT_TRUE(o.tabs.RecentFiles()->Items().isEmpty());
             EXPECT_TRUE(o.tabs.RecentFolders()->Items().isEmpty());
-            EXPECT_FALSE(form.bClearHistory->isEnabled());
+            EXPECT_FALSE(form.tabAdvanced->bClearHistory->isEnabled());
         },
         false);
 }
@@ -354,11 +364,11 @@ TEST(OptionsDialog, CreateShortcutWritesLaunchersWhereAskedAndSaysWhere) {
     auto create = [&](bool menu, const std::function<void()>& expectAnswer) {
         o.Show(
             [&](TFormOptions& form) {
-                form.cbAddToStartMenu->setChecked(menu);
+                form.tabAdvanced->cbAddToStartMenu->setChecked(menu);
                 expectMessage("Confirm", "Create a shortcut to Scrivlet?", QMessageBox::Yes);
                 expectAnswer();
-                form.bCreateShortcut->click();
-                EXPECT_FALSE(form.bCreateShortcut->isEnabled());
+                form.tabAdvanced->bCreateShortcut->click();
+                EXPECT_FALSE(form.tabAdvanced->bCreateShortcut->isEnabled());
             },
             false);
     };
@@ -408,9 +418,9 @@ TEST(OptionsDialog, TheMenuEntryFollowsItsTickAndGivesWayToThePackagedOne) {
     Options o;
     auto tickMenu = [&](bool on, bool shownTicked) {
         o.Show([&](TFormOptions& form) {
-            EXPECT_EQ(form.cbAddToStartMenu->isChecked(), shownTicked);
-            EXPECT_TRUE(form.cbAddToStartMenu->isEnabled());
-            form.cbAddToStartMenu->setChecked(on);
+            EXPECT_EQ(form.tabAdvanced->cbAddToStartMenu->isChecked(), shownTicked);
+            EXPECT_TRUE(form.tabAdvanced->cbAddToStartMenu->isEnabled());
+            form.tabAdvanced->cbAddToStartMenu->setChecked(on);
         });
     };
     tickMenu(true, false);
@@ -430,8 +440,8 @@ TEST(OptionsDialog, TheMenuEntryFollowsItsTickAndGivesWayToThePackagedOne) {
     options::RegisterDocumentType();
     EXPECT_FALSE(QFile::exists(inMenu));
     o.Show([&](TFormOptions& form) {
-        EXPECT_TRUE(form.cbAddToStartMenu->isChecked());
-        EXPECT_FALSE(form.cbAddToStartMenu->isEnabled());
+        EXPECT_TRUE(form.tabAdvanced->cbAddToStartMenu->isChecked());
+        EXPECT_FALSE(form.tabAdvanced->cbAddToStartMenu->isEnabled());
     });
     EXPECT_FALSE(QFile::exists(inMenu));
 }
@@ -601,14 +611,14 @@ TEST(ShellRegistration, DeleteGivesTheTypeBackAtOnceEvenWhenCancelled) {
     o.Show([](TFormOptions& form) { add(form, ".txt", "Text"); });
     o.Show(
         [](TFormOptions& form) {
-            form.lbFileAssocList->setCurrentRow(0);
-            form.lbFileAssocListClick();
-            EXPECT_EQ(form.Edit1->text(), ".txt");
-            EXPECT_EQ(form.ComboBox1->currentText(), ".txt  (Text)");
-            EXPECT_TRUE(form.DeleteAssociationAction->isEnabled());
-            form.DeleteAssociationAction->trigger();
-            EXPECT_EQ(form.lbFileAssocList->count(), 0);
-            EXPECT_TRUE(form.Edit1->text().isEmpty());
+            form.FileAssociationTab->lbFileAssocList->setCurrentRow(0);
+            form.FileAssociationTab->lbFileAssocListClick();
+            EXPECT_EQ(form.FileAssociationTab->Edit1->text(), ".txt");
+            EXPECT_EQ(form.FileAssociationTab->ComboBox1->currentText(), ".txt  (Text)");
+            EXPECT_TRUE(form.FileAssociationTab->DeleteAssociationAction->isEnabled());
+            form.FileAssociationTab->DeleteAssociationAction->trigger();
+            EXPECT_EQ(form.FileAssociationTab->lbFileAssocList->count(), 0);
+            EXPECT_TRUE(form.FileAssociationTab->Edit1->text().isEmpty());
         },
         false);
     EXPECT_EQ(machineValue(".txt"), "txtfile");
@@ -627,9 +637,9 @@ TEST(ShellRegistration, AddReplacesOnlyTheExactSameExtension) {
         add(form, ".h", "Header");
         add(form, ".H", "Other header");
         add(form, ".h", "C header", ".c  (C)");
-        EXPECT_EQ(form.lbFileAssocList->count(), 2);
-        EXPECT_EQ(form.Associations().Count(), 2);
-        EXPECT_FALSE(form.AddAssociationAction->isEnabled());
+        EXPECT_EQ(form.FileAssociationTab->lbFileAssocList->count(), 2);
+        EXPECT_EQ(form.FileAssociationTab->Associations().Count(), 2);
+        EXPECT_FALSE(form.FileAssociationTab->AddAssociationAction->isEnabled());
     });
     filetypes::eTAssociations stored;
     stored.LoadAssociations();
@@ -691,34 +701,36 @@ TEST(ShellRegistration, AddAndDeleteFollowTheirEnablingRules) {
     Options o;
     o.Show(
         [&](TFormOptions& form) {
-            EXPECT_FALSE(form.AddAssociationAction->isEnabled());
-            form.Edit2->setText("desc");
-            EXPECT_FALSE(form.AddAssociationAction->isEnabled()) << "no extension yet";
-            form.Edit1->setText(".abc");
-            form.ComboBox1->setEditText(".c  (C)");
-            EXPECT_TRUE(form.AddAssociationAction->isEnabled());
-            form.AddAssociationAction->trigger();
-            EXPECT_FALSE(form.AddAssociationAction->isEnabled());
-            EXPECT_FALSE(form.DeleteAssociationAction->isEnabled()) << "nothing selected";
+            EXPECT_FALSE(form.FileAssociationTab->AddAssociationAction->isEnabled());
+            form.FileAssociationTab->Edit2->setText("desc");
+            EXPECT_FALSE(form.FileAssociationTab->AddAssociationAction->isEnabled())
+                << "no extension yet";
+            form.FileAssociationTab->Edit1->setText(".abc");
+            form.FileAssociationTab->ComboBox1->setEditText(".c  (C)");
+            EXPECT_TRUE(form.FileAssociationTab->AddAssociationAction->isEnabled());
+            form.FileAssociationTab->AddAssociationAction->trigger();
+            EXPECT_FALSE(form.FileAssociationTab->AddAssociationAction->isEnabled());
+            EXPECT_FALSE(form.FileAssociationTab->DeleteAssociationAction->isEnabled())
+                << "nothing selected";
 
             // A click on an item's check box selects that item, as a click on its text
             // does: the boxes and Delete then speak of it, not of the first one.
             add(form, ".aaa", "First");
-            form.lbFileAssocList->clearSelection();
-            form.lbFileAssocList->setFocus();
-            emit form.lbFileAssocList->itemClicked(item(form, ".abc"));
-            EXPECT_EQ(form.Edit1->text(), ".abc");
+            form.FileAssociationTab->lbFileAssocList->clearSelection();
+            form.FileAssociationTab->lbFileAssocList->setFocus();
+            emit form.FileAssociationTab->lbFileAssocList->itemClicked(item(form, ".abc"));
+            EXPECT_EQ(form.FileAssociationTab->Edit1->text(), ".abc");
             EXPECT_TRUE(item(form, ".abc")->isSelected());
 
             // The arrow keys show each entry they reach, as a click does.
             QApplication::setActiveWindow(&form);
-            form.lbFileAssocList->setFocus();
-            ASSERT_TRUE(form.lbFileAssocList->hasFocus());
+            form.FileAssociationTab->lbFileAssocList->setFocus();
+            ASSERT_TRUE(form.FileAssociationTab->lbFileAssocList->hasFocus());
             QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-            QApplication::sendEvent(form.lbFileAssocList, &up);
-            ASSERT_EQ(form.lbFileAssocList->currentItem(), item(form, ".aaa"));
-            EXPECT_EQ(form.Edit1->text(), ".aaa");
-            EXPECT_EQ(form.Edit2->text(), "First");
+            QApplication::sendEvent(form.FileAssociationTab->lbFileAssocList, &up);
+            ASSERT_EQ(form.FileAssociationTab->lbFileAssocList->currentItem(), item(form, ".aaa"));
+            EXPECT_EQ(form.FileAssociationTab->Edit1->text(), ".aaa");
+            EXPECT_EQ(form.FileAssociationTab->Edit2->text(), "First");
         },
         false);
 }
@@ -733,12 +745,12 @@ TEST(ShellRegistration, BrowseListsKnownTypesAndFillsTheBoxes) {
     EXPECT_FALSE(browse.OKBtn->isEnabled());
 
     TFormOptions form;
-    form.FillFromBrowse({});
-    EXPECT_TRUE(form.Edit1->text().isEmpty());
-    form.FillFromBrowse(".foo\t(foofile)");
-    EXPECT_EQ(form.Edit1->text(), ".foo");
-    EXPECT_EQ(form.Edit2->text(), "foofile");
-    EXPECT_EQ(form.ComboBox1->currentText(), ".txt  (Text)");
+    form.FileAssociationTab->FillFromBrowse({});
+    EXPECT_TRUE(form.FileAssociationTab->Edit1->text().isEmpty());
+    form.FileAssociationTab->FillFromBrowse(".foo\t(foofile)");
+    EXPECT_EQ(form.FileAssociationTab->Edit1->text(), ".foo");
+    EXPECT_EQ(form.FileAssociationTab->Edit2->text(), "foofile");
+    EXPECT_EQ(form.FileAssociationTab->ComboBox1->currentText(), ".txt  (Text)");
 }
 
 TEST(ShellRegistration, TheDocumentTypeAndTheDesktopEntryAreWrittenAtStart) {

@@ -1,4 +1,5 @@
 #include "common/FakeMainWindow.h"
+#include "common/FeatureHost.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -32,13 +33,12 @@ namespace {
 
 QString sbIni() { return home() + "scrapbook.ini"; }
 
-class Scrapbook : public testing::Test {
+class Scrapbook : public testing::Test, protected FeatureHost {
 protected:
     void SetUp() override { Start(); }
     void Start() {
         commands.reset();
-        commands = std::make_unique<scrapbook::TScrapbookCommands>(
-            documents::TFeatureContext{registry, tabs, window, settings}, nullptr);
+        commands = std::make_unique<scrapbook::TScrapbookCommands>(context(), nullptr);
         commands->Page()->resize(300, 500);
     }
     scrapbook::TScrapbookView& view() { return commands->View(); }
@@ -47,10 +47,8 @@ protected:
     QTreeWidget& widget() { return *commands->Page()->SBTreeView; }
     // The running instance's: the registry keeps those of an instance started before.
     QAction* action(const char* name) {
-        const QList<QAction*>& all = registry.Actions();
-        for (auto it = all.rbegin(); it != all.rend(); ++it)
-            if ((*it)->objectName() == QLatin1String(name)) return *it;
-        return commands->findChild<QAction*>(QString::fromLatin1(name));
+        QAction* found = registered(name);
+        return found ? found : commands->findChild<QAction*>(QString::fromLatin1(name));
     }
 
     // The tree as "book: scrap scrap | book: ..." in the order shown.
@@ -106,10 +104,6 @@ protected:
         return platform::IniFile(sbIni()).ReadString(book, key, "<none>");
     }
 
-    FakeMainWindow window;
-    settings::TSettings settings;
-    ui::TActionRegistry registry;
-    documents::TDocumentTabs tabs{&window, &settings};
     std::unique_ptr<scrapbook::TScrapbookCommands> commands;
 };
 

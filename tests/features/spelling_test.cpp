@@ -1,4 +1,5 @@
 #include "common/FakeMainWindow.h"
+#include "common/FeatureHost.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -46,6 +47,8 @@ using spelling::TAddictSpell;
 using spelling::TSpellCheck;
 using spelling::TSyntaxMemoSpellParser;
 using namespace testsupport;
+
+using testsupport::waitUntil;
 
 namespace {
 
@@ -460,22 +463,11 @@ TEST(SpellTexts, TheListStandsInOrderWithLineBreaks) {
 
 namespace {
 
-class Commands : public testing::Test {
+class Commands : public testing::Test, protected FeatureHost {
 protected:
-    Commands() : tabs(&window, &settings) {}
     void SetUp() override {
-        commands = std::make_unique<spelling::TSpellingCommands>(
-            documents::TFeatureContext{registry, tabs, window, settings}, nullptr);
+        commands = std::make_unique<spelling::TSpellingCommands>(context(), nullptr);
     }
-    QAction* action(const char* name) {
-        for (QAction* a : registry.Actions())
-            if (a->objectName() == name) return a;
-        return nullptr;
-    }
-    FakeMainWindow window;
-    settings::TSettings settings;
-    ui::TActionRegistry registry;
-    documents::TDocumentTabs tabs;
     std::unique_ptr<spelling::TSpellingCommands> commands;
 };
 
@@ -700,18 +692,6 @@ struct ProseCase {
 
 class Prose : public testing::TestWithParam<ProseCase> {};
 
-// Waits for the as-you-type check, which runs after a pause and on a worker.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 QStringList wordsAt(const eSyntaxMemo& memo, const std::vector<std::pair<long, long>>& ranges) {
     QStringList words;
     for (const auto& [from, to] : ranges) words << memo.TextRange(from, to);
@@ -829,7 +809,7 @@ TEST_F(Commands, UnderlinesAsYouTypeAndOffersTheWordsOnARightClick) {
         QApplication::sendEvent(memo, &press);
     }
     ASSERT_TRUE(textOf(*memo).endsWith("here\nretuns ")) << textOf(*memo).right(30).toStdString();
-    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return live.Underlined(*memo).size() == 2; }));
     EXPECT_EQ(wordsAt(*memo, live.Underlined(*memo)), QStringList({"qzxv", "retuns"}));
 
     const long at = live.Underlined(*memo).back().first + 2;
@@ -844,17 +824,17 @@ TEST_F(Commands, UnderlinesAsYouTypeAndOffersTheWordsOnARightClick) {
     for (QAction* a : menu->actions())
         if (a->text() == "returns") a->trigger();
     EXPECT_TRUE(textOf(*memo).endsWith("and a qzxv here\nreturns "));
-    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return live.Underlined(*memo).size() == 1; }));
 
     menu.reset(live.SpellMenu(*memo, live.Underlined(*memo).front().first, nullptr));
     ASSERT_NE(menu, nullptr);
     for (QAction* a : menu->actions())
         if (a->text() == "Add to &Dictionary") a->trigger();
     EXPECT_EQ(readFile(home() + "default.udt"), "qzxv\n");
-    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return live.Underlined(*memo).empty(); }));
 
     memo->append("blorf\n");
-    EXPECT_TRUE(waitFor([&] { return live.Underlined(*memo).size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return live.Underlined(*memo).size() == 1; }));
     QAction* toggle = action("SpellAsYouTypeAction");
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->isChecked());

@@ -1,4 +1,5 @@
 #include "common/FakeMainWindow.h"
+#include "common/FeatureHost.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -72,16 +73,15 @@ TEST(TodoPane, ShowsTheCurrentDocumentsNotesNewestFirstAndWritesEditsBack) {
 
 namespace {
 
-class TodoCommands : public testing::Test {
+class TodoCommands : public testing::Test, protected FeatureHost {
 protected:
     void SetUp() override {
         QDir().mkpath(testsupport::home() + "docs");
         settings.SetDefaultFolder(testsupport::home() + "docs");
     }
     QAction* action(const char* name) {
-        for (QAction* a : registry.Actions())
-            if (a->objectName() == QLatin1String(name)) return a;
-        return pane.findChild<QAction*>(QString::fromLatin1(name));
+        QAction* found = registered(name);
+        return found ? found : pane.findChild<QAction*>(QString::fromLatin1(name));
     }
     QString file(const QString& name) {
         return testsupport::writeFile(testsupport::home() + name, "x\n");
@@ -96,11 +96,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    FakeMainWindow window;
-    settings::TSettings settings;
-    ui::TActionRegistry registry;
-    documents::TDocumentTabs tabs{&window, &settings};
-    todo::TTodoPane pane{documents::TFeatureContext{registry, tabs, window, settings}, nullptr};
+    todo::TTodoPane pane{context(), nullptr};
     file::TFileDialogs fileDialogs{tabs, settings};
 };
 

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
@@ -345,21 +344,6 @@ TEST(Workspaces, AnUnwritableFileIsReportedAndTheTreeKeepsTheFile) {
     w.commands.WSmnuNewWSClick();
     EXPECT_EQ(w.window.errors, QStringList({"Unable to write to " + ini}));
     EXPECT_EQ(w.tree(), QStringList());
-}
-
-TEST(WorkspacesBench, FiveHundredWorkspacesBuildTheTreeQuickly) {
-    QByteArray text;
-    for (int i = 0; i < 500; ++i)
-        text += "[Workspace " + QByteArray::number(i) + "]\n/a/" + QByteArray::number(i) + "=\n";
-    writeFile(home() + "workspaces.ini", text);
-    Workspaces w;
-    QElapsedTimer timer;
-    timer.start();
-    w.view().Refresh();
-    const qint64 ms = timer.elapsed();
-    EXPECT_EQ(w.tree().size(), 500);
-    // Generous under the sanitizers; the release benchmark holds the real figure.
-    EXPECT_LT(ms, 1000);
 }
 
 // Any path can be stored, by Save Workspace and at exit: one that a key cannot hold as it

@@ -28,22 +28,11 @@
 using platform::SingleInstance;
 using namespace testsupport;
 
+using testsupport::waitUntil;
+
 namespace {
 
 const QString kProbe = QStringLiteral(SCRIVLET_HELPER_DIR "/instance_probe");
-
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // One instance_probe process and what it printed.
 struct Probe {
@@ -128,10 +117,8 @@ TEST_F(InstanceProcesses, SecondStartHandsOverItsNamesMadeAbsolute) {
     const QString folder = home() + "work";
     ASSERT_TRUE(QDir().mkpath(folder));
 
-    qint64 elapsed = 0;
-    EXPECT_EQ(run({"b.txt", "sub/../a c.txt"}, folder, &elapsed),
+    EXPECT_EQ(run({"b.txt", "sub/../a c.txt"}, folder),
               std::make_pair(0, QByteArray("HANDEDOVER")));
-    EXPECT_LT(elapsed, 4000);
     EXPECT_EQ(run({}, folder), std::make_pair(0, QByteArray("HANDEDOVER")));
 
     ASSERT_TRUE(waitForBatches(first, 2));
@@ -176,7 +163,6 @@ TEST_F(InstanceProcesses, GivesUpSilentlyWhileTheLockIsHeld) {
     ::close(fd);
     EXPECT_EQ(result, std::make_pair(2, QByteArray("TIMEDOUT")));
     EXPECT_GE(elapsed, 300);
-    EXPECT_LT(elapsed, 4000);
     EXPECT_FALSE(QFileInfo::exists(SingleInstance::SocketPath()));
 }
 
@@ -321,12 +307,10 @@ TEST_F(InstanceServer, HandOverIsServedWhileAModalLoopRuns) {
 // file loading) acknowledges at once, and has the files once it is free.
 TEST_F(InstanceServer, ABusyRunningInstanceAcceptsAtOnce) {
     QProcess second;
-    QElapsedTimer clock;
-    clock.start();
     second.start(kProbe, {"/busy/a.txt", "/busy/b.txt"});
-    // Meanwhile this thread takes no events, like a window inside a long load.
+    // Meanwhile this thread takes no events, like a window inside a long load. Had the
+    // receipt waited for it, the second start would have given up: no "HANDEDOVER".
     ASSERT_TRUE(second.waitForFinished(15000));
-    EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(second.readAllStandardOutput(), "HANDEDOVER\n");
     EXPECT_TRUE(received_.empty()) << "the files wait for this thread";

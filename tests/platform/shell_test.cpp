@@ -11,6 +11,8 @@
 
 using namespace testsupport;
 
+using testsupport::waitUntil;
+
 namespace {
 
 // The real desktop hand-off, with the helpers it finds on PATH set by the test.
@@ -31,12 +33,6 @@ protected:
     void helper(const QString& name, const QByteArray& body) {
         const QString file = writeFile(bin_ + name, "#!/bin/sh\n" + body);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool waitFor(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 10000) QCoreApplication::processEvents();
-        return done();
     }
 
     platform::DesktopShell shell;
@@ -62,8 +58,8 @@ TEST_F(DesktopHandOff, TheFileReachesTheHelperAsOneArgument) {
     const QString awkward = home() + "a b;$(x) 'q'.htm";
     EXPECT_TRUE(shell.openFile(awkward));
     EXPECT_TRUE(shell.mailAttachment(awkward));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(said) && QFile::exists(said + ".mail"); }));
-    waitFor([&] { return !readFile(said).isEmpty() && !readFile(said + ".mail").isEmpty(); });
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(said) && QFile::exists(said + ".mail"); }));
+    waitUntil([&] { return !readFile(said).isEmpty() && !readFile(said + ".mail").isEmpty(); });
     EXPECT_EQ(readFile(said), awkward.toUtf8() + "|");
     EXPECT_EQ(readFile(said + ".mail"), "--attach|" + awkward.toUtf8() + "|");
     EXPECT_TRUE(notices.isEmpty());
@@ -74,7 +70,7 @@ TEST_F(DesktopHandOff, AHelperThatFailsLaterIsReported) {
     helper("xdg-open", "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
     const QString page = home() + "page.htm";
     EXPECT_TRUE(shell.openFile(page));
-    ASSERT_TRUE(waitFor([&] { return !notices.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
     EXPECT_EQ(notices.value(0), "xdg-open could not hand " + page +
                                     " to a program: xdg-open: no method available for "
                                     "opening '" +

@@ -25,7 +25,7 @@ const QString kItemPrefix = QStringLiteral("Bookmark");
 TBookmarkCommands::TBookmarkCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent),
       documents_(context.documents),
-      window_(dynamic_cast<QWidget*>(&context.window)),
+      window_(context.window.DialogParent()),
       popup_(std::make_unique<QMenu>(tr("&Jump To"))),
       submenu_(std::make_unique<QMenu>(tr("&Bookmarks"))) {
     ui::TActionRegistry& actions = context.actions;

@@ -1,13 +1,13 @@
 #include "features/dnd/DragDrop.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/DragObjects.h"
 #include "documents/FeatureContext.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
 #include "platform/FileNames.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "ui/MessageBoxes.h"
 
@@ -45,11 +45,10 @@ TDragDrop::TDragDrop(const documents::TFeatureContext& context, QObject* parent)
         // Drags that no widget inside takes come up to the area.
         area_->setAcceptDrops(true);
         area_->installEventFilter(this);
-        dragImage_ = area_->findChild<QLabel*>(QStringLiteral("DragImage"));
-        if (dragImage_) {
-            dragImage_->setCursor(Qt::PointingHandCursor);
-            dragImage_->installEventFilter(this);
-        }
+    }
+    if ((dragImage_ = window_.DragHandle())) {
+        dragImage_->setCursor(Qt::PointingHandCursor);
+        dragImage_->installEventFilter(this);
     }
     for (documents::eSyntaxMemo* memo : documents_.Documents()) Follow(memo);
     connect(&documents_, &TDocumentTabs::Opened, this, &TDragDrop::Follow);

@@ -1,12 +1,12 @@
 #include "features/file/FileCommands.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/FeatureContext.h"
 #include "documents/MRUFileList.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/file/FileDialogs.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "ui/ActionRegistry.h"
 #include "ui/MessageBoxes.h"

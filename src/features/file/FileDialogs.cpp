@@ -2,6 +2,7 @@
 
 #include "documents/DocumentTabs.h"
 #include "documents/EncodingChoice.h"
+#include "filetypes/FileTypeTable.h"
 #include "platform/Paths.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
@@ -32,19 +33,10 @@ QStringList SavePairs() {
 
 }  // namespace
 
-const QStringList TFileDialogs::kOpenFilter = {
-    "All files (*.*)",     "*.*",    "ASP file (*.asp)",       "*.asp",
-    "C file (*.c)",        "*.c",    "C++ file (*.cpp)",       "*.cpp",
-    "HTML file (*.htm)",   "*.htm",  "INI file(*.ini)",        "*.ini",
-    "Java file (*.java)",  "*.java", "JavaScript file (*.js)", "*.js",
-    "Pascal file (*.pas)", "*.pas",  "SQL file(*.sql)",        "*.sql",
-    "Text file (*.txt)",   "*.txt",  "Any file (*.*)",         "*.*"};
+const QStringList TFileDialogs::kOpenFilter = filetypes::DialogFilter(filetypes::FilterUse::Open);
 
-const QString TFileDialogs::kSaveFilter = QStringLiteral(
-    "Any file (*.*)|*.*|ASP file (*.asp)|*.asp|C file (*.c)|*.c|C++ file (*.cpp)|*.cpp|"
-    "HTML file (*.htm)|*.htm|INI file(*.ini)|*.ini|Java file (*.java)|*.java|"
-    "JavaScript file (*.js)|*.js|Pascal file (*.pas)|*.pas|SQL file(*.sql)|*.sql|"
-    "Text file (*.txt)|*.txt|");
+const QString TFileDialogs::kSaveFilter =
+    filetypes::DialogFilter(filetypes::FilterUse::Save).join(u'|') + u'|';
 
 TFileDialogs::TFileDialogs(documents::TDocumentTabs& documents, settings::TSettings& settings,
                            QObject* parent)

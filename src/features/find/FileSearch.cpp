@@ -1,6 +1,6 @@
 #include "features/find/FileSearch.h"
 
-#include "platform/Log.h"
+#include "documents/DocumentsLog.h"
 
 #include <QElapsedTimer>
 #include <QFile>

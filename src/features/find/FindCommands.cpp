@@ -54,7 +54,7 @@ TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject*
       documents_(context.documents),
       main_(context.window),
       // The window the replace dialog belongs to; none under a window that is no widget.
-      window_(dynamic_cast<QWidget*>(&context.window)) {
+      window_(context.window.DialogParent()) {
     ui::TActionRegistry& actions = context.actions;
     FindAction = actions.Create("FindAction", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
     FindAction->setToolTip(tr("Find"));
@@ -77,6 +77,7 @@ TFindCommands::TFindCommands(const documents::TFeatureContext& context, QObject*
     cbFindText_->setDuplicatesEnabled(true);
     // The box hands its keys to its line edit itself, past any filter there.
     cbFindText_->installEventFilter(this);
+    actions.AddFocusPane({10, [box = cbFindText_] { return box; }});
     auto* searchBox = new QWidgetAction(this);
     searchBox->setDefaultWidget(cbFindText_);
     // A button of its own, with no command behind it.

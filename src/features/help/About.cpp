@@ -1,6 +1,6 @@
 #include "features/help/About.h"
 
-#include "platform/Log.h"
+#include "documents/DocumentsLog.h"
 #include "platform/Shell.h"
 #include "ui/Dialogs.h"
 

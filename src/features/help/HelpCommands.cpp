@@ -1,10 +1,10 @@
 #include "features/help/HelpCommands.h"
 
+#include "documents/DocumentsLog.h"
 #include "documents/FeatureContext.h"
 #include "documents/MainWindow.h"
 #include "features/help/About.h"
 #include "features/help/Tips.h"
-#include "platform/Log.h"
 #include "platform/Shell.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"

@@ -1,12 +1,13 @@
 #include "features/insert/InsertCommands.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/FeatureContext.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/insert/CharacterMapForm.h"
 #include "features/insert/WebCharForm.h"
-#include "platform/Log.h"
+#include "filetypes/FileTypeTable.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
@@ -23,14 +24,8 @@
 
 namespace insert {
 
-const QStringList TInsertCommands::kInsertDocFilter = {
-    "ASP file (*.asp)",       "*.asp", "C file (*.c)",        "*.c",
-    "C++ file (*.cpp)",       "*.cpp", "HTML file (*.htm)",   "*.htm",
-    "INI file(*.ini)",        "*.ini", "Java file (*.java)",  "*.java",
-    "JavaScript file (*.js)", "*.js",  "Pascal file (*.pas)", "*.pas",
-    "SQL file(*.sql)",        "*.sql", "Text file (*.txt)",   "*.txt",
-    "Any file (*.*)",         "*.*",
-};
+const QStringList TInsertCommands::kInsertDocFilter =
+    filetypes::DialogFilter(filetypes::FilterUse::InsertFile);
 
 TInsertCommands::TInsertCommands(const documents::TFeatureContext& context, QObject* parent)
     : QObject(parent),

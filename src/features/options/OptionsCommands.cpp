@@ -6,6 +6,7 @@
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/options/OptionsDialog.h"
+#include "features/options/PreferencesPage.h"
 #include "features/options/ShellRegistration.h"
 #include "features/workspaces/WorkSpaces.h"
 #include "filetypes/Associations.h"
@@ -77,7 +78,7 @@ void TOptionsCommands::DoShowOptions() {
             ui::ShowError(e.message());
         }
     };
-    dialog.PickFolder = window_.Services().PickFolder;
+    dialog.DefaultsTab->PickFolder = window_.Services().PickFolder;
     dialog.setWorkSpaces(GetWorkSpaceNames ? GetWorkSpaceNames() : QStringList());
     if (OnDialogFilled) OnDialogFilled(dialog);
 

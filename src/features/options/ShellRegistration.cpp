@@ -1,8 +1,8 @@
 #include "features/options/ShellRegistration.h"
 
+#include "documents/DocumentsLog.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "platform/StoredFile.h"
 #include "settings/eRegistry.h"
 
@@ -353,6 +353,121 @@ QList<KnownType> KnownFileTypes() {
         }
     }
     return known;
+}
+
+// ---- the association list's ticks --------------------------------------------------------
+
+namespace {
+
+const QString kOldAssociation = QStringLiteral("oldassociation");
+
+QString VerbKey(const QString& type) {
+    return kClasses + type + QStringLiteral("\\Shell\\EditScrivlet\\");
+}
+
+// An HTML-type extension is ours through the verb unless its type is empty or already
+// ours: then it follows its tick like any other, so a web page is never taken over
+// silently.
+bool UsesVerb(const QString& ext, const QString& type) {
+    return IsHtmlType(ext) && !type.isEmpty() && type != kDocumentType;
+}
+
+// The hive side of taking an ordinary extension and of giving it back.
+void TakeOver(eRegistry& reg, const QString& currentType) {
+    reg.WriteString(kOldAssociation, currentType);
+    reg.WriteString(QString(), kDocumentType);
+}
+
+void GiveBack(eRegistry& reg) {
+    if (reg.ValueExists(kOldAssociation)) {
+        reg.WriteString(QString(), reg.ReadString(kOldAssociation));
+        reg.DeleteValue(kOldAssociation);
+    } else {
+        reg.WriteString(QString(), QString());
+    }
+}
+
+}  // namespace
+
+bool AssociationTaken(const QString& ext) {
+    const QString type = FileTypeOf(ext);
+    if (!UsesVerb(ext, type)) return type == kDocumentType;
+    eRegistry reg;
+    reg.SetRootKey(platform::RootKey::LocalMachine);
+    if (!reg.OpenKeyReadOnly(VerbKey(type))) return false;
+    QStringList names;
+    reg.GetValueNames(names);
+    reg.CloseKey();
+    return names.contains(ext, Qt::CaseInsensitive);
+}
+
+void ApplyAssociationTicks(const QList<AssociationTick>& ticks) {
+    eRegistry reg;
+    reg.SetRootKey(platform::RootKey::LocalMachine);
+    // Web-page types that keep an "Open With" entry after this run.
+    QSet<QString> openWith;
+    QStringList released;
+    for (const AssociationTick& tick : ticks) {
+        const QString& ext = tick.extension;
+        const QString mime = MimeTypeOfExtension(ext);
+        if (!reg.OpenKey(kClasses + ext, true)) {
+            qCWarning(lcFeatures) << "cannot open the shell key of" << ext;
+            continue;
+        }
+        const QString stored = reg.ReadString(QString());
+        const QString type = stored.isEmpty() ? mime : stored;
+        if (!UsesVerb(ext, type)) {
+            if (tick.ticked && type != kDocumentType) {
+                TakeOver(reg, type);
+                desktop::TakeExtension(ext, tick.description);
+            } else if (!tick.ticked && type == kDocumentType) {
+                GiveBack(reg);
+                desktop::ReleaseExtension(ext);
+            }
+            reg.CloseKey();
+            continue;
+        }
+        reg.CloseKey();
+        const QString verb = VerbKey(type);
+        if (tick.ticked) {
+            if (!reg.KeyExists(verb)) {
+                reg.OpenKey(verb, true);
+                reg.WriteString(QString(), kVerbCaption);
+                reg.CloseKey();
+                reg.OpenKey(verb + QStringLiteral("command"), true);
+                reg.WriteString(QString(), OpenCommand());
+                reg.CloseKey();
+            }
+            reg.OpenKey(verb, true);
+            reg.WriteString(ext, QString());
+            reg.CloseKey();
+            openWith.insert(mime);
+        } else {
+            if (reg.OpenKey(verb, false)) {
+                reg.DeleteValue(ext);
+                QStringList names;
+                reg.GetValueNames(names);
+                names.removeAll(QString());
+                reg.CloseKey();
+                if (names.isEmpty()) reg.DeleteKey(verb);
+            }
+            released << mime;
+        }
+    }
+    for (const QString& mime : openWith) desktop::AddOpenWith(mime);
+    for (const QString& mime : released)
+        if (!openWith.contains(mime)) desktop::RemoveOpenWith(mime);
+}
+
+void GiveBackExtension(const QString& ext) {
+    eRegistry reg;
+    reg.SetRootKey(platform::RootKey::LocalMachine);
+    if (!reg.OpenKey(kClasses + ext, false)) return;
+    if (reg.ReadString(QString()) == kDocumentType) {
+        GiveBack(reg);
+        desktop::ReleaseExtension(ext);
+    }
+    reg.CloseKey();
 }
 
 namespace desktop {

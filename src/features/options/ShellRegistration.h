@@ -44,6 +44,22 @@ struct KnownType {
 };
 QList<KnownType> KnownFileTypes();
 
+// The association list's ticks. An extension is Scrivlet's when its type is Scrivlet's
+// document type, or, for a web-page type (which keeps its browser), when Scrivlet's extra
+// verb lists it.
+bool AssociationTaken(const QString& ext);
+struct AssociationTick {
+    QString extension;
+    QString description;  // for the type of its own an unknown extension gets
+    bool ticked = false;
+};
+// Takes each ticked extension for Scrivlet and gives back each unticked one that was
+// Scrivlet's, in the hive and on the desktop. Throws settings::ERegistryException when a
+// value cannot be written; the extensions after it are then left as they were.
+void ApplyAssociationTicks(const QList<AssociationTick>& ticks);
+// Gives an extension back when it is Scrivlet's (its association was deleted).
+void GiveBackExtension(const QString& ext);
+
 // The desktop's list of preferred applications ($XDG_CONFIG_HOME/mimeapps.list). Each
 // change is written at once, atomically, with every other line kept as it was. A failure
 // is logged: the hive holds the registration, the desktop side follows it.

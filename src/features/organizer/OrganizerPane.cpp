@@ -8,6 +8,7 @@
 #include "ui/ActionRegistry.h"
 #include "ui/Pictures.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
@@ -98,6 +99,16 @@ TOrganizerPane::TOrganizerPane(const documents::TFeatureContext& context, QObjec
     actions.Place(buttonExplorerRight, Place::ToolBar, 140, false,
                   QStringLiteral("buttonExplorerRight"));
     actions.PlaceWidget(panelExplorer, Place::SidePane, 0);
+    // A page takes the focus in its first view that can.
+    actions.AddFocusPane({20,
+                          [pages = PageControl1]() -> QWidget* {
+                              QWidget* page = pages->currentWidget();
+                              if (!page) return nullptr;
+                              for (auto* view : page->findChildren<QAbstractItemView*>())
+                                  if (ui::TakesFocus(view)) return view;
+                              return nullptr;
+                          },
+                          PageControl1, PageControl1});
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TOrganizerPane::ToggleExplorerView);
     connect(ViewExplorerAction, &QAction::triggered, this, &TOrganizerPane::DoViewExplorerAction);

@@ -1,12 +1,12 @@
 #include "features/scrapbook/ScrapbookCommands.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/FeatureContext.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/scrapbook/ScrapWidgets.h"
 #include "features/scrapbook/ScrapbookPage.h"
 #include "features/scrapbook/ScrapbookView.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Pictures.h"

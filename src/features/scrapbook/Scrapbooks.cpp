@@ -1,7 +1,7 @@
 #include "features/scrapbook/Scrapbooks.h"
 
+#include "documents/DocumentsLog.h"
 #include "platform/IniFile.h"
-#include "platform/Log.h"
 
 #include <QSet>
 

@@ -1,12 +1,12 @@
 #include "features/spelling/AddictSpell.h"
 
+#include "documents/DocumentsLog.h"
 #include "features/spelling/Parser.h"
 #include "features/spelling/SpellDialog.h"
 #include "features/spelling/WordScan.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/StoredFile.h"
 #include "ui/Dialogs.h"

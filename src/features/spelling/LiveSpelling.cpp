@@ -1,10 +1,10 @@
 #include "features/spelling/LiveSpelling.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/spelling/AddictSpell.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "ui/MessageBoxes.h"
 
 #include <Qsci/qsciscintillabase.h>

@@ -1,6 +1,7 @@
 #include "features/spelling/SpellingCommands.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/FeatureContext.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
@@ -11,7 +12,6 @@
 #include "features/spelling/Thesaurus.h"
 #include "features/spelling/WordScan.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"

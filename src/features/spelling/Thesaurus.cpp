@@ -1,7 +1,7 @@
 #include "features/spelling/Thesaurus.h"
 
+#include "documents/DocumentsLog.h"
 #include "features/spelling/Parser.h"
-#include "platform/Log.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>

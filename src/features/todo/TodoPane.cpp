@@ -48,6 +48,7 @@ TTodoPane::TTodoPane(const documents::TFeatureContext& context, QObject* parent)
     ListTodoView1->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(ListTodoView1);
     pnlTodoList->hide();
+    context.actions.AddFocusPane({30, [view = ListTodoView1] { return view; }});
     context.actions.PlaceWidget(pnlTodoList, ui::Place::BelowDocuments, 10);
 
     ui::TActionRegistry& actions = context.actions;

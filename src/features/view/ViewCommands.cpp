@@ -1,11 +1,11 @@
 #include "features/view/ViewCommands.h"
 
 #include "documents/DocumentTabs.h"
+#include "documents/DocumentsLog.h"
 #include "documents/FeatureContext.h"
 #include "documents/MainWindow.h"
 #include "documents/eSyntaxMemo.h"
 #include "platform/Error.h"
-#include "platform/Log.h"
 #include "settings/Settings.h"
 #include "ui/ActionRegistry.h"
 

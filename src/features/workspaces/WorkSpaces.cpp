@@ -1,8 +1,8 @@
 #include "features/workspaces/WorkSpaces.h"
 
+#include "documents/DocumentsLog.h"
 #include "platform/IniFile.h"
 #include "platform/IniKeys.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 
 namespace workspaces {
