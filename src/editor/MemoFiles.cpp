@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -42,6 +43,8 @@ constexpr std::size_t kLoadBlock = 1024 * 1024;
 constexpr qint64 kBufferSlack = 64 * 1024;
 // Writing this much takes long enough to be worth a word in the status bar.
 constexpr qint64 kSayWhileSaving = 32ll * 1024 * 1024;
+// The text is written, and encoded, this much at a time.
+constexpr qsizetype kSavePiece = 1024 * 1024;
 const QByteArray kBom("\xEF\xBB\xBF");
 
 struct LoaderReleaser {
@@ -263,12 +266,14 @@ void TSyntaxMemo::ApplyDocumentSettings() {
 }
 
 void TSyntaxMemo::SaveToFile(const QString& fileName, int mode, bool utf8WhenUnencodable) {
+    // Read in place with its gap closed, so that nothing the window does while the save
+    // runs (a range read across the gap) moves the text under the writer.
     const char* text = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     const QByteArrayView content(text, Send(SCI_GETLENGTH));
-    ui::TProgress progress(QStringLiteral("Saving %1").arg(QFileInfo(fileName).fileName()), 0);
+    ui::TProgress progress(QStringLiteral("Saving %1").arg(QFileInfo(fileName).fileName()),
+                           content.size());
     if (content.size() > kSayWhileSaving) progress.ShowNow();
-    const bool convert = !raw_ && !encoding_.IsUtf8();
-    QByteArray encoded;
+    std::atomic<qint64> taken{0};
     qsizetype failedAt = -1;
     QString reason;
     bool notCreated = false;
@@ -281,26 +286,39 @@ void TSyntaxMemo::SaveToFile(const QString& fileName, int mode, bool utf8WhenUne
         Send(SCI_SETREADONLY, true);
         const auto restore = qScopeGuard([&] { Send(SCI_SETREADONLY, readOnly); });
         auto write = std::async(std::launch::async, [&] {
-            std::vector<QByteArrayView> pieces;
-            QByteArrayView body = content;
-            if (convert) {
-                if (EncodeText(content, encoding_, encoded, &failedAt)) {
-                    body = encoded;
-                } else if (!utf8WhenUnencodable) {
-                    return false;
-                } else {
-                    // A copy of the text must hold all of it: UTF-8 does.
-                    pieces.push_back(content);
-                    return platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated,
-                                                         mode);
-                }
-            }
-            if (!mark_.isEmpty()) pieces.emplace_back(mark_);
-            pieces.push_back(body);
-            return platform::WriteFileAtomically(fileName, pieces, &reason, &notCreated, mode);
+            // The file is made a piece at a time, encoded on the way, never whole in memory:
+            // a big buffer of new pages costs more than the writing itself.
+            QByteArray piece;
+            auto writeAs = [&](QByteArrayView mark, TEncoder* encoder) {
+                const platform::ContentSource source = [&](const platform::PieceSink& write) {
+                    if (!mark.isEmpty() && !write(mark)) return false;
+                    for (qsizetype at = 0; at < content.size(); at += kSavePiece) {
+                        const QByteArrayView block =
+                            content.sliced(at, std::min(kSavePiece, content.size() - at));
+                        taken = at;
+                        if (!encoder) {
+                            if (!write(block)) return false;
+                            continue;
+                        }
+                        piece.resize(0);
+                        if (!encoder->Encode(block, piece) || !write(piece)) return false;
+                    }
+                    taken = content.size();
+                    piece.resize(0);
+                    return !encoder || (encoder->Finish(piece) && write(piece));
+                };
+                return platform::WriteFileAtomically(fileName, source, &reason, &notCreated, mode);
+            };
+            if (raw_ || encoding_.IsUtf8()) return writeAs(mark_, nullptr);
+            TEncoder encoder(encoding_);
+            piece.reserve(4 * kSavePiece + 64);
+            if (writeAs(mark_, &encoder)) return true;
+            failedAt = encoder.FailedAt();
+            // A copy of the text must hold all of it: UTF-8 does.
+            return failedAt >= 0 && utf8WhenUnencodable && writeAs({}, nullptr);
         });
         const auto pause = std::chrono::milliseconds(qMax(1, ui::TProgress::PumpInterval));
-        while (write.wait_for(pause) != std::future_status::ready) progress.Step(0);
+        while (write.wait_for(pause) != std::future_status::ready) progress.Step(taken);
         written = write.get();
     }
     if (!written && failedAt >= 0 && !utf8WhenUnencodable)

@@ -7,9 +7,11 @@
 
 #include <uchardet/uchardet.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <iconv.h>
 
@@ -269,28 +271,85 @@ qsizetype TDecoder::Decode(QByteArrayView in, QByteArray& out) {
     return taken;
 }
 
-bool EncodeText(QByteArrayView utf8, const TEncoding& encoding, QByteArray& out,
-                qsizetype* failedAt) {
-    if (encoding.IsUtf8()) {
-        out.append(utf8);
-        return true;
+namespace {
+
+// The length of the UTF-8 sequence that byte starts (1 for a byte that starts none).
+qsizetype sequenceLength(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+}
+
+// How much of the UTF-8 bytes is whole characters: all but a character cut at the end.
+qsizetype wholeCharacters(QByteArrayView bytes) {
+    for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 4; --i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) continue;
+        return i + sequenceLength(bytes[i]) > bytes.size() ? i : bytes.size();
     }
-    if ((encoding.Codec == "UTF-16LE" || encoding.Codec == "UTF-16BE") &&
-        encodeUtf16(utf8, encoding.Codec == "UTF-16BE", out))
-        return true;
-    const Iconv cd(openIconv(encoding.Codec, "UTF-8"));
-    bool failed = !cd;
-    const qsizetype taken = cd ? convert(cd.get(), utf8, out, &failed) : 0;
-    if (!failed && taken == utf8.size()) {
+    return bytes.size();
+}
+
+}  // namespace
+
+TEncoder::TEncoder(const TEncoding& encoding) : encoding_(encoding) {}
+
+TEncoder::~TEncoder() { IconvCloser()(toEncoding_); }
+
+bool TEncoder::Encode(QByteArrayView in, QByteArray& out) {
+    if (encoding_.IsUtf8()) return encodeWhole(in, out);  // as it is, valid or not
+    if (!carry_.isEmpty()) {
+        const qsizetype length = sequenceLength(carry_[0]);
+        const qsizetype take = std::min(length - carry_.size(), in.size());
+        carry_.append(in.first(take));
+        in = in.sliced(take);
+        if (carry_.size() < length) return true;
+        const QByteArray character = std::exchange(carry_, {});
+        if (!encodeWhole(character, out)) return false;
+    }
+    const qsizetype whole = wholeCharacters(in);
+    if (!encodeWhole(in.first(whole), out)) return false;
+    carry_ = in.sliced(whole).toByteArray();
+    return true;
+}
+
+bool TEncoder::Finish(QByteArray& out) {
+    if (!carry_.isEmpty()) {
+        failedAt_ = done_;
+        return false;
+    }
+    if (toEncoding_) {
         // Stateful encodings end in their initial state.
         QByteArray tail(16, Qt::Uninitialized);
         char* outPtr = tail.data();
         size_t outLeft = size_t(tail.size());
-        if (iconv(iconv_t(cd.get()), nullptr, nullptr, &outPtr, &outLeft) != size_t(-1))
+        if (iconv(iconv_t(toEncoding_), nullptr, nullptr, &outPtr, &outLeft) != size_t(-1))
             out.append(tail.constData(), tail.size() - qsizetype(outLeft));
-        return true;
     }
-    if (failedAt) *failedAt = taken;
+    return true;
+}
+
+bool TEncoder::encodeWhole(QByteArrayView in, QByteArray& out) {
+    if (in.isEmpty()) return true;
+    if (encoding_.IsUtf8()) {
+        out.append(in);
+    } else if (!((encoding_.Codec == "UTF-16LE" || encoding_.Codec == "UTF-16BE") &&
+                 encodeUtf16(in, encoding_.Codec == "UTF-16BE", out))) {
+        if (!toEncoding_) toEncoding_ = openIconv(encoding_.Codec, "UTF-8");
+        bool failed = !toEncoding_;
+        const qsizetype taken = toEncoding_ ? convert(toEncoding_, in, out, &failed) : 0;
+        if (failed || taken != in.size()) {
+            failedAt_ = done_ + taken;
+            return false;
+        }
+    }
+    done_ += in.size();
+    return true;
+}
+
+bool EncodeText(QByteArrayView utf8, const TEncoding& encoding, QByteArray& out,
+                qsizetype* failedAt) {
+    TEncoder encoder(encoding);
+    if (encoder.Encode(utf8, out) && encoder.Finish(out)) return true;
+    if (failedAt) *failedAt = encoder.FailedAt();
     return false;
 }
 

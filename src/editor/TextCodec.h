@@ -69,6 +69,34 @@ private:
     QByteArray again_;
 };
 
+// Encodes UTF-8 text handed over block by block into an encoding (without its mark): a
+// character cut between two blocks is carried over to the next.
+class TEncoder {
+public:
+    explicit TEncoder(const TEncoding& encoding);
+    ~TEncoder();
+    TEncoder(const TEncoder&) = delete;
+    TEncoder& operator=(const TEncoder&) = delete;
+
+    // Appends the encoding of the whole characters that in completes to out. False when a
+    // character cannot be held (see FailedAt); out then holds what went before it.
+    bool Encode(QByteArrayView in, QByteArray& out);
+    // Ends the text: a character left cut fails, and a stateful encoding returns to its
+    // initial state.
+    bool Finish(QByteArray& out);
+    // The byte offset, in all the text handed over, of the character that failed.
+    qsizetype FailedAt() const { return failedAt_; }
+
+private:
+    bool encodeWhole(QByteArrayView in, QByteArray& out);
+
+    TEncoding encoding_;
+    void* toEncoding_ = nullptr;  // opened when first needed
+    QByteArray carry_;            // the start of a cut character
+    qsizetype done_ = 0;          // bytes of the text encoded so far
+    qsizetype failedAt_ = -1;
+};
+
 // The UTF-8 text in the encoding, appended to out without its mark. False when a
 // character cannot be held: *failedAt is then its byte offset in text.
 bool EncodeText(QByteArrayView utf8, const TEncoding& encoding, QByteArray& out,

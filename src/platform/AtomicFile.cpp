@@ -39,20 +39,27 @@ bool cannotCreate(int err) {
     }
 }
 
-bool writeAll(int fd, const std::vector<QByteArrayView>& pieces, int* err) {
-    for (QByteArrayView piece : pieces) {
+// Writes the content as it is made, then flushes it to the disk.
+bool writeAll(int fd, const ContentSource& content, int* err) {
+    int failure = 0;
+    const PieceSink sink = [&](QByteArrayView piece) {
         const char* p = piece.data();
         qsizetype left = piece.size();
         while (left > 0) {
             const ssize_t n = ::write(fd, p, size_t(left));
             if (n < 0) {
                 if (errno == EINTR) continue;
-                *err = errno;
+                failure = errno;
                 return false;
             }
             p += n;
             left -= n;
         }
+        return true;
+    };
+    if (!content(sink)) {
+        *err = failure != 0 ? failure : ECANCELED;
+        return false;
     }
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         *err = errno;
@@ -149,8 +156,18 @@ bool mayReplace(const QByteArray& native, const struct stat& st) {
 // Writes the file where it stands: a device, a pipe, or a file in a folder we may not create
 // in. Opened without waiting: a pipe that nothing reads is refused at once, where a plain
 // open would wait for a reader for ever.
-bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& pieces, int* err,
+bool writeInPlace(const QByteArray& native, const ContentSource& content, int* err,
                   QString* refusal) {
+    // Made whole before the file is opened: where the content cannot be made, the file
+    // stays as it was.
+    QByteArray whole;
+    if (!content([&whole](QByteArrayView piece) {
+            whole.append(piece);
+            return true;
+        })) {
+        *err = ECANCELED;
+        return false;
+    }
     const int fd = ::open(native.constData(),
                           O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
@@ -165,7 +182,8 @@ bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& p
     // Then written as any file: a reader that is slow to take the text is waited for (the
     // write runs beside the window).
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const bool ok = writeAll(fd, pieces, err);
+    const bool ok = writeAll(
+        fd, [&whole](const PieceSink& write) { return write(whole); }, err);
     if (::close(fd) != 0 && ok) {
         *err = errno;
         return false;
@@ -176,7 +194,17 @@ bool writeInPlace(const QByteArray& native, const std::vector<QByteArrayView>& p
 }  // namespace
 
 bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>& pieces,
-                         QString* reason, bool* notCreated, int wanted) {
+                         QString* reason, bool* notCreated, int mode) {
+    const ContentSource content = [&pieces](const PieceSink& write) {
+        for (QByteArrayView piece : pieces)
+            if (!write(piece)) return false;
+        return true;
+    };
+    return WriteFileAtomically(path, content, reason, notCreated, mode);
+}
+
+bool WriteFileAtomically(const QString& path, const ContentSource& content, QString* reason,
+                         bool* notCreated, int wanted) {
     const QString target = resolveTarget(path);
     const QByteArray native = QFile::encodeName(target);
     int err = 0;
@@ -192,7 +220,7 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
     if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
         // Never replace a device or a pipe by a regular file.
-        return writeInPlace(native, pieces, &err, &refusal) ? true : fail(err);
+        return writeInPlace(native, content, &err, &refusal) ? true : fail(err);
     }
     if (exists && !mayReplace(native, st)) return fail(EACCES);
 
@@ -204,7 +232,7 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         const int mkErr = errno;
         // A folder we may not create files in, holding a file we may write.
         if (exists && ::access(native.constData(), W_OK) == 0)
-            return writeInPlace(native, pieces, &err, &refusal) ? true : fail(err);
+            return writeInPlace(native, content, &err, &refusal) ? true : fail(err);
         return fail(mkErr);
     }
 
@@ -222,7 +250,7 @@ bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>&
         mode &= ~mask;
     }
     bool ok = ::fchmod(fd, mode) == 0 || (err = errno, false);
-    ok = ok && writeAll(fd, pieces, &err);
+    ok = ok && writeAll(fd, content, &err);
     // Renamed while still locked, so that no sweep takes it for stale before.
     if (ok && ::rename(temp.constData(), native.constData()) != 0) {
         err = errno;

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,18 @@ namespace platform {
 // (0 to 07777), the file replaced or created gets exactly those permission bits; without
 // one (-1) a replaced file keeps its own and a new one gets 0666 less the umask.
 bool WriteFileAtomically(const QString& path, const std::vector<QByteArrayView>& pieces,
+                         QString* reason = nullptr, bool* notCreated = nullptr, int mode = -1);
+
+// Takes the next piece of a file's content and writes it; false when the writing failed.
+using PieceSink = std::function<bool(QByteArrayView piece)>;
+// Makes a file's content piece by piece as it is written, so that a big file never has to
+// be whole in memory: hands each piece to the sink in turn, and returns false when the sink
+// failed or the content could not be made. The file is then left as it was.
+using ContentSource = std::function<bool(const PieceSink& write)>;
+
+// As above, with the content made while it is written. A failure of the source itself
+// gives the reason "Operation canceled".
+bool WriteFileAtomically(const QString& path, const ContentSource& content,
                          QString* reason = nullptr, bool* notCreated = nullptr, int mode = -1);
 
 inline bool WriteFileAtomically(const QString& path, QByteArrayView data, QString* reason = nullptr,

@@ -227,6 +227,40 @@ TEST(TSyntaxMemo, EveryEncodingRoundTrips) {
     }
 }
 
+// A big document is written a piece at a time (a MiB of its text each): characters cut at
+// the pieces' edges, and bytes kept as they were read, come out whole.
+TEST(TSyntaxMemo, BigTextSavesExactlyAcrossItsPieces) {
+    // Short lines, with characters of two, three and four bytes across the first MiBs' ends.
+    QByteArray text;
+    for (const QByteArray character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+        while (text.size() < (((text.size() >> 20) + 1) << 20) - 1)
+            text.append(text.size() % 64 == 63 ? '\n' : 'a');
+        text.append(character);
+    }
+    QByteArray kept = text;  // not UTF-8 across a MiB's end: read byte for byte
+    kept.replace(kept.indexOf("\xE2\x82\xAC"), 3, "\xE2\x82\xFF");
+    struct Case {
+        const char* encoding;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {{"UTF-8", kept}};
+    for (const char* name :
+         {"UTF-16 LE with BOM", "UTF-16 BE with BOM", "UTF-32 BE with BOM", "GB18030"})
+        cases.push_back({name, *editor::EncodeExactly(text, *editor::EncodingNamed(name))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        TSyntaxMemo memo;
+        memo.LoadFromFile(writeFile(home() + "in.txt", c.bytes), nullptr, false, c.encoding);
+        EXPECT_EQ(memo.KeepsBytes(), c.bytes == kept);
+        memo.InsertTextAtCaret("x");
+        pressKey(memo, Qt::Key_Backspace);
+        memo.SaveToFile(home() + "out.txt");
+        const QByteArray saved = readFile(home() + "out.txt");
+        EXPECT_EQ(saved.size(), c.bytes.size());
+        EXPECT_TRUE(saved == c.bytes);
+    }
+}
+
 // Marks first, then valid UTF-8, then uchardet's guess on real text.
 TEST(TSyntaxMemo, FindsTheEncodingOfRealText) {
     struct Case {

@@ -13,8 +13,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstring>
 
 using namespace testsupport;
 
@@ -101,6 +104,42 @@ TEST(AtomicFile, ANameAtTheLimitIsSavedAtomically) {
     const QString target = writeFile(home() + QString(255, 'n'), "old");
     ASSERT_TRUE(platform::WriteFileAtomically(target, "new"));
     EXPECT_EQ(readFile(target), "new");
+    EXPECT_EQ(hiddenFiles(home()), QStringList());
+}
+
+// A save that stops in the middle of its pieces, because its content could not be made or
+// because the disk took no more, leaves the old file whole and no temporary.
+TEST(AtomicFile, ASaveThatFailsMidwayLeavesTheOldFileWhole) {
+    const QString target = writeFile(home() + "doc.txt", "old");
+    const QByteArray piece(1 << 20, 'x');
+    auto pieces = [&](int count, int madeOnly) {
+        return [&piece, count, madeOnly](const platform::PieceSink& write) {
+            for (int i = 0; i < count; ++i)
+                if (i == madeOnly || !write(piece)) return false;
+            return true;
+        };
+    };
+    QString reason;
+    bool notCreated = true;
+    EXPECT_FALSE(platform::WriteFileAtomically(target, pieces(4, 2), &reason, &notCreated));
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(ECANCELED)));
+    EXPECT_FALSE(notCreated);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(hiddenFiles(home()), QStringList());
+
+    // Files may grow to 3 MiB only: the fourth piece fails, as on a full disk.
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small = {3 << 20, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = platform::WriteFileAtomically(target, pieces(6, -1), &reason, &notCreated);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_FALSE(notCreated);
+    EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(hiddenFiles(home()), QStringList());
 }
 
