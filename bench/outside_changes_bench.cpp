@@ -1,7 +1,8 @@
 // Typing while 200 open documents are watched for changes by other programs, in a folder
-// of 100 000 files one of which another process writes all the time, as a ratio to the
-// same typing with nothing watched, in the same run and the same window. Times are the
-// processor time of the process, notifications read included.
+// of 100 000 files one of which another process appends a line to every millisecond, as a
+// ratio to the same typing with nothing watched, in the same run and the same window.
+// Times are the processor time of the process, notifications read included; the rounds
+// of both kinds take turns, so that a drift of the machine falls on both alike.
 #include "BenchWindow.h"
 #include "KeyTiming.h"
 #include "Timing.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,14 +23,47 @@
 #include "WidgetBenchmarkMain.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
 constexpr int kDocuments = 200;
 constexpr int kFolderFiles = 100000;
-constexpr int kKeys = 300;  // keys typed in one round
-constexpr int kRounds = 5;  // rounds of each kind, taken in turn
+constexpr int kKeys = 300;   // keys typed in one round
+constexpr int kRounds = 15;  // rounds of each kind, taken in turn
+
+// Another program appending a line to the file every millisecond, as a log is written: a
+// child process at a steady pace (a shell loop would take a whole core, and the load it
+// puts on the machine would swing the figures more than the watching does).
+pid_t startWriter(const QString& file) {
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    // Only calls that are safe in the child of a process with threads; it ends with us.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    timespec next{};
+    ::clock_gettime(CLOCK_MONOTONIC, &next);
+    for (;;) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            if (::write(fd, "line\n", 5) < 0) ::_exit(1);
+            ::close(fd);
+        }
+        next.tv_nsec += 1000000;
+        if (next.tv_nsec >= 1000000000) {
+            next.tv_nsec -= 1000000000;
+            ++next.tv_sec;
+        }
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr) == EINTR) {
+        }
+    }
+}
 
 double typeKeys(documents::eSyntaxMemo& memo) {
     const double start = cpuSeconds();
@@ -59,11 +92,7 @@ void BM_TypingWhileWatched(benchmark::State& state) {
         f.write("some text of a document\nand a second line\n");
         files << name;
     }
-    // Another program writing a file of the folder all along.
-    QProcess writer;
-    writer.start("/bin/sh",
-                 {"-c", QStringLiteral("while :; do echo line >> '%1noise.log'; done").arg(dir)});
-    writer.waitForStarted();
+    const pid_t writer = startWriter(dir + QStringLiteral("noise.log"));
 
     TBenchWindow window(files);
     auto* commands = window.form.findChild<changes::TChangeCommands*>();
@@ -74,17 +103,21 @@ void BM_TypingWhileWatched(benchmark::State& state) {
 
     std::vector<double> watched, none;
     for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            watched.push_back(typeKeys(memo));
-            for (int i = 0; i < kDocuments; ++i) watcher.Unwatch(dir);
-            if (watcher.IsWatched(dir)) state.SkipWithError("still watched");
-            none.push_back(typeKeys(memo));
-            for (int i = 0; i < kDocuments; ++i) watcher.Watch(dir);
+        for (int round = 0; round < 2 * kRounds; ++round) {
+            // Watched, none, none, watched, ...: neither kind always goes first.
+            const bool watching = (round + round / 2) % 2 == 0;
+            if (!watching) {
+                for (const QString& file : files) watcher.UnwatchFile(file);
+                if (watcher.IsWatched(dir)) state.SkipWithError("still watched");
+            }
+            (watching ? watched : none).push_back(typeKeys(memo));
+            if (!watching)
+                for (const QString& file : files) watcher.WatchFile(file);
         }
         state.SetIterationTime(median(watched));
     }
-    writer.kill();
-    writer.waitForFinished();
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
     state.counters["keys_per_s_watched"] = kKeys / median(watched);
     state.counters["keys_per_s_none"] = kKeys / median(none);
     state.counters["watched_x_none"] = median(watched) / median(none);

@@ -110,7 +110,7 @@ void TOutsideChanges::Track(eSyntaxMemo* memo) {
     if (memo->FileName.isEmpty() || memo->DiskStamp.path != memo->FileName) return;
     state.path = memo->FileName;
     state.folder = Paths::ExtractFilePath(state.path);
-    watcher_->Watch(state.folder);
+    watcher_->WatchFile(state.path);
     byPath_[state.path].append(memo);
 }
 
@@ -118,7 +118,7 @@ void TOutsideChanges::Untrack(eSyntaxMemo* memo) {
     auto it = states_.find(memo);
     if (it == states_.end()) return;
     if (!it->path.isEmpty()) {
-        watcher_->Unwatch(it->folder);
+        watcher_->UnwatchFile(it->path);
         auto& list = byPath_[it->path];
         list.removeAll(memo);
         if (list.isEmpty()) byPath_.remove(it->path);

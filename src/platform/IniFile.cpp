@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -22,37 +23,47 @@
 namespace platform {
 namespace ini {
 
+// A line of the file as a range of its document's bytes (so a line costs a few words, not
+// a string of its own). Lines that are neither headers nor keys and end in a line break
+// are kept with their breaks, and a run of them is one Line: a file of blank lines is a
+// handful of them.
 struct Line {
-    QByteArray raw;         // as in the file, without its line ending
-    qsizetype keyPos = -1;  // key and value as byte ranges of raw; -1: not a key line
-    qsizetype keyLen = 0;
-    qsizetype valuePos = 0;
-    qsizetype valueLen = 0;
-    bool ascii = true;
-    bool cp1252 = false;  // not valid UTF-8: old files from the original program
-    bool crlf = false;
-    bool isKey() const { return keyPos >= 0; }
-    QString key() const;
-    QString value() const;
+    enum Flag : quint8 { Key = 1, Ascii = 2, Cp1252 = 4, Crlf = 8, Verbatim = 16 };
+    quint32 pos = 0;
+    quint32 len = 0;
+    quint8 flags = 0;
+    bool isKey() const { return flags & Key; }
+    bool ascii() const { return flags & Ascii; }
+    bool cp1252() const { return flags & Cp1252; }  // not valid UTF-8: old files of the original
+    bool crlf() const { return flags & Crlf; }
+    void setCrlf(bool on) { flags = on ? flags | Crlf : flags & ~Crlf; }
 };
+
+// Positions found by a hash of their name, in open addressing; the caller tells names
+// apart. Empty until there are enough of them to be worth it.
+struct Slot {
+    quint32 hash = 0;
+    quint32 id = 0xFFFFFFFFu;
+};
+using Index = std::vector<Slot>;
 
 struct Section {
     Line header;
-    QString name;
+    quint32 keys = 0;
     std::vector<Line> lines;  // key lines and whatever else stands up to the next header
-    qsizetype keys = 0;
-    QHash<QString, qsizetype> index;  // folded key -> its first line; large sections only
+    Index index;              // folded key -> its first line; large sections only
 };
 
 struct Document {
-    QByteArray bytes;            // the file as read: unchanged lines point into it
+    QByteArray bytes;            // the file as read, then the lines made by changes
     std::vector<Line> preamble;  // lines before the first header
     std::vector<Section> sections;
-    QHash<QString, qsizetype> byName;  // folded name -> section
+    Index byName;  // section name, folded unless exact -> section
     bool bom = false;
     bool crlf = false;           // the ending new lines get
     bool unreadable = false;     // the file exists but could not be read: never overwrite it
     bool exactSections = false;  // section names compare as written
+    QByteArrayView raw(const Line& l) const { return QByteArrayView(bytes).sliced(l.pos, l.len); }
 };
 
 enum class OpKind { Write, Erase, Delete };
@@ -75,6 +86,7 @@ namespace {
 
 // Small sections are scanned; past this many keys a section keeps a hash.
 constexpr qsizetype kIndexFrom = 8;
+constexpr quint32 kNone = 0xFFFFFFFFu;
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -92,6 +104,43 @@ QString fold(const QString& name) { return trimBlanks(name).toString().toCaseFol
 // The name a section is looked up by.
 QString sectionKey(const QString& name, bool exact) {
     return exact ? trimBlanks(name).toString() : fold(name);
+}
+
+// FNV-1a over UTF-16 units: the same for a folded QString and for ASCII bytes lowered.
+constexpr quint32 kFnvBasis = 2166136261u;
+quint32 hashUnit(quint32 h, char16_t unit) { return (h ^ unit) * 16777619u; }
+quint32 hashOf(QStringView s) {
+    quint32 h = kFnvBasis;
+    for (QChar c : s) h = hashUnit(h, c.unicode());
+    return h;
+}
+
+template <typename Same>
+quint32 indexFind(const Index& index, quint32 hash, Same same) {
+    if (index.empty()) return kNone;
+    const size_t mask = index.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = index[i];
+        if (slot.id == kNone) return kNone;
+        if (slot.hash == hash && same(slot.id)) return slot.id;
+    }
+}
+
+// count: the entries once this one is in.
+void indexInsert(Index& index, size_t count, quint32 hash, quint32 id) {
+    auto place = [](Index& into, Slot slot) {
+        const size_t mask = into.size() - 1;
+        size_t i = slot.hash & mask;
+        while (into[i].id != kNone) i = (i + 1) & mask;
+        into[i] = slot;
+    };
+    if (count * 2 > index.size()) {
+        Index grown(std::max<size_t>(16, std::bit_ceil(count * 2)));
+        for (const Slot& slot : index)
+            if (slot.id != kNone) place(grown, slot);
+        index = std::move(grown);
+    }
+    place(index, Slot{hash, id});
 }
 
 constexpr char16_t kCp1252High[32] = {
@@ -118,97 +167,168 @@ QString decode(QByteArrayView bytes, bool cp1252) {
     return text;
 }
 
-}  // namespace
-
-QString Line::key() const { return decode(QByteArrayView(raw).sliced(keyPos, keyLen), cp1252); }
-QString Line::value() const {
-    return decode(QByteArrayView(raw).sliced(valuePos, valueLen), cp1252);
-}
-
-namespace {
-
 enum class Kind { Other, Header, Key };
 
-// Reads one line: the markers are ASCII, so the bytes tell its kind in either encoding.
-// Fills the key and value ranges of a key line, or the name of a header.
-Kind classify(Line& line, QString* headerName) {
-    const char* d = line.raw.constData();
-    const qsizetype n = line.raw.size();
-    line.ascii = std::all_of(d, d + n, [](char c) { return uchar(c) < 0x80; });
-    line.cp1252 = !line.ascii && !QByteArrayView(line.raw).isValidUtf8();
+// Where a line's parts stand: the markers are ASCII, so the bytes tell its kind in either
+// encoding. For a key line, the key and the value; for a header, its name.
+struct Parts {
+    Kind kind = Kind::Other;
+    qsizetype keyPos = 0;
+    qsizetype keyLen = 0;
+    qsizetype valuePos = 0;
+    qsizetype valueLen = 0;
+};
+
+Parts partsOf(QByteArrayView line) {
+    const char* d = line.data();
+    const qsizetype n = line.size();
+    Parts parts;
     qsizetype b = 0;
     while (b < n && isBlank(d[b])) ++b;
-    if (b == n || d[b] == ';') return Kind::Other;
+    if (b == n || d[b] == ';') return parts;
     if (d[b] == '[') {
-        const qsizetype close = QByteArrayView(line.raw).lastIndexOf(']');
-        const qsizetype end = close > b ? close : n;
-        *headerName =
-            trimBlanks(decode(QByteArrayView(d + b + 1, end - b - 1), line.cp1252)).toString();
-        return Kind::Header;
+        const qsizetype close = line.lastIndexOf(']');
+        parts.kind = Kind::Header;
+        parts.keyPos = b + 1;
+        parts.keyLen = (close > b ? close : n) - b - 1;
+        return parts;
     }
     const char* eq = static_cast<const char*>(std::memchr(d + b, '=', size_t(n - b)));
-    if (!eq) return Kind::Other;
+    if (!eq) return parts;
     qsizetype keyEnd = eq - d;
     while (keyEnd > b && isBlank(d[keyEnd - 1])) --keyEnd;
-    if (keyEnd == b) return Kind::Other;
+    if (keyEnd == b) return parts;
     qsizetype valuePos = eq - d + 1;
     qsizetype valueEnd = n;
     while (valuePos < valueEnd && isBlank(d[valuePos])) ++valuePos;
     while (valueEnd > valuePos && isBlank(d[valueEnd - 1])) --valueEnd;
-    line.keyPos = b;
-    line.keyLen = keyEnd - b;
-    line.valuePos = valuePos;
-    line.valueLen = valueEnd - valuePos;
-    return Kind::Key;
+    parts = {Kind::Key, b, keyEnd - b, valuePos, valueEnd - valuePos};
+    return parts;
 }
 
-QString foldedKey(const Line& l) { return l.key().toCaseFolded(); }
+// The flags of a line's text: its kind and how it is encoded.
+quint8 flagsOf(QByteArrayView line, Kind kind) {
+    const bool ascii =
+        std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; });
+    quint8 flags = ascii ? Line::Ascii : 0;
+    if (!ascii && !line.isValidUtf8()) flags |= Line::Cp1252;
+    if (kind == Kind::Key) flags |= Line::Key;
+    return flags;
+}
 
-bool hasKey(const Line& l, const QString& folded) {
+QString keyOf(const Document& d, const Line& l) {
+    const QByteArrayView raw = d.raw(l);
+    const Parts p = partsOf(raw);
+    return decode(raw.sliced(p.keyPos, p.keyLen), l.cp1252());
+}
+
+QString valueOf(const Document& d, const Line& l) {
+    const QByteArrayView raw = d.raw(l);
+    const Parts p = partsOf(raw);
+    return decode(raw.sliced(p.valuePos, p.valueLen), l.cp1252());
+}
+
+QString headerName(const Document& d, const Line& header) {
+    const QByteArrayView raw = d.raw(header);
+    const Parts p = partsOf(raw);
+    return trimBlanks(decode(raw.sliced(p.keyPos, p.keyLen), header.cp1252())).toString();
+}
+
+QString sectionName(const Document& d, const Section& s) { return headerName(d, s.header); }
+
+QString foldedKey(const Document& d, const Line& l) { return keyOf(d, l).toCaseFolded(); }
+
+// The hash of the folded key, without folding an ASCII key into a string.
+quint32 foldedKeyHash(const Document& d, const Line& l) {
+    if (!l.ascii()) return hashOf(foldedKey(d, l));
+    const QByteArrayView raw = d.raw(l);
+    const Parts p = partsOf(raw);
+    quint32 h = kFnvBasis;
+    for (char c : raw.sliced(p.keyPos, p.keyLen))
+        h = hashUnit(h, char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+    return h;
+}
+
+bool hasKey(const Document& d, const Line& l, const QString& folded) {
     if (!l.isKey()) return false;
-    if (!l.ascii) return foldedKey(l) == folded;
+    if (!l.ascii()) return foldedKey(d, l) == folded;
     // Folding an ASCII key is lowering its letters.
-    if (l.keyLen != folded.size()) return false;
-    const char* k = l.raw.constData() + l.keyPos;
-    for (qsizetype i = 0; i < l.keyLen; ++i) {
+    const QByteArrayView raw = d.raw(l);
+    const Parts p = partsOf(raw);
+    if (p.keyLen != folded.size()) return false;
+    const char* k = raw.data() + p.keyPos;
+    for (qsizetype i = 0; i < p.keyLen; ++i) {
         const char c = k[i] >= 'A' && k[i] <= 'Z' ? char(k[i] + ('a' - 'A')) : k[i];
         if (folded[i] != QLatin1Char(c)) return false;
     }
     return true;
 }
 
-qsizetype findKey(const Section& s, const QString& folded) {
-    if (!s.index.isEmpty()) return s.index.value(folded, -1);
+// Whether two key lines name one key.
+bool sameKey(const Document& d, const Line& a, const Line& b) {
+    if (!a.ascii() || !b.ascii()) return foldedKey(d, a) == foldedKey(d, b);
+    const QByteArrayView ra = d.raw(a);
+    const QByteArrayView rb = d.raw(b);
+    const Parts pa = partsOf(ra);
+    const Parts pb = partsOf(rb);
+    return pa.keyLen == pb.keyLen &&
+           qstrnicmp(ra.data() + pa.keyPos, rb.data() + pb.keyPos, size_t(pa.keyLen)) == 0;
+}
+
+qsizetype findKey(const Document& d, const Section& s, const QString& folded) {
+    if (!s.index.empty()) {
+        const quint32 at = indexFind(s.index, hashOf(folded),
+                                     [&](quint32 i) { return hasKey(d, s.lines[i], folded); });
+        return at == kNone ? -1 : qsizetype(at);
+    }
     for (qsizetype i = 0; i < qsizetype(s.lines.size()); ++i)
-        if (hasKey(s.lines[size_t(i)], folded)) return i;
+        if (hasKey(d, s.lines[size_t(i)], folded)) return i;
     return -1;
 }
 
-void rebuildIndex(Section& s) {
+void rebuildIndex(const Document& d, Section& s) {
     s.index.clear();
     if (s.keys <= kIndexFrom) return;
-    s.index.reserve(s.keys);
+    size_t count = 0;
     for (qsizetype i = 0; i < qsizetype(s.lines.size()); ++i) {
         const Line& l = s.lines[size_t(i)];
         if (!l.isKey()) continue;
-        QString folded = foldedKey(l);
-        if (!s.index.contains(folded)) s.index.insert(std::move(folded), i);
+        const quint32 hash = foldedKeyHash(d, l);
+        // A duplicate key is found where it first stands.
+        if (indexFind(s.index, hash, [&](quint32 j) { return sameKey(d, s.lines[j], l); }) == kNone)
+            indexInsert(s.index, ++count, hash, quint32(i));
     }
 }
 
-// A key line made by this program, read the way the file will read it.
-Line keyLine(const QString& key, const QString& value, bool crlf) {
+// A line made by this program, kept in the document's bytes and read the way the file
+// will read it.
+Line newLine(Document& d, const QString& text, bool crlf) {
     Line line;
-    line.raw = (key + u'=' + value).toUtf8();
-    line.crlf = crlf;
-    QString unused;
-    classify(line, &unused);
+    const QByteArray bytes = text.toUtf8();
+    line.pos = quint32(d.bytes.size());
+    line.len = quint32(bytes.size());
+    d.bytes += bytes;
+    line.flags = flagsOf(bytes, partsOf(bytes).kind);
+    line.setCrlf(crlf);
     return line;
 }
 
+quint32 findSectionAt(const Document& d, const QString& key) {
+    return indexFind(d.byName, hashOf(key), [&](quint32 i) {
+        return sectionKey(sectionName(d, d.sections[i]), d.exactSections) == key;
+    });
+}
+
 const Section* findSection(const Document& d, const QString& name) {
-    const auto it = d.byName.constFind(sectionKey(name, d.exactSections));
-    return it == d.byName.cend() ? nullptr : &d.sections[size_t(*it)];
+    const quint32 at = findSectionAt(d, sectionKey(name, d.exactSections));
+    return at == kNone ? nullptr : &d.sections[at];
+}
+
+void rebuildSections(Document& d) {
+    d.byName.clear();
+    for (size_t i = 0; i < d.sections.size(); ++i)
+        indexInsert(d.byName, i + 1,
+                    hashOf(sectionKey(sectionName(d, d.sections[i]), d.exactSections)), quint32(i));
 }
 
 std::shared_ptr<Document> emptyDocument(bool exact) {
@@ -220,56 +340,77 @@ std::shared_ptr<Document> emptyDocument(bool exact) {
 std::shared_ptr<Document> parse(QByteArray bytes, bool exact) {
     auto doc = emptyDocument(exact);
     doc->bytes = std::move(bytes);
-    QByteArrayView data(doc->bytes);
-    if (data.startsWith("\xEF\xBB\xBF")) {
+    const QByteArrayView all(doc->bytes);
+    qsizetype at = 0;
+    if (all.startsWith("\xEF\xBB\xBF")) {
         doc->bom = true;
-        data = data.sliced(3);
+        at = 3;
     }
     qsizetype crlfLines = 0;
     qsizetype lfLines = 0;
     bool unterminated = false;
     bool lastEndedInCr = false;
     qsizetype current = -1;
-    const char* p = data.data();
-    const char* end = p + data.size();
-    while (p < end) {
+    const char* const begin = all.data();
+    const char* const end = begin + all.size();
+    // A section per header at most: reserved, the table is never copied as it grows.
+    doc->sections.reserve(size_t(std::count(all.begin() + at, all.end(), '[')));
+    for (const char* p = begin + at; p < end;) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         const char* stop = nl ? nl : end;
         Line line;
         // A "\r" that ends the file is a CRLF whose "\n" is missing: once a rewrite ends
         // the line, it would read as one anyway, and the value would change.
-        if (stop > p && stop[-1] == '\r') {
-            line.crlf = true;
-            --stop;
-        }
-        if (nl) ++(line.crlf ? crlfLines : lfLines);
+        const bool crlf = stop > p && stop[-1] == '\r';
+        if (crlf) --stop;
+        if (nl) ++(crlf ? crlfLines : lfLines);
         unterminated = !nl;
-        lastEndedInCr = line.crlf;
-        // Shares the document's copy of the file; never written to.
-        line.raw = QByteArray::fromRawData(p, stop - p);
-        p = nl ? nl + 1 : end;
-
-        QString name;
-        const Kind kind = classify(line, &name);
+        lastEndedInCr = crlf;
+        line.pos = quint32(p - begin);
+        line.len = quint32(stop - p);
+        line.setCrlf(crlf);
+        const QByteArrayView raw(p, stop - p);
+        const char* const next = nl ? nl + 1 : end;
+        const Kind kind = partsOf(raw).kind;
+        std::vector<Line>* into = nullptr;
         if (kind == Kind::Header) {
-            const QString folded = exact ? name : name.toCaseFolded();
-            const auto it = doc->byName.constFind(folded);
-            if (it != doc->byName.cend()) {
+            line.flags |= flagsOf(raw, kind);
+            const QString name = headerName(*doc, line);
+            const QString key = exact ? name : name.toCaseFolded();
+            const quint32 seen = findSectionAt(*doc, key);
+            if (seen != kNone) {
                 // A later block of a section already seen reads as part of it.
-                current = *it;
-                doc->sections[size_t(current)].lines.push_back(std::move(line));
+                current = qsizetype(seen);
+                into = &doc->sections[seen].lines;
             } else {
                 current = qsizetype(doc->sections.size());
-                doc->byName.insert(folded, current);
-                doc->sections.push_back(Section{std::move(line), name, {}, 0, {}});
+                doc->sections.push_back(Section{line, 0, {}, {}});
+                indexInsert(doc->byName, doc->sections.size(), hashOf(key), quint32(current));
+                p = next;
+                continue;
             }
-        } else if (current < 0) {
-            doc->preamble.push_back(std::move(line));
         } else {
-            Section& s = doc->sections[size_t(current)];
-            if (kind == Kind::Key) ++s.keys;
-            s.lines.push_back(std::move(line));
+            into = current < 0 ? &doc->preamble : &doc->sections[size_t(current)].lines;
         }
+        if (kind == Kind::Key) {
+            line.flags |= flagsOf(raw, kind);
+            if (current >= 0) ++doc->sections[size_t(current)].keys;
+        }
+        if (kind != Kind::Key && nl) {
+            // Kept byte for byte, ending and all, with the lines of its kind before it.
+            line.len = quint32(next - p);
+            line.flags = Line::Verbatim;
+            if (!into->empty()) {
+                Line& last = into->back();
+                if ((last.flags & Line::Verbatim) && last.pos + last.len == line.pos) {
+                    last.len += line.len;
+                    p = next;
+                    continue;
+                }
+            }
+        }
+        into->push_back(line);
+        p = next;
     }
     doc->crlf = crlfLines > lfLines;
     if (unterminated && !lastEndedInCr) {
@@ -279,15 +420,15 @@ std::shared_ptr<Document> parse(QByteArray bytes, bool exact) {
                                  : (doc->sections[size_t(current)].lines.empty()
                                         ? doc->sections[size_t(current)].header
                                         : doc->sections[size_t(current)].lines.back());
-        last.crlf = doc->crlf;
+        last.setCrlf(doc->crlf);
     }
-    for (Section& s : doc->sections) rebuildIndex(s);
+    for (Section& s : doc->sections) rebuildIndex(*doc, s);
     return doc;
 }
 
 QByteArray serialize(const Document& d) {
     qsizetype size = 3;
-    auto measure = [&](const Line& l) { size += l.raw.size() + 2; };
+    auto measure = [&](const Line& l) { size += qsizetype(l.len) + 2; };
     for (const Line& l : d.preamble) measure(l);
     for (const Section& s : d.sections) {
         measure(s.header);
@@ -297,8 +438,8 @@ QByteArray serialize(const Document& d) {
     out.reserve(size);
     if (d.bom) out += "\xEF\xBB\xBF";
     auto put = [&](const Line& l) {
-        out += l.raw;
-        out += l.crlf ? "\r\n" : "\n";
+        out += d.raw(l);
+        if (!(l.flags & Line::Verbatim)) out += l.crlf() ? "\r\n" : "\n";
     };
     for (const Line& l : d.preamble) put(l);
     for (const Section& s : d.sections) {
@@ -311,52 +452,53 @@ QByteArray serialize(const Document& d) {
 // Returns whether the document changed.
 bool apply(Document& d, const Op& op) {
     const QString folded = sectionKey(op.section, d.exactSections);
-    const auto it = d.byName.constFind(folded);
-    const qsizetype si = it == d.byName.cend() ? -1 : *it;
+    const quint32 found = findSectionAt(d, folded);
+    const qsizetype si = found == kNone ? -1 : qsizetype(found);
     switch (op.kind) {
         case OpKind::Write: {
-            Line line =
-                keyLine(trimBlanks(op.key).toString(), trimBlanks(op.value).toString(), d.crlf);
+            const QString value = trimBlanks(op.value).toString();
             const QString key = fold(op.key);
             if (si < 0) {
                 Section s;
-                s.name = trimBlanks(op.section).toString();
-                s.header.raw = (u'[' + s.name + u']').toUtf8();
-                s.header.crlf = d.crlf;
-                s.lines.push_back(std::move(line));
+                s.header = newLine(d, u'[' + trimBlanks(op.section).toString() + u']', d.crlf);
+                s.lines.push_back(newLine(d, trimBlanks(op.key).toString() + u'=' + value, d.crlf));
                 s.keys = 1;
-                d.byName.insert(folded, qsizetype(d.sections.size()));
                 d.sections.push_back(std::move(s));
+                indexInsert(d.byName, d.sections.size(), hashOf(folded),
+                            quint32(d.sections.size() - 1));
                 return true;
             }
             Section& s = d.sections[size_t(si)];
-            const qsizetype ki = findKey(s, key);
+            const qsizetype ki = findKey(d, s, key);
             if (ki >= 0) {
-                Line& old = s.lines[size_t(ki)];
-                const QString value = line.value();
-                if (old.value() == value) return false;
+                const Line old = s.lines[size_t(ki)];
+                // Compared as the file will read it.
+                Line line = newLine(d, keyOf(d, old) + u'=' + value, old.crlf());
+                if (valueOf(d, old) == valueOf(d, line)) {
+                    d.bytes.chop(line.len);
+                    return false;
+                }
                 // The key keeps its spelling in the file.
-                old = keyLine(old.key(), value, old.crlf);
+                s.lines[size_t(ki)] = line;
                 return true;
             }
+            Line line = newLine(d, trimBlanks(op.key).toString() + u'=' + value, d.crlf);
             // After the section's last key: comments and blank lines below it stay below.
             qsizetype at = qsizetype(s.lines.size());
             while (at > 0 && !s.lines[size_t(at - 1)].isKey()) --at;
-            s.lines.insert(s.lines.begin() + at, std::move(line));
+            s.lines.insert(s.lines.begin() + at, line);
             ++s.keys;
             // Only non-key lines follow the insertion point, so indexed positions hold.
-            if (!s.index.isEmpty())
-                s.index.insert(key, at);
+            if (!s.index.empty())
+                indexInsert(s.index, size_t(s.keys), hashOf(key), quint32(at));
             else
-                rebuildIndex(s);
+                rebuildIndex(d, s);
             return true;
         }
         case OpKind::Erase: {
             if (si < 0) return false;
             d.sections.erase(d.sections.begin() + si);
-            d.byName.remove(folded);
-            for (auto i = d.byName.begin(); i != d.byName.end(); ++i)
-                if (*i > si) --*i;
+            rebuildSections(d);
             return true;
         }
         case OpKind::Delete: {
@@ -364,12 +506,12 @@ bool apply(Document& d, const Op& op) {
             Section& s = d.sections[size_t(si)];
             const QString key = fold(op.key);
             const auto removed = std::remove_if(s.lines.begin(), s.lines.end(),
-                                                [&](const Line& l) { return hasKey(l, key); });
+                                                [&](const Line& l) { return hasKey(d, l, key); });
             const qsizetype count = s.lines.end() - removed;
             if (count == 0) return false;
             s.lines.erase(removed, s.lines.end());
-            s.keys -= count;
-            rebuildIndex(s);
+            s.keys -= quint32(count);
+            rebuildIndex(d, s);
             return true;
         }
     }
@@ -542,9 +684,11 @@ void store(const QString& path, const QString& fileName, std::shared_ptr<const D
     if (!WriteFileAtomically(path, bytes, nullptr, nullptr, PrivateFileMode(path)))
         throw IniWriteError(failure);
     const ini::Stamp stamp = ini::statPath(QFile::encodeName(path));
+    // Kept as the file now reads: the lines replaced by changes leave no trace behind.
     if (stamp.state == ini::StampState::Present)
-        ini::cache().entries.insert(key,
-                                    ini::CacheEntry{stamp, std::move(doc), qHash(bytes), false});
+        ini::cache().entries.insert(
+            key,
+            ini::CacheEntry{stamp, ini::parse(bytes, doc->exactSections), qHash(bytes), false});
     else
         ini::cache().entries.remove(key);  // gone already: read whatever is there next time
 }
@@ -592,8 +736,8 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     const auto doc = view();
     const ini::Section* s = ini::findSection(*doc, section);
     if (!s) return def;
-    const qsizetype ki = ini::findKey(*s, ini::fold(key));
-    return ki < 0 ? def : s->lines[size_t(ki)].value();
+    const qsizetype ki = ini::findKey(*doc, *s, ini::fold(key));
+    return ki < 0 ? def : ini::valueOf(*doc, s->lines[size_t(ki)]);
 }
 
 bool IniFile::ParseInteger(const QString& text, int* value) {
@@ -657,13 +801,13 @@ QStringList IniFile::ReadSections() const {
     const auto doc = view();
     QStringList names;
     names.reserve(qsizetype(doc->sections.size()));
-    for (const ini::Section& s : doc->sections) names.append(s.name);
+    for (const ini::Section& s : doc->sections) names.append(ini::sectionName(*doc, s));
     return names;
 }
 
 namespace {
 
-QStringList keysOf(const ini::Section* s) {
+QStringList keysOf(const ini::Document& d, const ini::Section* s) {
     QStringList keys;
     if (!s) return keys;
     keys.reserve(s->keys);
@@ -671,8 +815,9 @@ QStringList keysOf(const ini::Section* s) {
         const ini::Line& l = s->lines[size_t(i)];
         // A duplicate key is listed once, where it first stands.
         if (!l.isKey()) continue;
-        QString key = l.key();
-        if (s->keys <= 1 || ini::findKey(*s, key.toCaseFolded()) == i) keys.append(std::move(key));
+        QString key = ini::keyOf(d, l);
+        if (s->keys <= 1 || ini::findKey(d, *s, key.toCaseFolded()) == i)
+            keys.append(std::move(key));
     }
     return keys;
 }
@@ -681,15 +826,18 @@ QStringList keysOf(const ini::Section* s) {
 
 QStringList IniFile::ReadSection(const QString& section) const {
     const auto doc = view();
-    return keysOf(ini::findSection(*doc, section));
+    return keysOf(*doc, ini::findSection(*doc, section));
 }
 
 QList<std::pair<QString, QStringList>> IniFile::ReadAllSections() const {
     const auto doc = view();
     QList<std::pair<QString, QStringList>> all;
     all.reserve(qsizetype(doc->sections.size()));
-    for (const ini::Section& s : doc->sections)
-        all.append({s.name, keysOf(ini::findSection(*doc, s.name))});
+    for (const ini::Section& s : doc->sections) {
+        QString name = ini::sectionName(*doc, s);
+        QStringList keys = keysOf(*doc, ini::findSection(*doc, name));
+        all.append({std::move(name), std::move(keys)});
+    }
     return all;
 }
 
@@ -702,7 +850,7 @@ bool IniFile::SectionExists(const QString& section) const {
 bool IniFile::ValueExists(const QString& section, const QString& key) const {
     const auto doc = view();
     const ini::Section* s = ini::findSection(*doc, section);
-    return s && ini::findKey(*s, ini::fold(key)) >= 0;
+    return s && ini::findKey(*doc, *s, ini::fold(key)) >= 0;
 }
 
 void IniFile::EraseSection(const QString& section) { change(Op{OpKind::Erase, section, {}, {}}); }

@@ -34,91 +34,263 @@ constexpr qsizetype kMaxKeyNameLength = 255;
 constexpr qsizetype kMaxKeyDepth = 512;
 constexpr qsizetype kMaxValueNameLength = 16383;
 
-QString fold(QStringView name) { return name.toString().toCaseFolded(); }
+constexpr quint32 kNone = 0xFFFFFFFFu;
 
-// Names compare without regard to case. A few are searched one by one; many are indexed by
-// their folded names (an index for every key cost a kilobyte or more, so that a file of
-// nested keys took a thousand times its size).
-constexpr size_t kIndexFrom = 16;
-using NameIndex = std::unique_ptr<QHash<QString, qsizetype>>;
-
-template <typename List, typename NameOf>
-qsizetype findName(const List& list, const NameIndex& index, const QString& name, NameOf nameOf) {
-    if (index) {
-        const auto it = index->constFind(fold(name));
-        return it == index->cend() ? -1 : *it;
+// The name's hash without regard to case, as compare(..., Qt::CaseInsensitive) sees it.
+size_t foldedHash(QStringView name, size_t seed) {
+    size_t h = seed ^ 0x9e3779b97f4a7c15ull;
+    const char16_t* p = name.utf16();
+    const char16_t* const end = p + name.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
+        h = (h ^ QChar::toCaseFolded(c)) * 0x100000001b3ull;
     }
-    for (size_t i = 0; i < list.size(); ++i)
-        if (nameOf(list[i]).compare(name, Qt::CaseInsensitive) == 0) return qsizetype(i);
-    return -1;
+    return h ^ (h >> 29);
 }
 
-// After the list changed: the index follows it, made once the list is long enough.
-template <typename List, typename NameOf>
-void reindex(const List& list, NameIndex& index, NameOf nameOf, bool appended) {
-    if (appended && index) {
-        index->insert(fold(nameOf(list.back())), qsizetype(list.size() - 1));
-        return;
-    }
-    index.reset();
-    if (list.size() < kIndexFrom) return;
-    index = std::make_unique<QHash<QString, qsizetype>>();
-    for (size_t i = 0; i < list.size(); ++i) index->insert(fold(nameOf(list[i])), qsizetype(i));
-}
+// The keys and values of a hive in a few flat tables: a key or value is a small record
+// with indexes for its links, and names and data live in two arenas. (A heap node per key
+// made a file of short nested keys cost a hundred times its size.) Children and values
+// are circular lists through `next`, entered at the last one, so both ends are at hand.
+// Names compare without regard to case: a few are searched one by one, those of a key
+// with many are found through one open-addressing index shared by every key.
+class Tree {
+public:
+    static constexpr quint32 kRoot = 0;
 
-const QString& childName(const std::unique_ptr<Node>& node);
-const QString& valueName(const RegValue& value) { return value.name; }
+    Tree() { keys_.push_back(Key{}); }
 
-struct Node {
-    QString name;
-    std::vector<RegValue> values;
-    std::vector<std::unique_ptr<Node>> children;
-    NameIndex valueIndex;  // folded name -> position, for many values only
-    NameIndex childIndex;
+    // The file's size bounds what it can hold (a key takes two bytes of it at least, a
+    // value five, a character of a string one and two of data): reserving that keeps the
+    // tables from being copied as they grow, and pages never touched cost nothing.
+    void Reserve(qsizetype fileBytes) {
+        const auto bytes = size_t(fileBytes);
+        keys_.reserve(bytes / 2 + 1);
+        values_.reserve(bytes / 5 + 1);
+        names_.reserve(bytes);
+        data_.reserve(2 * bytes);
+    }
 
-    Node* child(const QString& key) const {
-        const qsizetype at = findName(children, childIndex, key, childName);
-        return at < 0 ? nullptr : children[size_t(at)].get();
+    quint32 Child(quint32 key, QStringView name) const {
+        const Key& k = keys_[key];
+        if (k.lastChild == kNone) return kNone;
+        if (k.childrenIndexed) {
+            return lookup(key, name, false);
+        }
+        for (quint32 c = keys_[k.lastChild].next;; c = keys_[c].next) {
+            if (NameOf(keys_[c]).compare(name, Qt::CaseInsensitive) == 0) return c;
+            if (c == k.lastChild) return kNone;
+        }
     }
-    Node* addChild(const QString& key) {
-        if (Node* existing = child(key)) return existing;
-        children.push_back(std::make_unique<Node>());
-        children.back()->name = key;
-        reindex(children, childIndex, childName, true);
-        return children.back().get();
+    quint32 AddChild(quint32 key, QStringView name) {
+        if (const quint32 existing = Child(key, name); existing != kNone) return existing;
+        const auto id = quint32(keys_.size());
+        Key child;
+        child.name = store(name);
+        child.nameLength = quint8(name.size());
+        child.parent = key;
+        keys_.push_back(child);
+        Key& k = keys_[key];
+        link(k.lastChild, id, keys_);
+        if (k.childrenIndexed) {
+            index(id, false);
+        } else if (++k.childCount >= kIndexFrom) {
+            k.childrenIndexed = true;
+            for (quint32 c : Children(key)) index(c, false);
+        }
+        return id;
     }
-    bool removeChild(const QString& key) {
-        const qsizetype at = findName(children, childIndex, key, childName);
-        if (at < 0) return false;
-        children.erase(children.begin() + at);
-        reindex(children, childIndex, childName, false);
+    bool RemoveChild(quint32 key, QStringView name) {
+        const quint32 child = Child(key, name);
+        if (child == kNone) return false;
+        Key& k = keys_[key];
+        unlink(k.lastChild, child, keys_);
+        if (!k.childrenIndexed) --k.childCount;
+        keys_[child].parent = kNone;  // gone from the index too: it matches no lookup
         return true;
     }
-    const RegValue* value(const QString& name) const {
-        const qsizetype at = findName(values, valueIndex, name, valueName);
-        return at < 0 ? nullptr : &values[size_t(at)];
+    std::vector<quint32> Children(quint32 key) const {
+        return members(keys_[key].lastChild, keys_);
     }
-    void setValue(const RegValue& v) {
-        if (const qsizetype at = findName(values, valueIndex, v.name, valueName); at >= 0) {
+    QString KeyName(quint32 key) const { return NameOf(keys_[key]).toString(); }
+
+    quint32 FindValue(quint32 key, QStringView name) const {
+        const Key& k = keys_[key];
+        if (k.lastValue == kNone) return kNone;
+        if (k.valuesIndexed) return lookup(key, name, true);
+        for (quint32 v = values_[k.lastValue].next;; v = values_[v].next) {
+            if (NameOf(values_[v]).compare(name, Qt::CaseInsensitive) == 0) return v;
+            if (v == k.lastValue) return kNone;
+        }
+    }
+    void SetValue(quint32 key, const QString& name, quint32 type, QByteArrayView data) {
+        if (const quint32 at = FindValue(key, name); at != kNone) {
             // The registry keeps the name as first written.
-            RegValue& old = values[size_t(at)];
-            old.type = v.type;
-            old.data = v.data;
+            Value& old = values_[at];
+            old.type = type;
+            if (data.size() <= qsizetype(old.dataLength)) {
+                std::copy(data.begin(), data.end(), data_.begin() + old.data);
+            } else {
+                old.data = storeData(data);
+            }
+            old.dataLength = quint32(data.size());
             return;
         }
-        values.push_back(v);
-        reindex(values, valueIndex, valueName, true);
+        const auto id = quint32(values_.size());
+        values_.push_back(Value{store(name), quint32(name.size()), key, type, storeData(data),
+                                quint32(data.size()), kNone});
+        Key& k = keys_[key];
+        link(k.lastValue, id, values_);
+        if (k.valuesIndexed) {
+            index(id, true);
+        } else if (++k.valueCount >= kIndexFrom) {
+            k.valuesIndexed = true;
+            for (quint32 v : Values(key)) index(v, true);
+        }
     }
-    bool removeValue(const QString& name) {
-        const qsizetype at = findName(values, valueIndex, name, valueName);
-        if (at < 0) return false;
-        values.erase(values.begin() + at);
-        reindex(values, valueIndex, valueName, false);
+    bool RemoveValue(quint32 key, QStringView name) {
+        const quint32 at = FindValue(key, name);
+        if (at == kNone) return false;
+        Key& k = keys_[key];
+        unlink(k.lastValue, at, values_);
+        if (!k.valuesIndexed) --k.valueCount;
+        values_[at].key = kNone;
         return true;
     }
-};
+    std::vector<quint32> Values(quint32 key) const {
+        return members(keys_[key].lastValue, values_);
+    }
+    bool HasValues(quint32 key) const { return keys_[key].lastValue != kNone; }
+    QString ValueName(quint32 value) const { return NameOf(values_[value]).toString(); }
+    RegValue ValueAt(quint32 value) const {
+        const Value& v = values_[value];
+        return RegValue{NameOf(v).toString(), v.type,
+                        QByteArray(data_.data() + v.data, qsizetype(v.dataLength))};
+    }
 
-const QString& childName(const std::unique_ptr<Node>& node) { return node->name; }
+private:
+    static constexpr quint32 kIndexFrom = 16;
+    static constexpr quint32 kValueTag = 0x80000000u;
+
+    struct Key {
+        quint32 name = 0;  // in names_
+        quint32 parent = kNone;
+        quint32 lastChild = kNone;
+        quint32 lastValue = kNone;
+        quint32 next = kNone;  // the next sibling
+        quint32 nameLength : 8 = 0;
+        quint32 childCount : 5 = 0;  // counted until indexed
+        quint32 valueCount : 5 = 0;
+        quint32 childrenIndexed : 1 = 0;
+        quint32 valuesIndexed : 1 = 0;
+    };
+    struct Value {
+        quint32 name;
+        quint32 nameLength;
+        quint32 key;  // kNone once removed
+        quint32 type;
+        quint32 data;  // in data_
+        quint32 dataLength;
+        quint32 next;
+    };
+
+    QStringView NameOf(const Key& k) const { return {names_.data() + k.name, k.nameLength}; }
+    QStringView NameOf(const Value& v) const { return {names_.data() + v.name, v.nameLength}; }
+
+    quint32 store(QStringView name) {
+        const auto at = quint32(names_.size());
+        names_.insert(names_.end(), name.utf16(), name.utf16() + name.size());
+        return at;
+    }
+    quint32 storeData(QByteArrayView data) {
+        const auto at = quint32(data_.size());
+        data_.insert(data_.end(), data.begin(), data.end());
+        return at;
+    }
+
+    template <typename T>
+    static void link(quint32& last, quint32 id, std::vector<T>& items) {
+        if (last == kNone) {
+            items[id].next = id;
+        } else {
+            items[id].next = items[last].next;
+            items[last].next = id;
+        }
+        last = id;
+    }
+    template <typename T>
+    static void unlink(quint32& last, quint32 id, std::vector<T>& items) {
+        quint32 before = last;
+        while (items[before].next != id) before = items[before].next;
+        if (before == id) {
+            last = kNone;
+        } else {
+            items[before].next = items[id].next;
+            if (last == id) last = before;
+        }
+    }
+    template <typename T>
+    static std::vector<quint32> members(quint32 last, const std::vector<T>& items) {
+        std::vector<quint32> out;
+        if (last == kNone) return out;
+        for (quint32 i = items[last].next;; i = items[i].next) {
+            out.push_back(i);
+            if (i == last) return out;
+        }
+    }
+
+    size_t hashOf(quint32 entry) const {
+        if (entry & kValueTag) {
+            const Value& v = values_[entry & ~kValueTag];
+            return foldedHash(NameOf(v), v.key * 2 + 1);
+        }
+        const Key& k = keys_[entry];
+        return foldedHash(NameOf(k), k.parent * 2);
+    }
+    quint32 lookup(quint32 owner, QStringView name, bool value) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = foldedHash(name, owner * 2 + (value ? 1 : 0)) & mask;; i = (i + 1) & mask) {
+            const quint32 entry = slots_[i];
+            if (entry == kNone) return kNone;
+            if (value != bool(entry & kValueTag)) continue;
+            const quint32 id = entry & ~kValueTag;
+            if (value ? values_[id].key == owner &&
+                            NameOf(values_[id]).compare(name, Qt::CaseInsensitive) == 0
+                      : keys_[id].parent == owner &&
+                            NameOf(keys_[id]).compare(name, Qt::CaseInsensitive) == 0)
+                return id;
+        }
+    }
+    void index(quint32 id, bool value) {
+        if ((used_ + 1) * 2 > slots_.size()) {
+            // Removed entries are dropped on the way.
+            std::vector<quint32> old = std::exchange(slots_, {});
+            slots_.assign(std::max<size_t>(64, old.size() * 2), kNone);
+            used_ = 0;
+            for (quint32 entry : old)
+                if (entry != kNone && (entry & kValueTag ? values_[entry & ~kValueTag].key
+                                                         : keys_[entry].parent) != kNone)
+                    place(entry);
+        }
+        place(value ? id | kValueTag : id);
+    }
+    void place(quint32 entry) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = hashOf(entry) & mask;
+        while (slots_[i] != kNone) i = (i + 1) & mask;
+        slots_[i] = entry;
+        ++used_;
+    }
+
+    std::vector<Key> keys_;
+    std::vector<Value> values_;
+    std::vector<char16_t> names_;
+    std::vector<char> data_;
+    std::vector<quint32> slots_;  // keys, and values tagged, of keys with many
+    size_t used_ = 0;
+};
 
 struct Change {
     enum Kind { SetValue, DeleteValue, CreateKey, DeleteKey } kind;
@@ -129,7 +301,8 @@ struct Change {
 }  // namespace hive_detail
 
 using hive_detail::Change;
-using hive_detail::Node;
+using hive_detail::kNone;
+using hive_detail::Tree;
 
 namespace {
 
@@ -178,47 +351,49 @@ std::optional<QStringList> splitKey(QStringView key) {
     }
 }
 
-Node* findNode(Node& root, const QStringList& path) {
-    Node* node = &root;
+quint32 findKey(const Tree& tree, const QStringList& path) {
+    quint32 key = Tree::kRoot;
     for (const QString& segment : path) {
-        node = node->child(segment);
-        if (!node) return nullptr;
+        key = tree.Child(key, segment);
+        if (key == kNone) return kNone;
     }
-    return node;
+    return key;
 }
 
-Node* makeNode(Node& root, const QStringList& path, bool* created = nullptr) {
-    Node* node = &root;
+quint32 makeKey(Tree& tree, const QStringList& path, bool* created = nullptr) {
+    quint32 key = Tree::kRoot;
     for (const QString& segment : path) {
-        Node* next = node->child(segment);
-        if (!next) {
-            next = node->addChild(segment);
+        const quint32 next = tree.Child(key, segment);
+        if (next == kNone) {
+            key = tree.AddChild(key, segment);
             if (created) *created = true;
+        } else {
+            key = next;
         }
-        node = next;
     }
-    return node;
+    return key;
 }
 
 // Applies one change; returns whether it found what it works on.
-bool applyChange(Node& root, const Change& change) {
+bool applyChange(Tree& tree, const Change& change) {
     switch (change.kind) {
         case Change::CreateKey: {
             bool created = false;
-            makeNode(root, change.path, &created);
+            makeKey(tree, change.path, &created);
             return created;
         }
         case Change::DeleteKey: {
             if (change.path.isEmpty()) return false;
-            Node* parent = findNode(root, change.path.mid(0, change.path.size() - 1));
-            return parent && parent->removeChild(change.path.last());
+            const quint32 parent = findKey(tree, change.path.mid(0, change.path.size() - 1));
+            return parent != kNone && tree.RemoveChild(parent, change.path.last());
         }
         case Change::SetValue:
-            makeNode(root, change.path)->setValue(change.value);
+            tree.SetValue(makeKey(tree, change.path), change.value.name, change.value.type,
+                          change.value.data);
             return true;
         case Change::DeleteValue: {
-            Node* node = findNode(root, change.path);
-            return node && node->removeValue(change.value.name);
+            const quint32 key = findKey(tree, change.path);
+            return key != kNone && tree.RemoveValue(key, change.value.name);
         }
     }
     return false;
@@ -309,26 +484,19 @@ std::optional<quint32> parseHexNumber(QStringView text) {
     return value;
 }
 
+// Reads the file a line at a time, each decoded on its own: the text is never held whole.
 class Parser {
 public:
-    Parser(const QString& rootName, const QString& text) : rootName_(rootName) {
-        qsizetype start = 0;
-        while (start <= text.size()) {
-            qsizetype end = text.indexOf(u'\n', start);
-            if (end < 0) end = text.size();
-            QStringView line = QStringView(text).mid(start, end - start);
-            if (line.endsWith(u'\r')) line.chop(1);
-            lines_.push_back(line);
-            start = end + 1;
-        }
-    }
+    Parser(const QString& rootName, QByteArrayView bytes) : rootName_(rootName), bytes_(bytes) {}
 
-    std::unique_ptr<Node> parse(ParseError* error) {
-        auto root = std::make_unique<Node>();
-        Node* current = nullptr;
+    std::unique_ptr<Tree> parse(ParseError* error) {
+        auto tree = std::make_unique<Tree>();
+        tree->Reserve(bytes_.size());
+        quint32 current = kNone;
         bool headerSeen = false;
-        for (index_ = 0; index_ < lines_.size(); ++index_) {
-            const QStringView line = trimLeft(lines_[index_]);
+        QString text;
+        while (nextLine(&text)) {
+            const QStringView line = trimLeft(text);
             if (line.isEmpty()) continue;
             if (!headerSeen) {
                 const QStringView header = trimRight(line);
@@ -339,48 +507,65 @@ public:
             }
             if (line.startsWith(u';')) continue;
             if (line.startsWith(u'[')) {
-                current = readKeyLine(*root, trimRight(line));
-                if (!current) return fail(error, reason_);
+                current = readKeyLine(*tree, trimRight(line));
+                if (current == kNone) return fail(error, reason_);
                 continue;
             }
             if (line.startsWith(u'"') || line.startsWith(u'@')) {
-                if (!current) return fail(error, QStringLiteral("a value outside any key"));
-                if (!readValueLine(*current, line)) return fail(error, reason_);
+                if (current == kNone) return fail(error, QStringLiteral("a value outside any key"));
+                if (!readValueLine(*tree, current, line)) return fail(error, reason_);
                 continue;
             }
             return fail(error, QStringLiteral("an unrecognised line"));
         }
-        return root;
+        return tree;
     }
 
 private:
-    std::unique_ptr<Node> fail(ParseError* error, const QString& reason) const {
-        error->line = int(index_ + 1);
+    // The next line without its ending; false past the last (the line count still moves,
+    // so that a line missing at the end is named).
+    bool nextLine(QString* out) {
+        ++lineNumber_;
+        if (next_ > bytes_.size()) return false;
+        const char* start = bytes_.data() + next_;
+        const auto* nl =
+            static_cast<const char*>(std::memchr(start, '\n', size_t(bytes_.size() - next_)));
+        qsizetype length = nl ? nl - start : bytes_.size() - next_;
+        next_ += length + 1;
+        if (length > 0 && start[length - 1] == '\r') --length;
+        // A byte-order mark that starts a line is a character of it.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        *out = decoder.decode(QByteArrayView(start, length));
+        return true;
+    }
+
+    std::unique_ptr<Tree> fail(ParseError* error, const QString& reason) const {
+        error->line = int(lineNumber_);
         error->reason = reason;
         return nullptr;
     }
 
-    Node* readKeyLine(Node& root, QStringView line) {
+    quint32 readKeyLine(Tree& tree, QStringView line) {
         if (line.size() < 2 || !line.endsWith(u']')) {
             reason_ = QStringLiteral("a key line without its closing \"]\"");
-            return nullptr;
+            return kNone;
         }
         const QStringView name = line.mid(1, line.size() - 2);
-        if (name.compare(rootName_, Qt::CaseInsensitive) == 0) return &root;
+        if (name.compare(rootName_, Qt::CaseInsensitive) == 0) return Tree::kRoot;
         if (name.size() <= rootName_.size() || name[rootName_.size()] != u'\\' ||
             name.left(rootName_.size()).compare(rootName_, Qt::CaseInsensitive) != 0) {
             reason_ = QStringLiteral("a key outside %1").arg(rootName_);
-            return nullptr;
+            return kNone;
         }
         const std::optional<QStringList> path = splitKey(name.mid(rootName_.size() + 1));
         if (!path) {
             reason_ = QStringLiteral("an invalid key name");
-            return nullptr;
+            return kNone;
         }
-        return makeNode(root, *path);
+        return makeKey(tree, *path);
     }
 
-    bool readValueLine(Node& key, QStringView line) {
+    bool readValueLine(Tree& tree, quint32 key, QStringView line) {
         RegValue value;
         qsizetype pos = 0;
         if (line[0] == u'@') {
@@ -420,7 +605,7 @@ private:
         } else {
             return bad(QStringLiteral("invalid value data"));
         }
-        key.setValue(value);
+        tree.SetValue(key, value.name, value.type, value.data);
         return true;
     }
 
@@ -432,12 +617,13 @@ private:
             ok = parseHexBytes(piece, out);
         } else {
             QString joined;
+            QString next;
             while (piece.endsWith(u'\\')) {
                 joined.append(piece.chopped(1));
                 // A continuation needs a following line with more bytes.
-                if (++index_ >= lines_.size() || trimLeft(lines_[index_]).isEmpty())
+                if (!nextLine(&next) || trimLeft(next).isEmpty())
                     return bad(QStringLiteral("an unfinished hex value"));
-                piece = trimRight(lines_[index_]);
+                piece = trimRight(next);
             }
             joined.append(piece);
             ok = parseHexBytes(joined, out);
@@ -451,8 +637,9 @@ private:
     }
 
     const QString& rootName_;
-    std::vector<QStringView> lines_;
-    size_t index_ = 0;
+    QByteArrayView bytes_;
+    qsizetype next_ = 0;  // where the next line starts
+    qsizetype lineNumber_ = 0;
     QString reason_;
 };
 
@@ -460,29 +647,25 @@ int lineOf(const QByteArray& bytes, qsizetype offset) {
     return int(std::count(bytes.cbegin(), bytes.cbegin() + offset, '\n')) + 1;
 }
 
-std::unique_ptr<Node> parseHive(QByteArray bytes, const QString& rootName, ParseError* error) {
+std::unique_ptr<Tree> parseHive(QByteArray bytes, const QString& rootName, ParseError* error) {
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
         *error = {lineOf(bytes, nul), QStringLiteral("a NUL byte")};
         return nullptr;
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    if (!QByteArrayView(bytes).isValidUtf8()) {
         // Name the first line that does not decode.
         int line = 1;
         for (qsizetype start = 0; start < bytes.size(); ++line) {
             qsizetype end = bytes.indexOf('\n', start);
             if (end < 0) end = bytes.size();
-            QStringDecoder check(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-            (void)QString(check.decode(QByteArrayView(bytes).sliced(start, end - start)));
-            if (check.hasError()) break;
+            if (!QByteArrayView(bytes).sliced(start, end - start).isValidUtf8()) break;
             start = end + 1;
         }
         *error = {line, QStringLiteral("invalid UTF-8")};
         return nullptr;
     }
-    Parser parser(rootName, text);
+    Parser parser(rootName, bytes);
     return parser.parse(error);
 }
 
@@ -565,20 +748,20 @@ void appendValue(QString& out, const RegValue& value) {
     out.append(u'\n');
 }
 
-void appendKey(QString& out, const Node& node, const QString& path, bool writeSelf) {
+void appendKey(QString& out, const Tree& tree, quint32 key, const QString& path, bool writeSelf) {
     if (writeSelf) {
         out.append(u"\n[");
         out.append(path);
         out.append(u"]\n");
-        for (const RegValue& value : node.values) appendValue(out, value);
+        for (quint32 value : tree.Values(key)) appendValue(out, tree.ValueAt(value));
     }
-    for (const auto& child : node.children)
-        appendKey(out, *child, path + u'\\' + child->name, true);
+    for (quint32 child : tree.Children(key))
+        appendKey(out, tree, child, path + u'\\' + tree.KeyName(child), true);
 }
 
-QByteArray serialize(const Node& root, const QString& rootName) {
+QByteArray serialize(const Tree& tree, const QString& rootName) {
     QString out = QStringLiteral("Windows Registry Editor Version 5.00\n");
-    appendKey(out, root, rootName, !root.values.empty());
+    appendKey(out, tree, Tree::kRoot, rootName, tree.HasValues(Tree::kRoot));
     return out.toUtf8();
 }
 
@@ -671,12 +854,12 @@ QString describe(const ParseError& error) {
 
 // The hive in the file now, or a fresh one when there is no file. A damaged file is moved
 // aside and reported through *notice; what cannot be handled safely throws.
-std::unique_ptr<Node> loadFromDisk(const QString& path, const QString& rootName, QString* notice) {
+std::unique_ptr<Tree> loadFromDisk(const QString& path, const QString& rootName, QString* notice) {
     QByteArray bytes;
     QString reason;
     switch (readWholeFile(path, &bytes, &reason)) {
         case ReadResult::Missing:
-            return std::make_unique<Node>();
+            return std::make_unique<Tree>();
         case ReadResult::Failed:
             throw Error(QStringLiteral("Unable to read %1: %2").arg(path, reason));
         case ReadResult::Read:
@@ -694,7 +877,7 @@ std::unique_ptr<Node> loadFromDisk(const QString& path, const QString& rootName,
                   "The registry file %1 cannot be read (%2). It has been kept as %3 "
                   "and Scrivlet continues with an empty registry.")
                   .arg(path, describe(error), aside);
-    return std::make_unique<Node>();
+    return std::make_unique<Tree>();
 }
 
 RegistryHive& cachedHive(const QString& fileName, const QString& rootName) {
@@ -778,7 +961,7 @@ RegistryHive& RegistryHive::ForRoot(RootKey root, QString* prefix) {
 void RegistryHive::ensureLoaded() const {
     if (loaded_) return;
     QString notice;
-    std::unique_ptr<Node> root;
+    std::unique_ptr<Tree> root;
     try {
         // Under the lock, so that a writer's fresh file is never mistaken for the damaged
         // one it replaced.
@@ -790,7 +973,7 @@ void RegistryHive::ensureLoaded() const {
         notice = QStringLiteral("Unable to read %1: %2").arg(path_, systemReason(ENOMEM));
     }
     // Loaded only once there is a hive to read from, whatever failed.
-    root_ = root ? std::move(root) : std::make_unique<Node>();
+    root_ = root ? std::move(root) : std::make_unique<Tree>();
     loaded_ = true;
     if (!notice.isEmpty()) Notice(notice);
 }
@@ -806,7 +989,7 @@ bool RegistryHive::KeyExists(const QString& key) const {
     const std::optional<QStringList> path = splitKey(key);
     if (!path) return false;
     ensureLoaded();
-    return findNode(*root_, *path) != nullptr;
+    return findKey(*root_, *path) != kNone;
 }
 
 bool RegistryHive::CreateKey(const QString& key) {
@@ -827,8 +1010,8 @@ QStringList RegistryHive::SubKeyNames(const QString& key) const {
     const std::optional<QStringList> path = splitKey(key);
     if (!path) return names;
     ensureLoaded();
-    if (const Node* node = findNode(*root_, *path)) {
-        for (const auto& child : node->children) names.append(child->name);
+    if (const quint32 node = findKey(*root_, *path); node != kNone) {
+        for (quint32 child : root_->Children(node)) names.append(root_->KeyName(child));
     }
     return names;
 }
@@ -838,8 +1021,8 @@ QStringList RegistryHive::ValueNames(const QString& key) const {
     const std::optional<QStringList> path = splitKey(key);
     if (!path) return names;
     ensureLoaded();
-    if (const Node* node = findNode(*root_, *path)) {
-        for (const RegValue& value : node->values) names.append(value.name);
+    if (const quint32 node = findKey(*root_, *path); node != kNone) {
+        for (quint32 value : root_->Values(node)) names.append(root_->ValueName(value));
     }
     return names;
 }
@@ -848,10 +1031,10 @@ std::optional<RegValue> RegistryHive::Value(const QString& key, const QString& n
     const std::optional<QStringList> path = splitKey(key);
     if (!path) return std::nullopt;
     ensureLoaded();
-    const Node* node = findNode(*root_, *path);
-    const RegValue* value = node ? node->value(name) : nullptr;
-    if (!value) return std::nullopt;
-    return *value;
+    const quint32 node = findKey(*root_, *path);
+    const quint32 value = node == kNone ? kNone : root_->FindValue(node, name);
+    if (value == kNone) return std::nullopt;
+    return root_->ValueAt(value);
 }
 
 bool RegistryHive::SetValue(const QString& key, const RegValue& value) {
@@ -885,7 +1068,7 @@ void RegistryHive::flushLocked(QString* notice) {
     if (!lock.held())
         throw Error(
             QStringLiteral("Unable to write to %1: %2").arg(path_, systemReason(lock.error())));
-    std::unique_ptr<Node> merged = loadFromDisk(path_, rootName_, notice);
+    std::unique_ptr<Tree> merged = loadFromDisk(path_, rootName_, notice);
     for (const Change& change : pending_) applyChange(*merged, change);
     QString reason;
     if (!WriteFileAtomically(path_, serialize(*merged, rootName_), &reason, nullptr,

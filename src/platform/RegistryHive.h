@@ -11,7 +11,7 @@
 namespace platform {
 
 namespace hive_detail {
-struct Node;
+class Tree;
 struct Change;
 }  // namespace hive_detail
 
@@ -93,7 +93,7 @@ private:
     QString path_;
     QString rootName_;
     mutable bool loaded_ = false;
-    mutable std::unique_ptr<hive_detail::Node> root_;
+    mutable std::unique_ptr<hive_detail::Tree> root_;
     std::vector<hive_detail::Change> pending_;
 };
 

@@ -256,8 +256,8 @@ TEST(OutsideChanges, AChangeThatKeepsSizeAndTimeIsCaughtAtActivationAndAtSave) {
     const QString b = writeFile(home() + "b.txt", "bbbb\n");
     Window w({a, b});
     settle(300);  // the looks of the opening are done
-    w.changes().Watcher().Unwatch(home());
-    w.changes().Watcher().Unwatch(home());
+    w.changes().Watcher().UnwatchFile(a);
+    w.changes().Watcher().UnwatchFile(b);
     ASSERT_FALSE(w.changes().Watcher().IsWatched(home()));
     documents::eSyntaxMemo* memoA = w.documents().MemoAt(0);
     documents::eSyntaxMemo* memoB = w.documents().MemoAt(1);
