@@ -43,4 +43,13 @@ out=$(zcat "$MAN" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1) || fail "groff
 grep -qx 'Exec=scrivlet %F' "$DESKTOP" || fail "the entry does not start scrivlet with files"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/bin/scrivlet" --version)
 [[ "$version" == "Scrivlet 2.1.4" ]] || fail "the installed program says '$version'"
+
+# The manual page names every option --help names.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/bin/scrivlet" --help)
+page=$(zcat "$MAN" | groff -man -Tascii -rLL=500n -rHY=0 -P-cbou 2>/dev/null)
+options=$(sed -nE 's/^ +([-+][^ ,]*(, -[^ ]+)?).*/\1/p' <<<"$help" | tr -d ',' | tr ' ' '\n')
+[[ -n "$options" ]] || fail "--help names no option"
+for option in $options; do
+  grep -qF -- "$option" <<<"$page" || fail "the manual page does not name $option"
+done
 echo "check_install: the installed files are complete and valid"

@@ -9,7 +9,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
 BUILD="${1:-$ROOT/build/release}"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSCRIVLET_TESTS=OFF -DSCRIVLET_BENCH=OFF >/dev/null
+  -DSCRIVLET_TESTS=OFF -DSCRIVLET_BENCH=OFF -DSCRIVLET_WERROR=ON >/dev/null
 cmake --build "$BUILD"
 
 OUT=$(mktemp -d)

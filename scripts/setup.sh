@@ -13,6 +13,7 @@ PACKAGES=(
   xdg-utils
   desktop-file-utils appstream groff-base
   xdg-utils shared-mime-info
+  python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-bin
   "$@"
 )
 

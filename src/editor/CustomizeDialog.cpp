@@ -1,5 +1,6 @@
 #include "editor/CustomizeDialog.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 
 #include <Qsci/qscicommand.h>
@@ -92,7 +93,7 @@ TColoursPage::TColoursPage(QList<TStyleEntry> styles, QWidget* parent)
     list_->setObjectName("styles");
     for (const TStyleEntry& style : styles_) list_->addItem(style.Description);
     auto* listLabel = new QLabel("&Styles:", this);
-    listLabel->setBuddy(list_);
+    ui::NameByLabel(listLabel, list_);
 
     fore_ = Button("Foreground...", "foreground", this);
     back_ = Button("Background...", "background", this);
@@ -219,6 +220,7 @@ TKeysPage::TKeysPage(QList<TKeyEntry> keys, QWidget* parent)
 
     tree_ = new QTreeWidget(this);
     tree_->setObjectName("commands");
+    ui::NameControl(tree_, "Commands");
     tree_->setHeaderLabels({"Command", "Key", "Alternate key"});
     tree_->setRootIsDecorated(false);
     tree_->setAllColumnsShowFocus(true);
@@ -257,7 +259,7 @@ TKeysPage::TKeysPage(QList<TKeyEntry> keys, QWidget* parent)
     for (auto [row, edit] : {std::pair{0, keyEdit_}, std::pair{1, alternateEdit_}})
         if (auto* label =
                 qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
-            label->setBuddy(edit);
+            ui::NameByLabel(label, edit);
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(form, 1);
     bottom->addWidget(default_, 0, Qt::AlignTop);
@@ -377,6 +379,7 @@ TCodeEntriesPage::TCodeEntriesPage(QList<TCodeEntry> entries, const Captions& ca
     : QWidget(parent), entries_(std::move(entries)), kind_(captions.EntryKind) {
     list_ = new QListWidget(this);
     list_->setObjectName("entries");
+    ui::NameControl(list_, captions.List);
     for (const TCodeEntry& entry : entries_) list_->addItem(ItemText(entry));
     auto* add = Button("Add", "add", this);
     delete_ = Button("Delete", "delete", this);
@@ -519,11 +522,12 @@ TCustomizeDialog::TCustomizeDialog(TCustomizeData data, QWidget* parent)
     templates_ = new TCodeEntriesPage(
         original_.CodeTemplates,
         {"&Name:", "&Description:", "&Text:", "A \"|\" in the text marks where the caret goes.",
-         "Code template"},
+         "Code template", "Code templates"},
         tabs_);
     templates_->setObjectName("codeTemplates");
     autoReplace_ = new TCodeEntriesPage(
-        original_.AutoReplace, {"&Replace:", "&Description:", "&With:", {}, "Auto-replace entry"},
+        original_.AutoReplace,
+        {"&Replace:", "&Description:", "&With:", {}, "Auto-replace entry", "Auto-replace entries"},
         tabs_);
     autoReplace_->setObjectName("autoReplace");
     tabs_->addTab(colours_, "Colours");

@@ -90,6 +90,7 @@ public:
         QString Text;
         QString Hint;       // a line above the text, or empty
         QString EntryKind;  // how the problem line names one entry
+        QString List;       // how a screen reader names the list
     };
 
     TCodeEntriesPage(QList<TCodeEntry> entries, const Captions& captions,

@@ -36,6 +36,8 @@ public:
     bool RightMarginShown = true;  // the checked state of MarginControl
     int ExplorerWidth = 185;       // width of panelExplorer
     int ExplorerViewStyle = 2;     // 0 large icons, 1 small icons, 2 list, 3 report
+    // The explorer lists hidden files and folders (a leading ".").
+    bool ExplorerShowHidden = false;
 
 private:
     QString defaultFolder_;

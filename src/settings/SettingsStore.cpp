@@ -213,6 +213,12 @@ const std::vector<Entry>& Entries() {
          .saved = true,
          .fallback = 80,
          .written = {Written::Value, 80}},
+        // Came later still; a key without it loads with the hidden files left out.
+        {.name = "ExplorerShowHidden",
+         .kind = Kind::Bool,
+         .field = kMember<&TSettings::ExplorerShowHidden>,
+         .saved = true,
+         .fallback = false},
         // Written with the defaults only; nothing reads them.
         {.name = "ExplorerVisible", .kind = Kind::Bool, .written = {Written::Value, true}},
         {.name = "ExplorerPositionLeft", .kind = Kind::Bool, .written = {Written::Value, true}},
@@ -224,10 +230,10 @@ const std::vector<Entry>& Entries() {
 
 // LoadSettings reads in this order, after "Version".
 const char* const kLoadOrder[] = {
-    "startOption",       "WindowPosition", "OptionStates",     "defaultFolder",
-    "defaultFileExt",    "startOption",    "AutoOpenWS",       "AutoSaveWS",
-    "ExplorerViewStyle", "ExplorerWidth",  "AutosaveInterval", "BackupMax",
-    "RightMarginOption", "RightMargin",
+    "startOption",       "WindowPosition", "OptionStates",       "defaultFolder",
+    "defaultFileExt",    "startOption",    "AutoOpenWS",         "AutoSaveWS",
+    "ExplorerViewStyle", "ExplorerWidth",  "AutosaveInterval",   "BackupMax",
+    "RightMarginOption", "RightMargin",    "ExplorerShowHidden",
 };
 
 // WriteDefaultSettings writes in this order.

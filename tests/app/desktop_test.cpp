@@ -330,35 +330,43 @@ TEST(Desktop, StatusPanelsFitTheirLongestText) {
 }
 
 // A new profile starts in the user's home folder, which the explorer shows without the
-// hidden files until they are asked for.
+// hidden files until they are asked for; asked for, they stay shown after a restart.
 TEST(Desktop, ANewProfileStartsInTheHomeFolder) {
     const QString desk = QDir::homePath();
     writeFile(desk + "/notes.txt", "n");
     writeFile(desk + "/.secret", "s");
-    TestApp program;
-    app::TForm1& form = program.form;
-    EXPECT_EQ(form.Settings().pDefaultFolder(), desk + "/");
-    auto* list = form.findChild<explorer::TSystemListView*>("SystemListView1");
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->Folder(), desk);
-    auto names = [&] {
+    auto names = [](explorer::TSystemListView* list) {
         QAbstractItemView* view = list->CurrentView();
         QStringList found;
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             found << view->model()->index(row, 0, view->rootIndex()).data().toString();
         return found;
     };
-    auto waitFor = [&](const QString& name) {
+    auto waitFor = [&](explorer::TSystemListView* list, const QString& name) {
         QElapsedTimer waited;
         waited.start();
-        while (!names().contains(name) && waited.elapsed() < 5000)
+        while (!names(list).contains(name) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return names().contains(name);
+        return names(list).contains(name);
     };
-    ASSERT_TRUE(waitFor("notes.txt"));
-    EXPECT_FALSE(names().contains(".secret"));
-    QAction* showHidden = form.findChild<QAction*>("ShowHiddenAction");
-    ASSERT_NE(showHidden, nullptr);
-    showHidden->setChecked(true);
-    EXPECT_TRUE(waitFor(".secret"));
+    {
+        TestApp program;
+        app::TForm1& form = program.form;
+        EXPECT_EQ(form.Settings().pDefaultFolder(), desk + "/");
+        auto* list = form.findChild<explorer::TSystemListView*>("SystemListView1");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->Folder(), desk);
+        ASSERT_TRUE(waitFor(list, "notes.txt"));
+        EXPECT_FALSE(names(list).contains(".secret"));
+        QAction* showHidden = action(form, "ShowHiddenAction");
+        ASSERT_NE(showHidden, nullptr);
+        EXPECT_FALSE(showHidden->isChecked());
+        showHidden->setChecked(true);
+        EXPECT_TRUE(waitFor(list, ".secret"));
+        ASSERT_TRUE(form.close());
+    }
+    TestApp again;
+    EXPECT_TRUE(action(again.form, "ShowHiddenAction")->isChecked());
+    auto* list = again.form.findChild<explorer::TSystemListView*>("SystemListView1");
+    EXPECT_TRUE(waitFor(list, ".secret"));
 }

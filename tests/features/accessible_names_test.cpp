@@ -1,10 +1,21 @@
+#include "common/FakeMainWindow.h"
 #include "common/TestSupport.h"
+#include "documents/eSyntaxMemo.h"
+#include "editor/CustomizeDialog.h"
 #include "editor/FindDialog.h"
 #include "features/bookmarks/GotoLineDlg.h"
 #include "features/explorer/FolderPicker.h"
+#include "features/find/FindInFiles.h"
 #include "features/find/ReplaceDialog.h"
 #include "features/help/About.h"
+#include "features/insert/CharacterMapForm.h"
+#include "features/insert/WebCharForm.h"
+#include "features/options/BrowseFileTypeDlg.h"
 #include "features/options/OptionsDialog.h"
+#include "features/spelling/AddictSpell.h"
+#include "features/spelling/SpellDialog.h"
+#include "features/spelling/SyntaxMemoSpellParser.h"
+#include "features/spelling/Thesaurus.h"
 #include "features/workspaces/WorkSpaceDialogs.h"
 
 #include <QAccessible>
@@ -62,6 +73,15 @@ QStringList UnnamedControls(QWidget& window) {
 // named after the group that holds it.
 TEST(AccessibleNames, EveryDialogControlIsNamedByItsOwnLabel) {
     QWidget parent;
+    FakeMainWindow owner;
+    documents::eSyntaxMemo memo(&owner);
+    memo.setText("Thiss word");
+    spelling::TAddictSpell checker;
+    spelling::TSpellCheck check(checker, std::make_unique<spelling::TSyntaxMemoSpellParser>(&memo));
+    spelling::TThesaurus thesaurus;
+    editor::TCustomizeData customize;
+    customize.SchemeName = "C++";
+    customize.Styles = {{0, "Default", {Qt::black, Qt::white}, {Qt::black, Qt::white}}};
     const std::pair<const char*, std::function<std::unique_ptr<QDialog>()>> dialogs[] = {
         {"Find", [&] { return std::make_unique<editor::TFindDialog>(&parent); }},
         {"Replace", [&] { return std::make_unique<find::TReplaceDialog>(&parent); }},
@@ -69,6 +89,19 @@ TEST(AccessibleNames, EveryDialogControlIsNamedByItsOwnLabel) {
         {"Options", [&] { return std::make_unique<options::TFormOptions>(); }},
         {"Save Workspace", [&] { return std::make_unique<workspaces::TSaveWSDlg>(); }},
         {"About", [&] { return std::make_unique<help::TFormAbout>(&parent); }},
+        {"Customize", [&] { return std::make_unique<editor::TCustomizeDialog>(customize); }},
+        {"Find in Files", [&] { return std::make_unique<find::TFindInFilesDialog>(&parent); }},
+        {"Folder Browser",
+         [&] { return std::make_unique<explorer::TFolderPickerDlg>(&parent, QDir::homePath()); }},
+        {"File Types", [&] { return std::make_unique<options::TBrowseFileTypeDlg>(&parent); }},
+        {"Thesaurus",
+         [&] { return std::make_unique<spelling::TThesaurusDialog>(thesaurus, "car", &parent); }},
+        {"Spell Check",
+         [&] { return std::make_unique<spelling::TSpellDialog>(check, checker, &parent); }},
+        {"Spelling Options",
+         [&] { return std::make_unique<spelling::TSpellConfigDialog>(checker, &parent); }},
+        {"Web Characters", [&] { return std::make_unique<insert::TWebCharForm>(&parent); }},
+        {"Character Map", [&] { return std::make_unique<insert::TCharacterMapForm>(&parent); }},
     };
     for (const auto& [caption, make] : dialogs) {
         const std::unique_ptr<QDialog> dialog = make();

@@ -59,6 +59,7 @@ settings::TSettings KnownSettings() {
     s.RightMarginShown = false;
     s.ExplorerWidth = 240;
     s.ExplorerViewStyle = 3;
+    s.ExplorerShowHidden = true;
     return s;
 }
 
@@ -82,6 +83,7 @@ void ExpectSame(const settings::TSettings& a, const settings::TSettings& b) {
     EXPECT_EQ(a.RightMarginShown, b.RightMarginShown);
     EXPECT_EQ(a.ExplorerWidth, b.ExplorerWidth);
     EXPECT_EQ(a.ExplorerViewStyle, b.ExplorerViewStyle);
+    EXPECT_EQ(a.ExplorerShowHidden, b.ExplorerShowHidden);
 }
 
 // The defaults of ApplyDefaultSettings, on a window 700 x 500 at the top left; a new
@@ -185,7 +187,8 @@ TEST(SettingsStore, SavesThisExactLayoutAndLoadsItBack) {
               "\"AutoOpenWS\"=\"Morning\"\n"
               "\"AutoSaveWS\"=\"Evening\"\n"
               "\"RightMarginOption\"=dword:00000000\n"
-              "\"RightMargin\"=dword:00000048\n");
+              "\"RightMargin\"=dword:00000048\n"
+              "\"ExplorerShowHidden\"=dword:00000001\n");
 
     settings::TSettings loaded;
     Window other;
@@ -335,8 +338,10 @@ TEST(SettingsStore, MissingOrOddValuesFallBackAsStored) {
     hive().SetValue(kKey, RegValue::String("RightMarginOption", "on"));
     hive().SetValue(kKey, RegValue::String("defaultFolder", "/data/plain"));
     hive().DeleteValue(kKey, "AutoOpenWS");
+    hive().DeleteValue(kKey, "ExplorerShowHidden");
     settings::TSettings s;
     s.RightMarginShown = false;
+    s.ExplorerShowHidden = true;
     Window window;
     settings::LoadSettings(s, window);
     EXPECT_EQ(s.RightMarginColumn, 80);
@@ -344,6 +349,7 @@ TEST(SettingsStore, MissingOrOddValuesFallBackAsStored) {
     EXPECT_EQ(s.pDefaultFolder(), "/data/plain/");
     EXPECT_EQ(s.AutoOpenWorkspace, "");
     EXPECT_EQ(s.ExitWorkspace, "Evening");
+    EXPECT_FALSE(s.ExplorerShowHidden);
 
     hive().SetValue(kKey, RegValue::String("defaultFolder", ""));
     hive().SetValue(kKey, RegValue::DWord("RightMarginOption", 0));

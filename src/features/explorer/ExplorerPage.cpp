@@ -65,6 +65,7 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
     FileListViewPopup->addSeparator();
     FileListViewPopup->addAction(ShowHiddenAction);
     connect(ShowHiddenAction, &QAction::toggled, this, [this](bool shown) {
+        settings_.ExplorerShowHidden = shown;
         SystemListView1->SetShowHidden(shown);
         folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot |
                             (shown ? QDir::Hidden : QDir::Filters()));
@@ -181,6 +182,7 @@ void TExplorerPage::PanelsReady() {
     const int tree = int(height * 0.4);
     Splitter3->setSizes({tree, qMax(0, height - tree)});
     SetViewStyle(settings_.ExplorerViewStyle);
+    ShowHiddenAction->setChecked(settings_.ExplorerShowHidden);
     SelectFolder(QDir::currentPath());
 }
 

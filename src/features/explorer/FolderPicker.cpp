@@ -1,6 +1,7 @@
 #include "features/explorer/FolderPicker.h"
 
 #include "platform/Paths.h"
+#include "ui/AccessibleNames.h"
 
 #include <QFileSystemModel>
 #include <QLabel>
@@ -32,6 +33,7 @@ TFolderPickerDlg::TFolderPickerDlg(QWidget* owner, const QString& initialFolder)
     StaticText1->setGeometry(21, 17, 260, 17);
     SystemTreeView1 = NewFolderTree(this, folders_);
     SystemTreeView1->setGeometry(22, 35, 259, 235);
+    ui::NameByLabel(StaticText1, SystemTreeView1);
     auto* OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setGeometry(122, 286, 75, 25);

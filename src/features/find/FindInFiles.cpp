@@ -8,6 +8,7 @@
 #include "features/find/MatchMarks.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ActionRegistry.h"
 #include "ui/Dialogs.h"
 #include "ui/WaitCursor.h"
@@ -134,6 +135,7 @@ TFindInFilesDialog::TFindInFilesDialog(QWidget* parent) : QDialog(parent) {
     inFolder_ = new QRadioButton(tr("F&older and its subfolders:"), where);
     inFolder_->setChecked(true);
     folder_ = new QLineEdit(QDir::currentPath(), where);
+    ui::NameControl(folder_, inFolder_->text());  // the choice above it is its label
     browse_ = new QPushButton(tr("&Browse..."), where);
     fileNames_ = new QLineEdit(QStringLiteral("*"), where);
     fileNames_->setToolTip(tr("File names, such as *.cpp;*.h"));

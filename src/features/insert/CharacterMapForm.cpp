@@ -1,6 +1,7 @@
 #include "features/insert/CharacterMapForm.h"
 
 #include "editor/TextCodec.h"
+#include "ui/AccessibleNames.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,8 +26,10 @@ TCharacterMapForm::TCharacterMapForm(QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(4, 4, 4, 4);
-    top->addWidget(new QLabel(tr("Copied:"), this));
+    auto* copied = new QLabel(tr("Copied:"), this);
+    top->addWidget(copied);
     Edit1 = new QLineEdit(this);
+    ui::NameByLabel(copied, Edit1);
     Edit1->setReadOnly(true);
     top->addWidget(Edit1, 1);
     SpeedButton1 = new QPushButton(tr("Insert"), this);
@@ -38,6 +41,7 @@ TCharacterMapForm::TCharacterMapForm(QWidget* parent)
     layout->addLayout(top);
 
     StringGrid1 = new QTableWidget(kRows, kColumns, this);
+    ui::NameControl(StringGrid1, tr("Characters"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->horizontalHeader()->setMinimumSectionSize(16);

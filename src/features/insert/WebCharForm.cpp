@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include "ui/AccessibleNames.h"
 
 namespace insert {
 
@@ -38,6 +39,7 @@ TWebCharForm::TWebCharForm(QWidget* parent)
     label->setWordWrap(true);
     layout->addWidget(label);
     ListBox1 = new QListWidget(this);
+    ui::NameByLabel(label, ListBox1);
     QFont arial(QStringLiteral("Arial"));
     ListBox1->setFont(arial);
     ListBox1->addItems(Items());

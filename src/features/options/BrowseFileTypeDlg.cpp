@@ -1,6 +1,7 @@
 #include "features/options/BrowseFileTypeDlg.h"
 
 #include "features/options/ShellRegistration.h"
+#include "ui/AccessibleNames.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -17,6 +18,7 @@ TBrowseFileTypeDlg::TBrowseFileTypeDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ui::NameControl(ListBox1, windowTitle());
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);

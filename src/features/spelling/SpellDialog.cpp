@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/StoredFile.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 #include "ui/Help.h"
 #include "ui/MessageBoxes.h"
@@ -50,12 +51,13 @@ TSpellDialog::TSpellDialog(TSpellCheck& check, TAddictSpell& checker, QWidget* p
     ProblemLabel = new QLabel(this);
     WordEdit = new QLineEdit(this);
     WordEdit->setReadOnly(true);
+    ProblemLabel->setBuddy(WordEdit);  // named by what the label says of the word shown
     auto* replaceLabel = new QLabel(TAddictSpell::Text(stReplaceWith), this);
     ReplaceEdit = new QLineEdit(this);
     replaceLabel->setBuddy(ReplaceEdit);
     auto* suggestionsLabel = new QLabel(TAddictSpell::Text(stSuggestions), this);
     SuggestionList = new QListWidget(this);
-    suggestionsLabel->setBuddy(SuggestionList);
+    ui::NameByLabel(suggestionsLabel, SuggestionList);
     WordCount = new QLabel(this);
     grid->addWidget(ProblemLabel, 0, 0);
     grid->addWidget(WordEdit, 1, 0);
@@ -231,6 +233,7 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
     auto* mainLayout = new QGridLayout(mainGroup);
     MainList = new QListWidget(mainGroup);
     MainList->setIconSize(QSize(16, 16));
+    ui::NameControl(MainList, tr("Main dictionary list"));
     MainList->addItems(checker_.MainDictionaries());
     MarkMissing();
     auto* mainAdd = Button(stMainAdd, mainGroup);
@@ -242,6 +245,7 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
     auto* userLayout = new QGridLayout(userGroup);
     UserList = new QListWidget(userGroup);
     UserList->addItems(checker_.UserDictionaries());
+    ui::NameControl(UserList, tr("User dictionary list"));
     auto* userAdd = Button(stUserAdd, userGroup);
     auto* userRemove = Button(stUserRemove, userGroup);
     auto* userNew = Button(stUserNew, userGroup);
@@ -282,9 +286,11 @@ TSpellConfigDialog::TSpellConfigDialog(TAddictSpell& checker, QWidget* parent)
     auto* wordsLayout = new QGridLayout(words);
     WordList = new QListWidget(words);
     WordList->setObjectName("WordList");
+    ui::NameControl(WordList, tr("Your words"));
     WordList->addItems(checker_.UserWords());
     WordList->sortItems();
     NewWord = new QLineEdit(words);
+    ui::NameControl(NewWord, tr("Word to add"));
     AddWordButton = new QPushButton(tr("A&dd Word"), words);
     RemoveWordButton = new QPushButton(tr("&Remove Word"), words);
     wordsLayout->addWidget(NewWord, 0, 0);

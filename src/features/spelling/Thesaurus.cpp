@@ -2,6 +2,7 @@
 
 #include "documents/DocumentsLog.h"
 #include "features/spelling/Parser.h"
+#include "ui/AccessibleNames.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>
@@ -162,7 +163,7 @@ TThesaurusDialog::TThesaurusDialog(TThesaurus& thesaurus, const QString& word, Q
     CancelButton = new QPushButton(tr("Cancel"), this);
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
+        ui::NameByLabel(l, buddy);
         return l;
     };
     grid->addWidget(label(tr("Looked &Up:"), WordEdit), 0, 0);
