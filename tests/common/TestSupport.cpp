@@ -1,6 +1,5 @@
 #include "common/TestSupport.h"
 
-#include "editor/TSyntaxMemo.h"
 #include "platform/Shell.h"
 #include "ui/Progress.h"
 
@@ -20,9 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace testsupport {
 namespace {
+
+std::vector<TunableSaver>& savers() {
+    static std::vector<TunableSaver> list;
+    return list;
+}
 
 // The tunables that tests lower or raise, as they were before the test.
 struct Tunables {
@@ -30,18 +35,18 @@ struct Tunables {
     int pumpInterval = ui::TProgress::PumpInterval;
     std::function<void(ui::TProgress&)> watcher = ui::TProgress::Watcher;
     bool raiseHostWindow = ui::TProgress::RaiseHostWindow;
-    qint64 largeFileThreshold = editor::TSyntaxMemo::LargeFileThreshold;
-    qint64 wrapSizeLimit = editor::TSyntaxMemo::WrapSizeLimit;
-    qint64 slowLineLength = editor::TSyntaxMemo::SlowLineLength;
+    std::vector<std::function<void()>> restorers = [] {
+        std::vector<std::function<void()>> list;
+        for (const TunableSaver& save : savers()) list.push_back(save());
+        return list;
+    }();
 
     void Restore() const {
         ui::TProgress::ShowDelay = showDelay;
         ui::TProgress::PumpInterval = pumpInterval;
         ui::TProgress::Watcher = watcher;
         ui::TProgress::RaiseHostWindow = raiseHostWindow;
-        editor::TSyntaxMemo::LargeFileThreshold = largeFileThreshold;
-        editor::TSyntaxMemo::WrapSizeLimit = wrapSizeLimit;
-        editor::TSyntaxMemo::SlowLineLength = slowLineLength;
+        for (const auto& restore : restorers) restore();
     }
 };
 
@@ -91,6 +96,11 @@ class IsolationListener : public testing::EmptyTestEventListener {
 };
 
 }  // namespace
+
+bool AddTunables(TunableSaver save) {
+    savers().push_back(std::move(save));
+    return true;
+}
 
 void installIsolation() {
     testing::UnitTest::GetInstance()->listeners().Append(new IsolationListener);

@@ -26,6 +26,11 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 // helpers reach them.
 namespace testsupport {
 
+// Layers above the window layer add their tunables: a saver takes their values before each
+// test and gives back what puts them back after it.
+using TunableSaver = std::function<std::function<void()>()>;
+bool AddTunables(TunableSaver save);
+
 // The scripted seam installed for the running test.
 ui::ScriptedDialogs& dialogs();
 

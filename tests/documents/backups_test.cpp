@@ -1,4 +1,5 @@
 #include "documents/Backups.h"
+#include "common/FakeMainWindow.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/MainWindow.h"
@@ -26,13 +27,9 @@ using namespace testsupport;
 
 namespace {
 
-class Window : public documents::IMainWindow {
-public:
-    void SetStatusMessage(const QString& text) override { messages << text; }
-    void ShowError(const QString& text) override { ADD_FAILURE() << text.toStdString(); }
-    void SelectExplorerFolder(const QString& path) override { explorerFolder = path; }
-    QStringList messages;
-    QString explorerFolder;
+// Every error shown fails the test.
+struct Window : FakeMainWindow {
+    Window() { errorsFail = true; }
 };
 
 class Backups : public testing::Test {

@@ -1,3 +1,4 @@
+#include "common/FakeMainWindow.h"
 #include "common/TestSupport.h"
 #include "documents/DocumentTabs.h"
 #include "documents/FeatureContext.h"
@@ -35,14 +36,7 @@ using namespace testsupport;
 
 namespace {
 
-class Window : public documents::IMainWindow {
-public:
-    QStringList explorerFolders;
-    void SetStatusMessage(const QString& text) override { statusMessage = text; }
-    void ShowError(const QString&) override {}
-    void SelectExplorerFolder(const QString& path) override { explorerFolders << path; }
-    QString statusMessage;
-};
+using Window = FakeMainWindow;
 
 class Tabs : public testing::Test {
 protected:

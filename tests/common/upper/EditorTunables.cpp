@@ -1,0 +1,17 @@
+// Linked into the test programs of the editor and the layers above it.
+#include "common/TestSupport.h"
+#include "editor/TSyntaxMemo.h"
+
+namespace {
+
+[[maybe_unused]] const bool added = testsupport::AddTunables([] {
+    using editor::TSyntaxMemo;
+    return [large = TSyntaxMemo::LargeFileThreshold, wrap = TSyntaxMemo::WrapSizeLimit,
+            slow = TSyntaxMemo::SlowLineLength] {
+        TSyntaxMemo::LargeFileThreshold = large;
+        TSyntaxMemo::WrapSizeLimit = wrap;
+        TSyntaxMemo::SlowLineLength = slow;
+    };
+});
+
+}  // namespace
