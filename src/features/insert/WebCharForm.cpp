@@ -1,5 +1,7 @@
 #include "features/insert/WebCharForm.h"
 
+#include "ui/AccessibleNames.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include "ui/AccessibleNames.h"
 
 namespace insert {
 
