@@ -121,6 +121,13 @@ void BM_TypingWhileWatched(benchmark::State& state) {
     state.counters["keys_per_s_watched"] = kKeys / median(watched);
     state.counters["keys_per_s_none"] = kKeys / median(none);
     state.counters["watched_x_none"] = median(watched) / median(none);
+    // The least disturbed rounds, and the noise of the machine: the rounds with nothing
+    // watched, one half against the other (1.0 on a quiet machine).
+    state.counters["watched_x_none_min"] = *std::min_element(watched.begin(), watched.end()) /
+                                           *std::min_element(none.begin(), none.end());
+    std::vector<double> half[2];
+    for (size_t i = 0; i < none.size(); ++i) half[i % 2].push_back(none[i]);
+    state.counters["none_x_none"] = median(half[0]) / median(half[1]);
     memo.SetModified(false);  // no save prompt at the end
     qunsetenv("SCRIVLET_HOME");
 }
