@@ -44,7 +44,7 @@ TExplorerPage::TExplorerPage(const documents::TFeatureContext& context, QObject*
     Splitter3->setChildrenCollapsible(false);
     layout->addWidget(Splitter3);
 
-    folders_ = new QFileSystemModel(this);
+    folders_ = NewFolderModel(this);
     SystemTreeView1 = NewFolderTree(Splitter3, folders_);
     SystemTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     SystemTreeView1->setMinimumHeight(75);

@@ -9,6 +9,21 @@
 #include <QTreeView>
 
 namespace explorer {
+namespace {
+
+// The folders' names only. Hidden columns would still be offered to a screen reader, which
+// then asks the view for cells it does not have.
+class FolderModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.column() > 0 ? 0 : 1;
+    }
+};
+
+}  // namespace
+
+QFileSystemModel* NewFolderModel(QObject* parent) { return new FolderModel(parent); }
 
 QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel* folders) {
     folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -17,7 +32,6 @@ QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel* folders) {
     auto* tree = new QTreeView(parent);
     tree->setObjectName(QStringLiteral("SystemTreeView1"));
     tree->setModel(folders);
-    for (int column = 1; column < folders->columnCount(); ++column) tree->hideColumn(column);
     tree->setHeaderHidden(true);
     tree->setIndentation(19);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -25,7 +39,7 @@ QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel* folders) {
 }
 
 TFolderPickerDlg::TFolderPickerDlg(QWidget* owner, const QString& initialFolder)
-    : QDialog(owner), folders_(new QFileSystemModel(this)), selected_(initialFolder) {
+    : QDialog(owner), folders_(NewFolderModel(this)), selected_(initialFolder) {
     setObjectName(QStringLiteral("FolderPickerDlg"));
     setWindowTitle(QStringLiteral("Folder Browser"));
     setFixedSize(304, 331);

@@ -8,6 +8,8 @@ class QTreeView;
 
 namespace explorer {
 
+// The model of a folder tree: the file system with one column, the folders' names.
+QFileSystemModel* NewFolderModel(QObject* parent);
 // A read-only tree of the file system's folders on the given model (set up here), as the
 // explorer pane and the folder picker show it.
 QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel* folders);
