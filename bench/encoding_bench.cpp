@@ -1,5 +1,6 @@
 // A 100 MiB UTF-16 LE file (with its mark) against the same text in UTF-8, in the same run:
 // opening it to idle and its peak memory against the file's size; saving it.
+#include "Memory.h"
 #include "Timing.h"
 #include "editor/TSyntaxMemo.h"
 
@@ -45,16 +46,6 @@ void files(QString* utf16, QString* utf8) {
     b.open(QIODevice::WriteOnly);
     b.write(text.toUtf8());
 }
-
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // The two files opened in turn in each round, to idle (the first paint done).
 void BM_OpenUtf16(benchmark::State& state) {

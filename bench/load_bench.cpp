@@ -2,6 +2,7 @@
 // the same file in the same run; opening it as the program does (the check of its
 // longest line, progress reported), against the bare load; saving it with its revert
 // copy, against `cp`.
+#include "Memory.h"
 #include "Timing.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/FileScan.h"
@@ -73,17 +74,6 @@ double catSeconds(const QString& file) {
     }
     return median(runs);
 }
-
-long statusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
-
-// Peak resident memory from here on.
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_LoadIntoControl(benchmark::State& state) {
     const QString file = benchFile();

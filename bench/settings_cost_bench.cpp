@@ -2,6 +2,7 @@
 // (peak and kept) per byte of the file, for the shapes that make the most of each byte.
 // Each case runs in a child process of its own so that its peak memory is its own.
 //   settings_cost_bench [MIB=1]
+#include "Memory.h"
 #include "platform/IniFile.h"
 #include "platform/RegistryHive.h"
 
@@ -17,15 +18,6 @@
 #include <functional>
 
 namespace {
-
-long statusKiB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ')[0].toLong();
-    return -1;
-}
 
 // Repeats the line, with its number in place of "#", to the size.
 QByteArray fill(const QByteArray& head, const QByteArray& line, qint64 bytes) {
