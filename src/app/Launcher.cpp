@@ -109,13 +109,16 @@ std::optional<std::string> Message(int argc, char** argv) {
     return message + '\n';
 }
 
-// The program itself: beside this door in a build, in its own folder once installed
-// (found from this door's place, so that an install under any prefix works).
-std::string ProgramPath() {
+// This door's own file, and the program: beside it in a build, in its own folder once
+// installed (found from this door's place, so that an install under any prefix works).
+std::string SelfPath() {
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), PATH_MAX);
-    if (n <= 0) return SCRIVLET_PROGRAM_INSTALLED;
-    const std::string self(buffer.data(), std::size_t(n));
+    return n > 0 ? std::string(buffer.data(), std::size_t(n)) : std::string();
+}
+
+std::string ProgramPath(const std::string& self) {
+    if (self.empty()) return SCRIVLET_PROGRAM_INSTALLED;
     const std::string folder = self.substr(0, self.rfind('/') + 1);
     for (const std::string& path :
          {folder + SCRIVLET_PROGRAM_NAME, folder + SCRIVLET_PROGRAM_FROM_BIN})
@@ -136,7 +139,10 @@ int main(int argc, char** argv) {
                                     platform::handover::kReceiptMs,
                                     &reason) == platform::handover::Delivery::Taken)
         return 0;
-    const std::string program = ProgramPath();
+    const std::string self = SelfPath();
+    const std::string program = ProgramPath(self);
+    // So that the desktop entries the program writes start it through this door.
+    if (!self.empty()) ::setenv("SCRIVLET_FRONT_DOOR", self.c_str(), 1);
     ::execv(program.c_str(), argv);
     std::fprintf(stderr, "scrivlet: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
     return 1;
