@@ -35,6 +35,8 @@ fi
 # Beside the file, not in /tmp: the window follows changes in its documents' folders, and a
 # busy /tmp (compilers at work) would be measured with it.
 WORK="$(mktemp -d "$(dirname "$FILE")/scrivlet-start-bench.XXXXXX")"
+# The desktop's folders of the run: the entries the window registers stay out of the user's.
+export XDG_DATA_HOME="$WORK/desktop-data" XDG_CONFIG_HOME="$WORK/desktop-config"
 PID=""
 stop() {
   if [[ -n "$PID" ]]; then
