@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +70,7 @@ void BM_ExplorerShowsAFolderOf100000Files(benchmark::State& state) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(home.path() + "/start");  // the explorer's first folder: an empty one
 
-    std::vector<double> walls, cpus, stalls, lsWalls;
+    std::vector<double> walls, cpus, stalls, treeStalls, lsWalls;
     for (auto _ : state) {
         lsWalls.push_back(lsSeconds(big));
         TBenchWindow window;  // a fresh one each round: nothing of the folder kept
@@ -102,15 +104,35 @@ void BM_ExplorerShowsAFolderOf100000Files(benchmark::State& state) {
             QApplication::processEvents();
             QThread::usleep(200);
         }
-        tick.stop();
         stalls.push_back(std::max(worst, seconds(gap)));
         if (!complete(view)) state.SkipWithError("the list was not complete within 60 s");
+
+        worst = 0;
+        bool read = false;
+        auto* folders = static_cast<QFileSystemModel*>(explorer->Tree()->model());
+        QObject::connect(folders, &QFileSystemModel::directoryLoaded,
+                         [&](const QString& path) { read = read || QDir(path) == QDir(big); });
+        explorer->Tree()->expand(explorer->Tree()->currentIndex());
+        for (QElapsedTimer opened; !opened.isValid() || (!read && opened.elapsed() < 60000);) {
+            if (!opened.isValid()) opened.start();
+            QApplication::processEvents();
+            QThread::usleep(200);
+        }
+        for (QElapsedTimer after; !after.isValid() || after.elapsed() < 500;) {
+            if (!after.isValid()) after.start();
+            QApplication::processEvents();
+            QThread::usleep(200);
+        }
+        tick.stop();
+        treeStalls.push_back(std::max(worst, seconds(gap)));
+        if (!read) state.SkipWithError("the tree did not read the folder within 60 s");
         state.SetIterationTime(took);
     }
     const double wall = median(walls), ls = median(lsWalls);
     state.counters["complete_ms"] = wall * 1e3;
     state.counters["complete_cpu_ms"] = median(cpus) * 1e3;
     state.counters["worst_stall_ms"] = median(stalls) * 1e3;
+    state.counters["tree_open_stall_ms"] = median(treeStalls) * 1e3;
     state.counters["ls_l_ms"] = ls * 1e3;
     state.counters["x_ls_l"] = wall / ls;
     QDir::setCurrent(previous);
