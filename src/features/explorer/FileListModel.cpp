@@ -197,13 +197,14 @@ void TFileListModel::Read(bool resortOnly) {
         [this, latest = latest_, generation, folder, hidden, column, order,
          listed = std::move(listed)]() mutable {
             const auto superseded = [&] { return latest->load() != generation; };
+            const bool resorted = listed.has_value();
             std::optional<QList<TFileEntry>> files =
-                listed ? std::move(listed) : ReadFolder(folder, hidden, superseded);
+                resorted ? std::move(listed) : ReadFolder(folder, hidden, superseded);
             if (!files || superseded()) return;
             SortFiles(*files, column, order);
             QMetaObject::invokeMethod(
                 this,
-                [this, generation, folder, files = std::move(*files), resorted = !!listed, column,
+                [this, generation, folder, files = std::move(*files), resorted, column,
                  order]() mutable {
                     Take(generation, folder, std::move(files), resorted, column, order);
                 },
@@ -241,7 +242,6 @@ void TFileListModel::Take(quint64 generation, const QString& folder, QList<TFile
     listed_ = folder;
     sortedColumn_ = column;
     sortedOrder_ = order;
-    emit FolderRead();
 }
 
 // The folder read again: the rows that went are removed and the new ones inserted where

@@ -19,7 +19,7 @@ struct TFileEntry {
     QString name;
     qint64 size = 0;
     qint64 modified = 0;  // milliseconds since 1970 UTC
-    QString type;         // the description of its kind, by its name
+    QString type;         // the description of its kind, by its extension
     QString mime;         // the name of its kind, for its picture
 };
 
@@ -54,10 +54,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     void sort(int column, Qt::SortOrder order) override;
-
-signals:
-    // The folder is listed whole (after each reading of it).
-    void FolderRead();
 
 private:
     void Read(bool resortOnly = false);
