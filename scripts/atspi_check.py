@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Reads a running Scrivlet as a screen reader does, through AT-SPI (pyatspi), and checks
-what a screen-reader user depends on. Run by scripts/atspi_check.sh, which gives it a
-display, a session bus and the accessibility bus.
+what a screen-reader user depends on, and that Qt's accessibility prints no warning while
+every object of the window, and every cell of its tables, is read. Run by
+scripts/atspi_check.sh, which gives it a display, a session bus and the accessibility bus.
 
     atspi_check.py PROGRAM FILE
 """
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import pyatspi
@@ -51,12 +53,48 @@ def find(node, match, depth=0):
     return None
 
 
-def walk(node, depth=0):
+def walk(node, depth=0, most=None):
+    """node and everything under it; with most, at most that many children of each."""
     if node is None or depth > 40:
         return
     yield node
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+    count = node.childCount if most is None else min(node.childCount, most)
+    for i in range(count):
+        yield from walk(node.getChildAtIndex(i), depth + 1, most)
+
+
+def describe(node):
+    path = []
+    while node is not None and len(path) < 6:
+        path.append("%s %r" % (node.getRoleName(), node.name))
+        node = node.parent
+    return " < ".join(path)
+
+
+def read_everything(app, most=50):
+    """Reads every object as a screen reader's review does: its name, role, state and
+    children, and each cell a table reports (the first `most` rows of a long one)."""
+    tables = []
+    for node in walk(app, most=most):
+        try:
+            node.name, node.getRole(), node.getState(), node.description
+            table = node.queryTable()
+        except NotImplementedError:
+            continue
+        except Exception:  # gone while read
+            continue
+        tables.append(describe(node))
+        for row in range(min(table.nRows, most)):
+            for column in range(table.nColumns):
+                cell = table.getAccessibleAt(row, column)
+                if cell is not None:
+                    cell.name
+        # As a screen reader presents a cell: with its column's header. (Qt answers a
+        # header of an empty table with a warning of its own, so empty ones are not asked.)
+        if table.nRows > 0:
+            for column in range(table.nColumns):
+                table.getColumnHeader(column)
+    return tables
 
 
 def application():
@@ -127,7 +165,8 @@ def is_editor(node):
 
 def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    program = subprocess.Popen([PROGRAM, FILE], env=env)
+    errors = tempfile.TemporaryFile()
+    program = subprocess.Popen([PROGRAM, FILE], env=env, stderr=errors)
     try:
         run()
     finally:
@@ -136,6 +175,13 @@ def main():
             program.wait(10)
         except subprocess.TimeoutExpired:
             program.kill()
+    errors.seek(0)
+    output = errors.read().decode(errors="replace")
+    sys.stderr.write(output)
+    warnings = [line for line in output.splitlines()
+                if "QAccessible" in line or "invalid tree cell" in line]
+    check(not warnings, "Qt's accessibility printed no warning (%d: %s)"
+          % (len(warnings), sorted(set(warnings))[:8]))
     print()
     print("atspi_check: %s" % ("%d failed" % len(failures) if failures else "all passed"))
     return 1 if failures else 0
@@ -202,6 +248,20 @@ def run():
     check(dialog is not None, "Ctrl+G opens a dialog")
     if dialog is not None:
         check_dialog(dialog)
+
+    # A screen reader's review of the whole window, with the explorer's files listed and
+    # then in their report; the warnings are checked at the end.
+    tables = read_everything(application())
+    report = find(application(), lambda n: n.getRole() == pyatspi.ROLE_CHECK_BOX
+                  and n.name == "Report")
+    check(report is not None, "the explorer's Report button is there")
+    if report is not None:
+        report.queryAction().doAction(0)
+        pump(1.0)
+        tables += read_everything(application())
+    print("      tables read: %d" % len(tables))
+    for table in tables:
+        print("        " + table)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "documents/eSyntaxMemo.h"
 #include "features/dnd/DragDrop.h"
 #include "features/explorer/ExplorerPage.h"
+#include "features/explorer/FileListModel.h"
 #include "features/explorer/FolderPicker.h"
 #include "features/explorer/SystemListView.h"
 #include "features/organizer/OrganizerPane.h"
@@ -39,19 +40,13 @@ namespace {
 
 // The file names the list shows once the folder is read.
 QStringList listed(explorer::TSystemListView& list) {
-    QFileSystemModel* model = list.Model();
+    explorer::TFileListModel* model = list.Model();
     QElapsedTimer timer;
     timer.start();
-    QModelIndex root = model->index(list.Folder());
-    while (timer.elapsed() < 5000 && model->rowCount(root) == 0) {
+    while (timer.elapsed() < 5000 && model->Reading())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        root = model->index(list.Folder());
-    }
-    // Let the last batch of the folder arrive.
-    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
     QStringList names;
-    for (int row = 0; row < model->rowCount(root); ++row)
-        names << model->fileName(model->index(row, 0, root));
+    for (int row = 0; row < model->rowCount(); ++row) names << model->FileName(row);
     names.sort();
     return names;
 }
@@ -192,6 +187,59 @@ TEST(Explorer, ListsFilesOnlyAndOpensThemByDoubleClick) {
     ASSERT_EQ(entries.size(), 2) << entries.join("|").toStdString();
     recent->actions().at(1)->trigger();  // the docs folder, opened first
     EXPECT_EQ(explorer->SelectedFolder(), folder);
+}
+
+// The list follows its folder on disk without losing the user's place: files made and
+// removed there come and go, hidden ones when asked for, and a click on a report column
+// sorts by it, while the selected file stays selected.
+TEST(Explorer, TheListFollowsItsFolderAndKeepsTheSelection) {
+    const QString folder = home() + "docs/";
+    writeFile(folder + "b.txt", "bb");
+    writeFile(folder + "file10.txt", "1");
+    writeFile(folder + "file2.txt", "22222");
+    TestApp program;
+    app::TForm1& form = program.form;
+    auto* explorer = form.findChild<explorer::TExplorerPage*>();
+    explorer->SelectFolder(folder);
+    explorer::TSystemListView& list = *explorer->List();
+    const auto shown = [&] {
+        QAbstractItemModel* model = list.CurrentView()->model();
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        return names;
+    };
+    const auto waitFor = [&](const QStringList& names) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((list.Model()->Reading() || shown() != names) && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return shown();
+    };
+    EXPECT_EQ(waitFor({"b.txt", "file2.txt", "file10.txt"}),
+              QStringList({"b.txt", "file2.txt", "file10.txt"}));
+    ASSERT_TRUE(list.SelectPath(folder + "file10.txt"));
+
+    writeFile(folder + "a.txt", "aaa");
+    QFile::remove(folder + "b.txt");
+    EXPECT_EQ(waitFor({"a.txt", "file2.txt", "file10.txt"}),
+              QStringList({"a.txt", "file2.txt", "file10.txt"}));
+    EXPECT_EQ(list.SelectedPath(), folder + "file10.txt");
+
+    action(form, "ReportAction")->trigger();
+    EXPECT_EQ(list.SelectedPath(), folder + "file10.txt");
+    static_cast<QTreeView*>(list.CurrentView())->sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(waitFor({"file2.txt", "a.txt", "file10.txt"}),
+              QStringList({"file2.txt", "a.txt", "file10.txt"}));
+    EXPECT_EQ(list.SelectedPath(), folder + "file10.txt");
+
+    writeFile(folder + ".notes", "hh");
+    action(form, "ShowHiddenAction")->setChecked(true);
+    EXPECT_EQ(waitFor({"file2.txt", "a.txt", ".notes", "file10.txt"}),
+              QStringList({"file2.txt", "a.txt", ".notes", "file10.txt"}));
+    EXPECT_EQ(list.SelectedPath(), folder + "file10.txt");
+    action(form, "ListAction")->trigger();
+    EXPECT_EQ(list.SelectedPath(), folder + "file10.txt");
 }
 
 TEST(Explorer, ViewStylesPutDownTheirButtonAndAreStored) {

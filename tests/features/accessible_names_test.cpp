@@ -4,7 +4,9 @@
 #include "editor/CustomizeDialog.h"
 #include "editor/FindDialog.h"
 #include "features/bookmarks/GotoLineDlg.h"
+#include "features/explorer/FileListModel.h"
 #include "features/explorer/FolderPicker.h"
+#include "features/explorer/SystemListView.h"
 #include "features/find/FindInFiles.h"
 #include "features/find/ReplaceDialog.h"
 #include "features/help/About.h"
@@ -155,15 +157,16 @@ QStringList* itemViewWarnings = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
 void KeepItemViewWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (itemViewWarnings && (text.contains("QAccessibleTree") || text.contains("invalid tree")))
+    if (itemViewWarnings && (text.contains("QAccessibleTree") || text.contains("invalid tree") ||
+                             text.contains("QAccessibleTable")))
         *itemViewWarnings << text;
     if (previousHandler) previousHandler(type, context, text);
 }
 
-// Asks the tree what a screen reader asks of it: each item, the focused and the selected
+// Asks the view what a screen reader asks of it: each item, the focused and the selected
 // ones, and each cell by row and column.
-void Walk(QTreeView& tree) {
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&tree);
+void Walk(QAbstractItemView& items) {
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&items);
     for (int i = 0; i < view->childCount(); ++i)
         if (QAccessibleInterface* child = view->child(i)) child->text(QAccessible::Name);
     if (QAccessibleInterface* focus = view->focusChild()) focus->text(QAccessible::Name);
@@ -209,6 +212,44 @@ TEST(FolderTree, ScreenReaderMeetsOnlyValidItems) {
         }
         picker.SetSelected(testsupport::home() + "a/e");
         Walk(tree);
+    }
+    qInstallMessageHandler(previousHandler);
+    itemViewWarnings = nullptr;
+    EXPECT_EQ(warnings, QStringList());
+}
+
+// The file list offers a screen reader the columns each style shows: the names in the
+// list styles, four columns in the report. Every cell it is offered exists.
+TEST(FileList, ScreenReaderMeetsOnlyTheColumnsShown) {
+    const QString folder = testsupport::home() + "files";
+    testsupport::writeFile(folder + "/a.txt", "a");
+    testsupport::writeFile(folder + "/b.cpp", "b");
+    QStringList warnings;
+    itemViewWarnings = &warnings;
+    previousHandler = qInstallMessageHandler(KeepItemViewWarnings);
+    {
+        explorer::TSystemListView list;
+        list.resize(400, 300);
+        list.show();
+        list.SetFolder(folder);
+        const QDeadlineTimer deadline(5000);
+        while (list.Model()->Reading() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(list.Model()->rowCount(), 2);
+        for (const int style : {2, 0, 1, 3}) {
+            list.SetViewStyle(style);
+            QApplication::processEvents();
+            QAccessibleTableInterface* table =
+                QAccessible::queryAccessibleInterface(list.CurrentView())->tableInterface();
+            EXPECT_EQ(table->columnCount(), style == 3 ? 4 : 1) << style;
+            EXPECT_EQ(table->rowCount(), 2) << style;
+            QStringList names;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (QAccessibleInterface* cell = table->cellAt(row, 0))
+                    names << cell->text(QAccessible::Name);
+            EXPECT_EQ(names, QStringList({"a.txt", "b.cpp"})) << style;
+            Walk(*list.CurrentView());
+        }
     }
     qInstallMessageHandler(previousHandler);
     itemViewWarnings = nullptr;

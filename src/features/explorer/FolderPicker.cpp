@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "ui/AccessibleNames.h"
 
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QPushButton>
@@ -21,9 +22,28 @@ public:
     }
 };
 
+// The model takes a picture and a kind of every entry of a folder it reads, files too, on
+// the window's thread; the tree shows folders only, so the files get none (a folder of
+// 100 000 files would otherwise hold the window for seconds when opened in the tree).
+class FolderIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::icon(info) : QIcon();
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::type(info) : QString();
+    }
+};
+
 }  // namespace
 
-QFileSystemModel* NewFolderModel(QObject* parent) { return new FolderModel(parent); }
+QFileSystemModel* NewFolderModel(QObject* parent) {
+    auto* folders = new FolderModel(parent);
+    // Shared and never destroyed: a model may ask it until its very end.
+    static auto* icons = new FolderIcons;
+    folders->setIconProvider(icons);
+    return folders;
+}
 
 QTreeView* NewFolderTree(QWidget* parent, QFileSystemModel* folders) {
     folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);

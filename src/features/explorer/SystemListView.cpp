@@ -1,10 +1,10 @@
 #include "features/explorer/SystemListView.h"
 
 #include "documents/DragObjects.h"
+#include "features/explorer/FileListModel.h"
 
 #include <QDrag>
-#include <QFileSystemModel>
-#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QListView>
 #include <QMimeData>
 #include <QTreeView>
@@ -20,34 +20,45 @@ public:
 
 protected:
     void startDrag(Qt::DropActions) override {
-        const QModelIndex index = this->currentIndex();
-        const auto* model = qobject_cast<const QFileSystemModel*>(this->model());
-        if (!index.isValid() || !model) return;
+        const QModelIndex index = this->currentIndex().siblingAtColumn(0);
+        if (!index.isValid()) return;
         auto* data = new QMimeData;
-        documents::DocDragObject{model->filePath(index)}.Store(*data);
+        documents::DocDragObject{index.data(TFileListModel::PathRole).toString()}.Store(*data);
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
-        drag->setPixmap(model->fileIcon(index).pixmap(16, 16));
+        drag->setPixmap(index.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16));
         drag->exec(Qt::CopyAction);
     }
+};
+
+// The names alone, for the list styles: a screen reader asks a list for every column its
+// model has, and a list shows only the first.
+class TNamesOnly : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
 };
 
 }  // namespace
 
 TSystemListView::TSystemListView(QWidget* parent)
-    : QStackedWidget(parent), model_(new QFileSystemModel(this)) {
-    model_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
-    model_->setReadOnly(true);
-    model_->setOption(QFileSystemModel::DontWatchForChanges, false);
+    : QStackedWidget(parent), model_(new TFileListModel(this)) {
     list_ = new TDragView<QListView>(this);
+    auto* names = new TNamesOnly(list_);
+    names->setSourceModel(model_);
+    list_->setModel(names);
+    // Thousands of files are laid out a batch at a time, the window answering between.
+    list_->setLayoutMode(QListView::Batched);
+    list_->setBatchSize(1000);
     report_ = new TDragView<QTreeView>(this);
+    report_->setModel(model_);
     report_->setRootIsDecorated(false);
     report_->setItemsExpandable(false);
+    report_->setUniformRowHeights(true);
     report_->setSortingEnabled(true);
     report_->sortByColumn(0, Qt::AscendingOrder);
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(list_), static_cast<QAbstractItemView*>(report_)}) {
-        view->setModel(model_);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setDragEnabled(true);
@@ -56,17 +67,17 @@ TSystemListView::TSystemListView(QWidget* parent)
         addWidget(view);
         connect(view, &QAbstractItemView::doubleClicked, this, &TSystemListView::ItemActivated);
     }
-    // The two views share one selection, so a style change keeps the selected file.
-    report_->setSelectionModel(list_->selectionModel());
-    model_->sort(0, Qt::AscendingOrder);
     SetViewStyle(2);
 }
 
 void TSystemListView::SetViewStyle(int style) {
     if (style < 0 || style > 3) return;
+    // The selected file stays selected in the other style.
+    const QString selected = style_ < 0 ? QString() : SelectedPath();
     style_ = style;
     if (style == 3) {
         setCurrentWidget(report_);
+        SelectPath(selected);
         return;
     }
     const bool large = style == 0;
@@ -81,36 +92,32 @@ void TSystemListView::SetViewStyle(int style) {
     // A static list turns dragging off; files still drag out to the documents.
     list_->setDragDropMode(QAbstractItemView::DragOnly);
     setCurrentWidget(list_);
+    SelectPath(selected);
 }
 
-void TSystemListView::SetFolder(const QString& folder) {
-    const QModelIndex root = model_->setRootPath(folder);
-    list_->setRootIndex(root);
-    report_->setRootIndex(root);
-}
+void TSystemListView::SetFolder(const QString& folder) { model_->SetFolder(folder); }
 
-void TSystemListView::SetShowHidden(bool shown) {
-    model_->setFilter(QDir::Files | QDir::NoDotAndDotDot |
-                      (shown ? QDir::Hidden : QDir::Filters()));
-}
+void TSystemListView::SetShowHidden(bool shown) { model_->SetShowHidden(shown); }
 
-QString TSystemListView::Folder() const { return model_->rootPath(); }
+QString TSystemListView::Folder() const { return model_->Folder(); }
 
 QAbstractItemView* TSystemListView::CurrentView() const {
     return qobject_cast<QAbstractItemView*>(currentWidget());
 }
 
 QString TSystemListView::SelectedPath() const {
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = CurrentView()->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) return {};
-    return model_->filePath(selected.first());
+    return selected.first().data(TFileListModel::PathRole).toString();
 }
 
 bool TSystemListView::SelectPath(const QString& path) {
-    const QModelIndex index = model_->index(path);
-    if (!index.isValid() || index.parent() != list_->rootIndex()) return false;
-    list_->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int row = path.isEmpty() ? -1 : model_->RowOf(path);
+    if (row < 0) return false;
+    QAbstractItemView* view = CurrentView();
+    view->selectionModel()->setCurrentIndex(
+        view->model()->index(row, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return true;
 }
 

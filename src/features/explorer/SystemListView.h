@@ -4,16 +4,17 @@
 #include <QString>
 
 class QAbstractItemView;
-class QFileSystemModel;
 class QListView;
-class QModelIndex;
 class QTreeView;
 
 namespace explorer {
 
+class TFileListModel;
+
 // The files of one folder (folders and hidden files not listed, read only, sorted by
 // name) in four view styles: 0 large icons, 1 small icons, 2 list, 3 report. A drag
-// carries the file as the in-program document drag object.
+// carries the file as the in-program document drag object. The folder is read on a worker
+// thread; the views lay out and ask for pictures only as far as they show.
 class TSystemListView : public QStackedWidget {
     Q_OBJECT
 public:
@@ -31,14 +32,14 @@ public:
     // Selects a listed file (for the keyboard and tests); false when it is not listed.
     bool SelectPath(const QString& path);
     QAbstractItemView* CurrentView() const;
-    QFileSystemModel* Model() const { return model_; }
+    TFileListModel* Model() const { return model_; }
 
 signals:
     // A double click on an item (a click on empty space is none).
     void ItemActivated();
 
 private:
-    QFileSystemModel* model_;
+    TFileListModel* model_;
     QListView* list_;
     QTreeView* report_;
     int style_ = -1;
