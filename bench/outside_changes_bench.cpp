@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kDocuments = 200;
 constexpr int kFolderFiles = 100000;
-constexpr int kKeys = 300;   // keys typed in one round
+constexpr int kKeys = 1000;  // keys typed in one round
 constexpr int kRounds = 15;  // rounds of each kind, taken in turn
 
 // Another program appending a line to the file every millisecond, as a log is written: a
@@ -65,10 +65,28 @@ pid_t startWriter(const QString& file) {
     }
 }
 
+// What the last round left queued (notifications of the writer's lines, the watcher's
+// replies) is handled before the next one starts, so that no round pays for another.
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        ::usleep(40000);
+    }
+    QApplication::processEvents();
+}
+
+// Keys typed on lines of their own of at most kLineKeys: a line that grew all run long
+// would make each round dearer than the last (the control lays out the caret's line).
+constexpr int kLineKeys = 60;
+
 double typeKeys(documents::eSyntaxMemo& memo) {
+    settle();
     const double start = cpuSeconds();
     for (int i = 0; i < kKeys; ++i) {
-        press(memo, Qt::Key_X, Qt::NoModifier, "x");
+        if (i % kLineKeys == 0)
+            press(memo, Qt::Key_Return, Qt::NoModifier, "\r");
+        else
+            press(memo, Qt::Key_X, Qt::NoModifier, "x");
         QApplication::processEvents();
     }
     return cpuSeconds() - start;
@@ -125,9 +143,15 @@ void BM_TypingWhileWatched(benchmark::State& state) {
     // watched, one half against the other (1.0 on a quiet machine).
     state.counters["watched_x_none_min"] = *std::min_element(watched.begin(), watched.end()) /
                                            *std::min_element(none.begin(), none.end());
+    // Two views of it: the rounds that follow a watched round against those that follow
+    // one with nothing watched (what one round leaves the next), and the later half of the
+    // run against the earlier (a drift).
     std::vector<double> half[2];
     for (size_t i = 0; i < none.size(); ++i) half[i % 2].push_back(none[i]);
     state.counters["none_x_none"] = median(half[0]) / median(half[1]);
+    const auto middle = none.begin() + std::ptrdiff_t(none.size() / 2);
+    state.counters["later_x_earlier"] = median(std::vector<double>(middle, none.end())) /
+                                        median(std::vector<double>(none.begin(), middle));
     memo.SetModified(false);  // no save prompt at the end
     qunsetenv("SCRIVLET_HOME");
 }

@@ -20,7 +20,7 @@ deb=$(echo "$OUT"/*.deb)
 
 # The about box opens the address the package gives as its home page.
 homepage=$(dpkg-deb -f "$deb" Homepage)
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/scrivlet | strings -a -el | grep -xF "$homepage" >/dev/null \
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/libexec/scrivlet/scrivlet-window | strings -a -el | grep -xF "$homepage" >/dev/null \
   || { echo "lint_package: the program does not show the home page $homepage" >&2; exit 1; }
 
 report=$(lintian --pedantic --display-info --tag-display-limit 0 "$deb" 2>&1) || true

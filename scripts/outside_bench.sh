@@ -96,7 +96,9 @@ awk -v s="$start" -v e="$(date +%s%N)" -v t="$(cpu_ticks)" -v hz="$TICK" \
   'BEGIN { printf "%-32s %8.0f ms CPU   idle after %.2f s\n", "open", t * 1000 / hz, (e - s) / 1e9 - 0.5 }'
 # The tip of the day, shown at a first start, would take the keys.
 for TIPS in $(xdotool search --name "Tip of the Day" 2>/dev/null || true); do
-  xdotool windowfocus "$TIPS" key --window "$TIPS" Escape 2>/dev/null || true
+  # Focused first, then the key without --window: a key sent to a window that closes on its
+  # press would stay pressed, and the server would repeat it into the next window.
+  xdotool windowfocus --sync "$TIPS" 2>/dev/null && xdotool key Escape || true
 done
 sleep 0.5
 if xdotool search --onlyvisible --name "Tip of the Day" >/dev/null 2>&1; then

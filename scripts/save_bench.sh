@@ -87,7 +87,9 @@ done
 wait_idle
 # The tip of the day, shown at a first start, would take the keys.
 for TIPS in $(xdotool search --name "Tip of the Day" 2>/dev/null || true); do
-  xdotool windowfocus "$TIPS" key --window "$TIPS" Escape 2>/dev/null || true
+  # Focused first, then the key without --window: a key sent to a window that closes on its
+  # press would stay pressed, and the server would repeat it into the next window.
+  xdotool windowfocus --sync "$TIPS" 2>/dev/null && xdotool key Escape || true
 done
 sleep 0.5
 xdotool windowfocus --sync "$WINDOW"

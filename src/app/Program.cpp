@@ -30,15 +30,23 @@ void reportStartFailure(const QString& text, const QString& detail = {}) {
 
 int RunProgram(const CommandLine& line,
                const std::function<void(TSession&, TForm1&)>& beforeStart) {
+    platform::SingleInstance instance;
+    const auto asked = instance.Ask(platform::SingleInstance::AbsoluteArguments(line.files));
+    return RunProgram(line, instance, asked, beforeStart);
+}
+
+int RunProgram(const CommandLine& line, platform::SingleInstance& instance,
+               platform::SingleInstance::Outcome asked,
+               const std::function<void(TSession&, TForm1&)>& beforeStart) {
     QApplication::setApplicationName(QStringLiteral("Scrivlet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Scrivlet"));
     QApplication::setApplicationVersion(QStringLiteral(SCRIVLET_VERSION));
     ui::InstallNoticeBoxes();
 
-    platform::SingleInstance instance;
     const QStringList files = platform::SingleInstance::AbsoluteArguments(line.files);
     const QString refused = line.refused.join(u'\n');
-    switch (instance.Start(files)) {
+    if (asked == platform::SingleInstance::Outcome::Primary) asked = instance.Serve();
+    switch (asked) {
         case platform::SingleInstance::Outcome::HandedOver:
             if (refused.isEmpty()) return 0;
             reportStartFailure(refused);

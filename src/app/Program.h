@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SingleInstance.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -15,6 +17,10 @@ class TSession;
 // line is the command line, its options already taken off; the names in line.refused are
 // reported. beforeStart runs once the window exists and the hand-over is connected.
 int RunProgram(const CommandLine& line,
+               const std::function<void(TSession&, TForm1&)>& beforeStart = {});
+// The same once the running instance was asked (SingleInstance::Ask, before QApplication).
+int RunProgram(const CommandLine& line, platform::SingleInstance& instance,
+               platform::SingleInstance::Outcome asked,
                const std::function<void(TSession&, TForm1&)>& beforeStart = {});
 
 }  // namespace app

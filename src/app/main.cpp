@@ -1,10 +1,12 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -17,6 +19,14 @@ int main(int argc, char** argv) {
         return line.ExitCode();
     }
 
+    // A running Scrivlet is asked to take the files before anything graphical is loaded, so
+    // that a second start costs what a small command-line tool does.
+    auto instance = std::make_unique<platform::SingleInstance>();
+    const auto asked = instance->Ask(platform::SingleInstance::AbsoluteArguments(line.files));
+    using Outcome = platform::SingleInstance::Outcome;
+    if ((asked == Outcome::HandedOver && line.refused.isEmpty()) || asked == Outcome::TimedOut)
+        return 0;
+
     // Qt gets its own options, and only those.
     std::vector<QByteArray> qtArguments{QByteArray(argv[0])};
     for (const QString& argument : line.qtArguments)
@@ -26,5 +36,7 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = int(qtArguments.size());
     QApplication app(qtArgc, qtArgv.data());
-    return app::RunProgram(line);
+    const int code = app::RunProgram(line, *instance, asked);
+    instance.reset();  // its server thread ends while the application object still exists
+    return code;
 }

@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -141,6 +142,53 @@ private:
     TSyntaxMemo& memo_;
 };
 
+// The caret stops blinking once the user has left the keys and mouse alone for a while, as
+// the desktop's own text fields do, so that an idle window does no work; the next key or
+// click lets it blink again. A long line's view never blinks (ApplyLongLineView).
+class CaretBlinkRest : public QObject {
+public:
+    static constexpr int kRestAfterMs = 10000;
+
+    explicit CaretBlinkRest(TSyntaxMemo* memo)
+        : QObject(memo), memo_(*memo), period_(int(Send(QsciScintillaBase::SCI_GETCARETPERIOD))) {
+        rest_.setObjectName(QStringLiteral("caretBlinkRest"));
+        rest_.setSingleShot(true);
+        rest_.setInterval(kRestAfterMs);
+        connect(&rest_, &QTimer::timeout, this, [this] {
+            if (!memo_.LongLineMode()) Send(QsciScintillaBase::SCI_SETCARETPERIOD, 0);
+        });
+        memo->installEventFilter(this);
+        memo->viewport()->installEventFilter(this);
+        rest_.start();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::Wheel:
+            case QEvent::FocusIn:
+            case QEvent::InputMethod:
+                if (!rest_.isActive() && !memo_.LongLineMode())
+                    Send(QsciScintillaBase::SCI_SETCARETPERIOD, period_);
+                rest_.start();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    long Send(unsigned int message, long value = 0) {
+        return memo_.SendScintilla(message, static_cast<unsigned long>(value), 0L);
+    }
+
+    TSyntaxMemo& memo_;
+    const int period_;
+    QTimer rest_{this};
+};
+
 }  // namespace
 
 TSyntaxMemo::TSyntaxMemo(QWidget* parent)
@@ -201,6 +249,7 @@ TSyntaxMemo::TSyntaxMemo(QWidget* parent)
         if (!changePending_) AnnounceCaret();
     });
     viewport()->installEventFilter(new MiddleClickPaste(this));
+    new CaretBlinkRest(this);
     caretPeriod_ = int(Send(SCI_GETCARETPERIOD));
     connect(this, &QsciScintilla::selectionChanged, this, [this] {
         NotifyState();

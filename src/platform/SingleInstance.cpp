@@ -11,12 +11,15 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +43,16 @@ constexpr int kIdleMs = 5000;
 constexpr int kPeerMs = 10000;
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool peerIsThisUser(qintptr descriptor) {
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    const int fd = static_cast<int>(descriptor);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+    return length == sizeof cred && cred.uid == ::geteuid();
+}
+
+}  // namespace
 
 // The instance lock: an flock on a file in the private runtime folder. A holder that dies
 // releases it with its descriptor.
@@ -72,16 +85,6 @@ private:
     int fd_ = -1;
 };
 
-bool peerIsThisUser(qintptr descriptor) {
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    const int fd = static_cast<int>(descriptor);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
-    return length == sizeof cred && cred.uid == ::geteuid();
-}
-
-}  // namespace
-
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
@@ -110,22 +113,41 @@ QStringList SingleInstance::AbsoluteArguments(const QStringList& args) {
 
 SingleInstance::Outcome SingleInstance::Start(const QStringList& absoluteFiles, int lockWaitMs,
                                               int receiptMs) {
+    const Outcome asked = Ask(absoluteFiles, lockWaitMs, receiptMs);
+    return asked == Outcome::Primary ? Serve() : asked;
+}
+
+SingleInstance::Outcome SingleInstance::Ask(const QStringList& absoluteFiles, int lockWaitMs,
+                                            int receiptMs) {
     error_.clear();
-    if (thread_) return Outcome::Primary;
+    if (thread_ || lock_) return Outcome::Primary;
     try {
-        InstanceLock lock;
-        if (!lock.take(LockPath(), lockWaitMs)) return Outcome::TimedOut;
-        const QString socketPath = SocketPath();
-        QLocalSocket socket;
-        socket.connectToServer(socketPath);
-        if (socket.waitForConnected(kConnectMs)) return handOver(socket, absoluteFiles, receiptMs);
-        // Nobody listens (no socket, or one left by a crashed run): this start is the one.
-        // Any other failure may be a live instance that is busy: never take its place then.
-        const bool nobody = socket.error() == QLocalSocket::ServerNotFoundError ||
-                            socket.error() == QLocalSocket::ConnectionRefusedError;
-        if (nobody) return becomePrimary(socketPath);
-        error_ = QStringLiteral("Cannot reach the running Scrivlet: ") + socket.errorString();
+        auto lock = std::make_unique<InstanceLock>();
+        if (!lock->take(LockPath(), lockWaitMs)) return Outcome::TimedOut;
+        switch (handOver(absoluteFiles, receiptMs)) {
+            case Answer::Taken:
+                return Outcome::HandedOver;
+            case Answer::Nobody:
+                lock_ = std::move(lock);  // held until Serve listens
+                return Outcome::Primary;
+            case Answer::Failed:
+                return Outcome::Failed;
+        }
+    } catch (const Error& e) {
+        error_ = e.message();
+    }
+    return Outcome::Failed;
+}
+
+SingleInstance::Outcome SingleInstance::Serve() {
+    if (thread_) return Outcome::Primary;
+    if (!lock_) {
+        error_ = QStringLiteral("The instance lock was not taken");
         return Outcome::Failed;
+    }
+    const std::unique_ptr<InstanceLock> lock = std::move(lock_);
+    try {
+        return becomePrimary(SocketPath());
     } catch (const Error& e) {
         error_ = e.message();
         return Outcome::Failed;
@@ -167,29 +189,75 @@ SingleInstance::Outcome SingleInstance::becomePrimary(const QString& socketPath)
     return Outcome::Primary;
 }
 
-SingleInstance::Outcome SingleInstance::handOver(QLocalSocket& socket, const QStringList& files,
-                                                 int receiptMs) {
-    const QByteArray message = handover::Encode(files);
+// Plain system calls, not QLocalSocket: this runs before the application object exists.
+SingleInstance::Answer SingleInstance::handOver(const QStringList& files, int receiptMs) {
+    const QByteArray path = QFile::encodeName(SocketPath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof address.sun_path) {
+        error_ =
+            QStringLiteral("The folder of the instance socket is too deep: %1").arg(SocketPath());
+        return Answer::Failed;
+    }
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error_ = QStringLiteral("Cannot make a socket: ") + systemError();
+        return Answer::Failed;
+    }
+    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+    // A running instance whose queue of connections is full answers EAGAIN: it is busy,
+    // so try again for a while.
+    const QDeadlineTimer connecting(kConnectMs);
+    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        // Nobody listens (no socket, or one left by a crashed run): this start is the one.
+        // Any other failure may be a live instance that is busy: never take its place then.
+        if (errno == ENOENT || errno == ECONNREFUSED) return Answer::Nobody;
+        if ((errno != EAGAIN && errno != EINTR) || connecting.hasExpired()) {
+            error_ = QStringLiteral("Cannot reach the running Scrivlet: ") + systemError();
+            return Answer::Failed;
+        }
+        ::usleep(5000);
+    }
+
     const QDeadlineTimer deadline(receiptMs);
-    const auto left = [&] {
-        return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
+    // Waits until the socket can be written or read; false when the time is up.
+    const auto await = [&](short events) {
+        for (;;) {
+            pollfd p{fd, events, 0};
+            const int left = int(std::max<qint64>(deadline.remainingTime(), 0));
+            const int n = ::poll(&p, 1, left);
+            if (n > 0) return true;
+            if (n == 0 || errno != EINTR) return false;
+        }
     };
-    socket.write(message);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(left())) break;
+    const QByteArray message = handover::Encode(files);
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t n = ::send(fd, message.constData() + sent, std::size_t(message.size() - sent),
+                                 MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || !await(POLLOUT)) {
+            break;
+        }
     }
     QByteArray reply;
     const QByteArray& receipt = handover::kReceipt;
-    while (socket.bytesToWrite() == 0 && reply.size() < receipt.size()) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(left())) break;
-        reply += socket.read(receipt.size() - reply.size());
+    while (reply.size() < receipt.size()) {
+        char buffer[16];
+        const ssize_t n = ::recv(fd, buffer, std::size_t(receipt.size() - reply.size()), 0);
+        if (n > 0) {
+            reply.append(buffer, n);
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR) || !await(POLLIN)) {
+            break;
+        }
     }
-    if (reply == receipt) return Outcome::HandedOver;
+    if (reply == receipt) return Answer::Taken;
     error_ = QStringLiteral(
                  "The running Scrivlet did not answer within %1 seconds; the files "
                  "were not handed over")
                  .arg(receiptMs / 1000);
-    return Outcome::Failed;
+    return Answer::Failed;
 }
 
 // On the server's thread.

@@ -7,10 +7,11 @@
 #include <memory>
 
 class QLocalServer;
-class QLocalSocket;
 class QThread;
 
 namespace platform {
+
+class InstanceLock;
 
 // One running Scrivlet per user. A starting process takes the instance lock, hands its files
 // to the running instance over a user-only local socket, or becomes the running instance
@@ -34,6 +35,14 @@ public:
     Outcome Start(const QStringList& absoluteFiles, int lockWaitMs = 10000,
                   int receiptMs = kReceiptMs);
 
+    // Start in two halves, so that a second start asks before anything graphical is loaded
+    // (Ask needs no application object): Ask takes the lock and hands the files over when
+    // an instance answers; when none does it returns Primary with the lock still held, and
+    // Serve, once the application object exists, starts listening and lets the lock go.
+    Outcome Ask(const QStringList& absoluteFiles, int lockWaitMs = 10000,
+                int receiptMs = kReceiptMs);
+    Outcome Serve();
+
     // Why the last Start failed, for the user.
     QString ErrorString() const { return error_; }
 
@@ -52,11 +61,13 @@ signals:
     void FilesReceived(const QStringList& files);
 
 private:
+    enum class Answer { Taken, Nobody, Failed };
     Outcome becomePrimary(const QString& socketPath);
-    Outcome handOver(QLocalSocket& socket, const QStringList& files, int receiptMs);
+    Answer handOver(const QStringList& files, int receiptMs);
     void acceptPeers(QLocalServer& server);
 
-    std::unique_ptr<QThread> thread_;  // serves the socket, from the time this is primary
+    std::unique_ptr<InstanceLock> lock_;  // between a first Ask and Serve
+    std::unique_ptr<QThread> thread_;     // serves the socket, from the time this is primary
     QString error_;
 };
 

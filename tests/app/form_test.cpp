@@ -270,11 +270,17 @@ TEST(Program, ASecondStartHandsItsFilesOver) {
     while (!QFileInfo::exists(socket) && waited.elapsed() < 20000) QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(socket)) << "the first start never listened";
 
+    // The second start asks before it loads anything graphical: a display it could not
+    // reach would make Qt end it.
     QProcess second;
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    noDisplay.insert("QT_QPA_PLATFORM", "xcb");
+    noDisplay.insert("DISPLAY", ":999");
+    second.setProcessEnvironment(noDisplay);
     second.setWorkingDirectory(home() + "sub");
     second.start(SCRIVLET_BINARY, {"c.txt", "d.txt"});
     ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
     QByteArray said;

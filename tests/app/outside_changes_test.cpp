@@ -353,18 +353,23 @@ TEST(OutsideChanges, AFileWrittenAllTheTimeIsReloadedAtMostTwiceASecondAndMayBeL
     int reloads = 0;
     QObject::connect(&w.changes(), &documents::TOutsideChanges::Reloaded,
                      [&](documents::eSyntaxMemo*) { ++reloads; });
-    // Thousands of writes a second for four seconds, from another process.
+    // Thousands of writes a second from another process, until the window offers to stop
+    // watching (on a busy machine reloads come slower, so no fixed time would do).
     QProcess writer;
     writer.setWorkingDirectory(home());
     writer.start("/bin/sh", {"-c",
-                             "end=$(($(date +%s) + 4)); i=0; "
-                             "while [ $(date +%s) -lt $end ]; do "
+                             "end=$(($(date +%s) + 30)); i=0; "
+                             "while [ ! -e stop ] && [ $(date +%s) -lt $end ]; do "
                              "i=$((i+1)); echo line $i >> log.txt; done"});
     ASSERT_TRUE(writer.waitForStarted());
     // How long the window takes to answer meanwhile is outside_changes_bench's to measure.
     QElapsedTimer clock;
     clock.start();
-    while (writer.state() != QProcess::NotRunning && clock.elapsed() < 20000)
+    while (w.changes().Notice(memo) != TOutsideNotice::KeepsChanging &&
+           writer.state() != QProcess::NotRunning)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    writeFile(home() + "stop", "");
+    while (writer.state() != QProcess::NotRunning)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     const qint64 elapsed = clock.elapsed();
     EXPECT_GT(reloads, 2);

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -773,6 +774,34 @@ TEST(TSyntaxMemo, LongLinesAreShownTheCheapestWay) {
     EXPECT_EQ(memo.SendScintilla(S::SCI_GETLAYOUTCACHE), cache);
     EXPECT_EQ(memo.SendScintilla(S::SCI_GETPHASESDRAW), phases);
     EXPECT_EQ(memo.SendScintilla(S::SCI_GETCARETPERIOD), period);
+}
+
+// An idle editor does no work: the caret stops blinking a while after the last key or
+// click, stays shown, and blinks again at the next one.
+TEST(TSyntaxMemo, CaretRestsWhenTheUserDoes) {
+    using S = QsciScintilla;
+    TSyntaxMemo memo;
+    memo.show();
+    const long period = memo.SendScintilla(S::SCI_GETCARETPERIOD);
+    ASSERT_NE(period, 0);
+    auto* rest = memo.findChild<QTimer*>("caretBlinkRest");
+    ASSERT_TRUE(rest);
+    rest->setInterval(20);
+    auto type = [&](const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(&memo, &press);
+    };
+    type("a");
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETCARETPERIOD), period) << "blinks while typed in";
+    EXPECT_TRUE(waitUntil([&] { return memo.SendScintilla(S::SCI_GETCARETPERIOD) == 0; }));
+    EXPECT_EQ(memo.text(), "a");
+    type("b");
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETCARETPERIOD), period);
+    EXPECT_EQ(memo.text(), "ab");
+
+    memo.LoadFromFile(writeFile(home() + "long.txt", QByteArray(5000, 'x')), nullptr, true);
+    pressKey(memo, Qt::Key_End);
+    EXPECT_EQ(memo.SendScintilla(S::SCI_GETCARETPERIOD), 0) << "a long line never blinks";
 }
 
 // On a long line the caret's column and the offsets for assistive technology are counted

@@ -140,6 +140,40 @@ TEST_F(InstanceProcesses, AwkwardNamesSurviveTheHandOver) {
     EXPECT_EQ(first.batches(), std::vector<QStringList>{names});
 }
 
+// The program's front door hands plain names over itself and leaves the rest (options,
+// "+LINE", names to clean) to the program: either way the running instance gets what the
+// program would send.
+TEST_F(InstanceProcesses, TheProgramsFrontDoorSendsWhatTheProgramWould) {
+    Probe& first = primary();
+    const QString folder = home() + "door";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case {
+        QStringList args, expected;
+    };
+    const Case cases[] = {
+        {{"b.txt", "/abs/x.txt", "\u00fc \u6587.txt", "back\\slash", "line\nbreak", ""},
+         {folder + "/b.txt", "/abs/x.txt", folder + "/\u00fc \u6587.txt", folder + "/back\\slash",
+          folder + "/line\nbreak"}},
+        {{"sub/../a.txt", "./c.txt", "d/", "/abs//y.txt"},
+         {folder + "/a.txt", folder + "/c.txt", folder + "/d", "/abs/y.txt"}},
+        {{"+3", "e.txt"}, {"+3", folder + "/e.txt"}},
+        {{"--", "-dash.txt"}, {folder + "/-dash.txt"}},
+        {{}, {}},
+    };
+    size_t batches = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess second;
+        second.setWorkingDirectory(folder);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.start(QStringLiteral(SCRIVLET_BINARY), c.args);
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitCode(), 0);
+        ASSERT_TRUE(waitForBatches(first, ++batches));
+        EXPECT_EQ(first.batches().back(), c.expected);
+    }
+}
+
 TEST_F(InstanceProcesses, StartAfterACrashedPrimaryBecomesPrimary) {
     Probe& crashed = primary();
     crashed.process->kill();  // SIGKILL: the socket file stays behind

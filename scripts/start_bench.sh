@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Measures from outside the program, as a user meets it, what the start costs: a second start
+# handing a file to the running window (from its start to its end, against /bin/true), the
+# open of a big file from the command line (until the window is idle, against `cat` of the
+# file), and the processor time of an idle window. The release build runs under its own Xvfb
+# display with a fresh profile; rounds are paired with their reference and the figures are
+# ratios of medians. Not part of the tests.
+#
+#   scripts/start_bench.sh [FILE]     # default: a 100 MiB plain-text file of 2 M lines
+# SCRIVLET_BINARY another build of the program; SCRIVLET_START_ROUNDS (15) the hand-overs.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [[ -z "${SCRIVLET_START_DISPLAY:-}" ]]; then
+  if [[ -z "${SCRIVLET_BINARY:-}" ]]; then
+    "$ROOT/scripts/setup.sh"
+    BUILD="$ROOT/build/release"
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$BUILD" --target scrivlet
+  fi
+  export SCRIVLET_START_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+BINARY="${SCRIVLET_BINARY:-$ROOT/build/release/src/scrivlet}"
+ROUNDS="${SCRIVLET_START_ROUNDS:-15}"
+FILE="${1:-${TMPDIR:-/tmp}/scrivlet-outside-100MiB.txt}"
+if [[ $# -eq 0 && ! -f "$FILE" ]]; then
+  line='    for (int index = 0; index < count; ++index) sum'
+  yes "$line" | head -c $((100 * 1024 * 1024)) >"$FILE.part"
+  mv "$FILE.part" "$FILE"
+fi
+
+# Beside the file, not in /tmp: the window follows changes in its documents' folders, and a
+# busy /tmp (compilers at work) would be measured with it.
+WORK="$(mktemp -d "$(dirname "$FILE")/scrivlet-start-bench.XXXXXX")"
+PID=""
+stop() {
+  if [[ -n "$PID" ]]; then
+    kill "$PID" 2>/dev/null || true
+    wait "$PID" 2>/dev/null || true
+  fi
+  PID=""
+}
+trap 'stop; rm -rf "$WORK"' EXIT
+
+TICK=$(getconf CLK_TCK)
+now_ns() { date +%s%N; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
+# Waits until the program has used no processor time for 0.5 s.
+wait_idle() {
+  local last now quiet=0
+  last=$(cpu_ticks)
+  while ((quiet < 5)); do
+    sleep 0.1
+    now=$(cpu_ticks)
+    if ((now == last)); then ((quiet += 1)); else quiet=0; fi
+    last=$now
+  done
+}
+median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+# start_window HOME FILE...: starts the program, waits for its window; sets PID and WINDOW.
+start_window() {
+  local home=$1
+  shift
+  SCRIVLET_HOME="$home" "$BINARY" "$@" >>"$WORK/out.log" 2>&1 &
+  PID=$!
+  WINDOW=""
+  for _ in $(seq 1 600); do
+    WINDOW=$(xdotool search --onlyvisible --pid "$PID" --name Scrivlet 2>/dev/null | head -n1) \
+      && [[ -n "$WINDOW" ]] && break
+    sleep 0.05
+  done
+  [[ -n "$WINDOW" ]] || { echo "start_bench: no window" >&2; exit 1; }
+}
+# The tip of the day, shown at a first start. Focused first and then sent the key: a key sent
+# to a window that is gone would stay pressed, and the server would repeat it.
+close_tips() {
+  local tips
+  for tips in $(xdotool search --name "Tip of the Day" 2>/dev/null || true); do
+    xdotool windowfocus --sync "$tips" 2>/dev/null && xdotool key Escape
+  done
+  sleep 0.3
+}
+
+echo "load $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
+
+# 1. The hand-over.
+mkdir "$WORK/home"
+echo text >"$WORK/doc.txt"
+start_window "$WORK/home"
+wait_idle
+close_tips
+handovers=()
+trues=()
+for ((round = 1; round <= ROUNDS; ++round)); do
+  start=$(now_ns)
+  SCRIVLET_HOME="$WORK/home" "$BINARY" "$WORK/doc.txt" || { echo "start_bench: hand-over failed" >&2; exit 1; }
+  handovers+=($(($(now_ns) - start)))
+  start=$(now_ns)
+  /bin/true
+  trues+=($(($(now_ns) - start)))
+done
+mh=$(median "${handovers[@]}")
+mt=$(median "${trues[@]}")
+awk -v h="$mh" -v t="$mt" 'BEGIN {
+  printf "hand-over: %.1f ms, /bin/true %.1f ms, ratio %.2f x\n", h / 1e6, t / 1e6, h / t }'
+
+# 2. Idle: nothing typed for 12 s (the caret rests after 10), then 30 s measured.
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+sleep 12
+before=$(cpu_ticks)
+sleep 30
+after=$(cpu_ticks)
+awk -v t=$((after - before)) -v hz="$TICK" 'BEGIN {
+  printf "idle: %.0f ms of processor time in 30 s (%.1f ms every 3 s)\n", t * 1000 / hz, t * 100 / hz }'
+stop
+
+# 3. The open of FILE from the command line, to an idle window, against cat.
+opens=()
+cpus=()
+cats=()
+for round in 1 2 3; do
+  rm -rf "$WORK/home" && mkdir "$WORK/home"
+  cat "$FILE" >/dev/null
+  start=$(now_ns)
+  start_window "$WORK/home" "$FILE"
+  wait_idle
+  opens+=($(($(now_ns) - start - 500000000)))
+  cpus+=($(($(cpu_ticks) * 1000000000 / TICK)))
+  stop
+  start=$(now_ns)
+  cat "$FILE" >/dev/null
+  cats+=($(($(now_ns) - start)))
+done
+mo=$(median "${opens[@]}")
+mp=$(median "${cpus[@]}")
+mc=$(median "${cats[@]}")
+awk -v o="$mo" -v p="$mp" -v c="$mc" -v f="$FILE" -v s="$(stat -c %s "$FILE")" 'BEGIN {
+  printf "open %s (%d bytes): idle after %.2f s, %.2f s of processor time; cat %.3f s; ratio %.1f x cat\n", f, s, o / 1e9, p / 1e9, c / 1e9, o / c }'
+echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
