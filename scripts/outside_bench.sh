@@ -30,6 +30,8 @@ if [[ $# -eq 0 && ! -f "$FILE" ]]; then
 fi
 
 HOME_DIR="$(mktemp -d)"
+# The desktop's folders of the run: the entries the window registers stay out of the user's.
+export XDG_DATA_HOME="$HOME_DIR/desktop-data" XDG_CONFIG_HOME="$HOME_DIR/desktop-config"
 COPY="$HOME_DIR/$(basename "$FILE")"
 cp "$FILE" "$COPY"  # the program may be left with changes; the original stays as it was
 PID=""

@@ -34,6 +34,8 @@ fi
 # On the same file system as the file, so that the copy and the save write the same disk.
 WORK="$(mktemp -d "$(dirname "$FILE")/scrivlet-save-bench.XXXXXX")"
 HOME_DIR="$WORK/home"
+# The desktop's folders of the run: the entries the window registers stay out of the user's.
+export XDG_DATA_HOME="$WORK/desktop-data" XDG_CONFIG_HOME="$WORK/desktop-config"
 mkdir "$HOME_DIR"
 NAME="$(basename "$FILE")"
 DOC="$WORK/$NAME"

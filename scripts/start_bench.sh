@@ -2,9 +2,10 @@
 # Measures from outside the program, as a user meets it, what the start costs: a second start
 # handing a file to the running window (from its start to its end, against /bin/true), the
 # open of a big file from the command line (until the window is idle, against `cat` of the
-# file), and the processor time of an idle window. The release build runs under its own Xvfb
-# display with a fresh profile; rounds are paired with their reference and the figures are
-# ratios of medians. Not part of the tests.
+# file), the processor time of an idle window, and the open of a file whose first line is
+# 48 MiB long (the question answered Yes, until the window is idle). The release build runs
+# under its own Xvfb display with a fresh profile; rounds are paired with their reference
+# and the figures are ratios of medians. Not part of the tests.
 #
 #   scripts/start_bench.sh [FILE]     # default: a 100 MiB plain-text file of 2 M lines
 # SCRIVLET_BINARY another build of the program; SCRIVLET_START_ROUNDS (15) the hand-overs.
@@ -34,6 +35,8 @@ fi
 # Beside the file, not in /tmp: the window follows changes in its documents' folders, and a
 # busy /tmp (compilers at work) would be measured with it.
 WORK="$(mktemp -d "$(dirname "$FILE")/scrivlet-start-bench.XXXXXX")"
+# The desktop's folders of the run: the entries the window registers stay out of the user's.
+export XDG_DATA_HOME="$WORK/desktop-data" XDG_CONFIG_HOME="$WORK/desktop-config"
 PID=""
 stop() {
   if [[ -n "$PID" ]]; then
@@ -138,4 +141,26 @@ mp=$(median "${cpus[@]}")
 mc=$(median "${cats[@]}")
 awk -v o="$mo" -v p="$mp" -v c="$mc" -v f="$FILE" -v s="$(stat -c %s "$FILE")" 'BEGIN {
   printf "open %s (%d bytes): idle after %.2f s, %.2f s of processor time; cat %.3f s; ratio %.1f x cat\n", f, s, o / 1e9, p / 1e9, c / 1e9, o / c }'
+
+# 4. One line of 48 MiB: from the answer to the question until the window is idle.
+LINE="$WORK/line48.txt"
+words='for (int index = 0; index < count; ++index) total += values[index]; // sum of the row '
+yes "$words" | tr -d '\n' | head -c $((48 * 1024 * 1024)) >"$LINE" || true
+printf '\nthe last line\n' >>"$LINE"
+rm -rf "$WORK/home" && mkdir "$WORK/home"
+SCRIVLET_HOME="$WORK/home" "$BINARY" "$LINE" >>"$WORK/out.log" 2>&1 &
+PID=$!
+QUESTION=""
+for _ in $(seq 1 600); do
+  QUESTION=$(xdotool search --onlyvisible --name "^Confirm" 2>/dev/null | head -n1) \
+    && [[ -n "$QUESTION" ]] && break
+  sleep 0.05
+done
+[[ -n "$QUESTION" ]] || { echo "start_bench: no question for the long line" >&2; exit 1; }
+xdotool windowfocus --sync "$QUESTION" && xdotool key y
+start=$(now_ns)
+wait_idle
+awk -v s="$start" -v e="$(now_ns)" 'BEGIN {
+  printf "long line of 48 MiB: idle %.2f s after the answer\n", (e - s) / 1e9 - 0.5 }'
+stop
 echo "load $(cut -d' ' -f1-3 /proc/loadavg)"

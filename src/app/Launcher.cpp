@@ -5,9 +5,8 @@
 // failure to reach the window) goes on in the program itself, which it becomes by exec:
 // same process, same arguments, and the program asks the running window again with its
 // full rules (the instance lock, the hand-over's errors).
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include "platform/HandOverClient.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +21,7 @@
 
 namespace {
 
-// As the program names them (platform/SingleInstance.cpp, platform/HandOverWire.h).
-constexpr std::string_view kSocketName = "scrivletOpenDoc";
-constexpr std::string_view kReceipt = "OK\n";
-constexpr int kReceiptMs = 5000;
+using platform::handover::kSocketName;
 
 bool ValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -84,9 +79,8 @@ std::optional<std::string> SocketPath() {
     return folder + '/' + std::string(kSocketName);
 }
 
-// The names as the program would send them: absolute, each a line (a backslash and a line
-// break escaped), then an empty line. Nothing when an argument is one this door leaves to
-// the program.
+// The names as the program would send them, made absolute. Nothing when an argument is
+// one this door leaves to the program.
 std::optional<std::string> Message(int argc, char** argv) {
     std::string folder;
     std::string message;
@@ -110,81 +104,21 @@ std::optional<std::string> Message(int argc, char** argv) {
             }
             path = folder + std::string(argument);
         }
-        for (const char c : path) {
-            if (c == '\\')
-                message += "\\\\";
-            else if (c == '\n')
-                message += "\\n";
-            else
-                message += c;
-        }
-        message += '\n';
+        platform::handover::AppendName(message, path);
     }
     return message + '\n';
 }
 
-long long NowMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
-// Whether the running window took the names and said so. When it did not (none runs, it
-// belongs to another user, it gave no receipt), the program asks again and reports.
-bool HandOver(const std::string& socketPath, const std::string& message) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return false;
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer ||
-        peer.uid != ::geteuid())
-        return false;
-
-    const long long deadline = NowMs() + kReceiptMs;
-    const auto await = [&](short events) {
-        for (;;) {
-            pollfd p{fd, events, 0};
-            const int n = ::poll(&p, 1, int(std::max(deadline - NowMs(), 0LL)));
-            if (n > 0) return true;
-            if (n == 0 || errno != EINTR) return false;
-        }
-    };
-    for (std::size_t sent = 0; sent < message.size();) {
-        const ssize_t n = ::send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
-        if (n > 0)
-            sent += std::size_t(n);
-        else if ((n < 0 && errno != EAGAIN && errno != EINTR) || !await(POLLOUT))
-            return false;
-    }
-    std::string reply;
-    while (reply.size() < kReceipt.size()) {
-        char buffer[8];
-        const ssize_t n = ::recv(fd, buffer, kReceipt.size() - reply.size(), 0);
-        if (n > 0)
-            reply.append(buffer, std::size_t(n));
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR) || !await(POLLIN))
-            break;
-    }
-    return reply == kReceipt;
-}
-
-// The program itself: beside this door in a build, in its own folder once installed
-// (found from this door's place, so that an install under any prefix works).
-std::string ProgramPath() {
+// This door's own file, and the program: beside it in a build, in its own folder once
+// installed (found from this door's place, so that an install under any prefix works).
+std::string SelfPath() {
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), PATH_MAX);
-    if (n <= 0) return SCRIVLET_PROGRAM_INSTALLED;
-    const std::string self(buffer.data(), std::size_t(n));
+    return n > 0 ? std::string(buffer.data(), std::size_t(n)) : std::string();
+}
+
+std::string ProgramPath(const std::string& self) {
+    if (self.empty()) return SCRIVLET_PROGRAM_INSTALLED;
     const std::string folder = self.substr(0, self.rfind('/') + 1);
     for (const std::string& path :
          {folder + SCRIVLET_PROGRAM_NAME, folder + SCRIVLET_PROGRAM_FROM_BIN})
@@ -197,8 +131,18 @@ std::string ProgramPath() {
 int main(int argc, char** argv) {
     const std::optional<std::string> socketPath = SocketPath();
     const std::optional<std::string> message = socketPath ? Message(argc, argv) : std::nullopt;
-    if (message && HandOver(*socketPath, *message)) return 0;
-    const std::string program = ProgramPath();
+    // Whatever else the running window answers (nothing runs, it belongs to another user,
+    // no receipt came), the program asks again and reports.
+    std::string reason;
+    if (message &&
+        platform::handover::Deliver(*socketPath, *message, platform::handover::kConnectMs,
+                                    platform::handover::kReceiptMs,
+                                    &reason) == platform::handover::Delivery::Taken)
+        return 0;
+    const std::string self = SelfPath();
+    const std::string program = ProgramPath(self);
+    // So that the desktop entries the program writes start it through this door.
+    if (!self.empty()) ::setenv("SCRIVLET_FRONT_DOOR", self.c_str(), 1);
     ::execv(program.c_str(), argv);
     std::fprintf(stderr, "scrivlet: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
     return 1;

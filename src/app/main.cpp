@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Program.h"
+#include "platform/ProgramFile.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    platform::TakeFrontDoorFromEnvironment();
     // Read before Qt sees the arguments: --help and --version need no display, and Qt's own
     // options (-style, -platform, ...) would otherwise swallow files of those names.
     const app::CommandLine line = app::CommandLine::FromArgv(argc, argv);

@@ -3,22 +3,6 @@
 namespace platform::handover {
 namespace {
 
-QByteArray escapeName(const QString& name) {
-    const QByteArray utf8 = name.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size() + 1);
-    for (const char c : utf8) {
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 QString unescapeName(QByteArrayView line) {
     QByteArray out;
     out.reserve(line.size());
@@ -36,11 +20,12 @@ QString unescapeName(QByteArrayView line) {
 }  // namespace
 
 QByteArray Encode(const QStringList& files) {
-    QByteArray message;
+    std::string message;
     for (const QString& file : files) {
-        if (!file.isEmpty()) message += escapeName(file) + '\n';
+        if (!file.isEmpty()) AppendName(message, file.toStdString());
     }
-    return message + '\n';
+    message += '\n';
+    return QByteArray::fromStdString(message);
 }
 
 Reader::Result Reader::Feed(QByteArrayView chunk) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HandOverClient.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringList>
@@ -10,7 +12,7 @@ namespace platform::handover {
 // backslash and a line break inside a name escaped as "\\" and "\n"), then an empty line.
 // The running one answers with the receipt once it has queued the names.
 QByteArray Encode(const QStringList& files);
-inline const QByteArray kReceipt = QByteArrayLiteral("OK\n");
+inline const QByteArray kReceipt(kReceiptText.data(), qsizetype(kReceiptText.size()));
 
 // What the running one accepts from one sender, so that a bad peer cannot exhaust it.
 constexpr qsizetype kMaxLineBytes = 64 * 1024;

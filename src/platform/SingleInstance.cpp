@@ -3,6 +3,7 @@
 #include "platform/LinePlace.h"
 
 #include "platform/Error.h"
+#include "platform/HandOverClient.h"
 #include "platform/HandOverWire.h"
 #include "platform/Paths.h"
 
@@ -11,15 +12,12 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -30,10 +28,6 @@ namespace platform {
 namespace {
 
 const char* const kLockName = "ScrivletInstanceMutex";
-const char* const kSocketName = "scrivletOpenDoc";
-
-// How long a starting process waits for the running one.
-constexpr int kConnectMs = 2000;
 
 // What the running instance allows at once. A starting process sends its names at once:
 // a peer that stays silent this long is dropped, and when too many are connected the one
@@ -97,7 +91,9 @@ SingleInstance::~SingleInstance() {
 
 QString SingleInstance::LockPath() { return Paths::RuntimeFolder() + kLockName; }
 
-QString SingleInstance::SocketPath() { return Paths::RuntimeFolder() + kSocketName; }
+QString SingleInstance::SocketPath() {
+    return Paths::RuntimeFolder() + QLatin1StringView(handover::kSocketName);
+}
 
 QStringList SingleInstance::AbsoluteArguments(const QStringList& args) {
     const QDir here = QDir::current();
@@ -124,13 +120,25 @@ SingleInstance::Outcome SingleInstance::Ask(const QStringList& absoluteFiles, in
     try {
         auto lock = std::make_unique<InstanceLock>();
         if (!lock->take(LockPath(), lockWaitMs)) return Outcome::TimedOut;
-        switch (handOver(absoluteFiles, receiptMs)) {
-            case Answer::Taken:
+        const QByteArray message = handover::Encode(absoluteFiles);
+        std::string reason;
+        switch (handover::Deliver(QFile::encodeName(SocketPath()).toStdString(),
+                                  std::string_view(message.constData(), size_t(message.size())),
+                                  handover::kConnectMs, receiptMs, &reason)) {
+            case handover::Delivery::Taken:
                 return Outcome::HandedOver;
-            case Answer::Nobody:
+            case handover::Delivery::Nobody:
                 lock_ = std::move(lock);  // held until Serve listens
                 return Outcome::Primary;
-            case Answer::Failed:
+            case handover::Delivery::Unanswered:
+                error_ = QStringLiteral(
+                             "The running Scrivlet did not answer within %1 seconds; the files "
+                             "were not handed over")
+                             .arg(receiptMs / 1000);
+                return Outcome::Failed;
+            case handover::Delivery::Failed:
+                error_ = QStringLiteral("Cannot reach the running Scrivlet: ") +
+                         QString::fromLocal8Bit(reason);
                 return Outcome::Failed;
         }
     } catch (const Error& e) {
@@ -187,77 +195,6 @@ SingleInstance::Outcome SingleInstance::becomePrimary(const QString& socketPath)
         return Outcome::Failed;
     }
     return Outcome::Primary;
-}
-
-// Plain system calls, not QLocalSocket: this runs before the application object exists.
-SingleInstance::Answer SingleInstance::handOver(const QStringList& files, int receiptMs) {
-    const QByteArray path = QFile::encodeName(SocketPath());
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (std::size_t(path.size()) >= sizeof address.sun_path) {
-        error_ =
-            QStringLiteral("The folder of the instance socket is too deep: %1").arg(SocketPath());
-        return Answer::Failed;
-    }
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        error_ = QStringLiteral("Cannot make a socket: ") + systemError();
-        return Answer::Failed;
-    }
-    const auto closeSocket = qScopeGuard([fd] { ::close(fd); });
-    // A running instance whose queue of connections is full answers EAGAIN: it is busy,
-    // so try again for a while.
-    const QDeadlineTimer connecting(kConnectMs);
-    while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        // Nobody listens (no socket, or one left by a crashed run): this start is the one.
-        // Any other failure may be a live instance that is busy: never take its place then.
-        if (errno == ENOENT || errno == ECONNREFUSED) return Answer::Nobody;
-        if ((errno != EAGAIN && errno != EINTR) || connecting.hasExpired()) {
-            error_ = QStringLiteral("Cannot reach the running Scrivlet: ") + systemError();
-            return Answer::Failed;
-        }
-        ::usleep(5000);
-    }
-
-    const QDeadlineTimer deadline(receiptMs);
-    // Waits until the socket can be written or read; false when the time is up.
-    const auto await = [&](short events) {
-        for (;;) {
-            pollfd p{fd, events, 0};
-            const int left = int(std::max<qint64>(deadline.remainingTime(), 0));
-            const int n = ::poll(&p, 1, left);
-            if (n > 0) return true;
-            if (n == 0 || errno != EINTR) return false;
-        }
-    };
-    const QByteArray message = handover::Encode(files);
-    for (qsizetype sent = 0; sent < message.size();) {
-        const ssize_t n = ::send(fd, message.constData() + sent, std::size_t(message.size() - sent),
-                                 MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += n;
-        } else if ((n < 0 && errno != EAGAIN && errno != EINTR) || !await(POLLOUT)) {
-            break;
-        }
-    }
-    QByteArray reply;
-    const QByteArray& receipt = handover::kReceipt;
-    while (reply.size() < receipt.size()) {
-        char buffer[16];
-        const ssize_t n = ::recv(fd, buffer, std::size_t(receipt.size() - reply.size()), 0);
-        if (n > 0) {
-            reply.append(buffer, n);
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR) || !await(POLLIN)) {
-            break;
-        }
-    }
-    if (reply == receipt) return Answer::Taken;
-    error_ = QStringLiteral(
-                 "The running Scrivlet did not answer within %1 seconds; the files "
-                 "were not handed over")
-                 .arg(receiptMs / 1000);
-    return Answer::Failed;
 }
 
 // On the server's thread.

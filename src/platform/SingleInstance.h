@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HandOverClient.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,7 +33,7 @@ public:
     // listening and returns Primary. The lock is released only once the server listens, so
     // two starting processes can never both become primary.
     // The running instance has receiptMs to take the files.
-    static constexpr int kReceiptMs = 5000;
+    static constexpr int kReceiptMs = handover::kReceiptMs;
     Outcome Start(const QStringList& absoluteFiles, int lockWaitMs = 10000,
                   int receiptMs = kReceiptMs);
 
@@ -61,9 +63,7 @@ signals:
     void FilesReceived(const QStringList& files);
 
 private:
-    enum class Answer { Taken, Nobody, Failed };
     Outcome becomePrimary(const QString& socketPath);
-    Answer handOver(const QStringList& files, int receiptMs);
     void acceptPeers(QLocalServer& server);
 
     std::unique_ptr<InstanceLock> lock_;  // between a first Ask and Serve

@@ -269,6 +269,12 @@ TEST(Program, ASecondStartHandsItsFilesOver) {
     waited.start();
     while (!QFileInfo::exists(socket) && waited.elapsed() < 20000) QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(socket)) << "the first start never listened";
+    // The desktop entry it wrote starts it through its front door, not the window program.
+    const QString door = QFileInfo(SCRIVLET_BINARY).canonicalFilePath();
+    const QString entry = qEnvironmentVariable("XDG_DATA_HOME") + "/applications/scrivlet.desktop";
+    EXPECT_TRUE(waitUntil([&] {
+        return readFile(entry).contains("\nExec=" + door.toUtf8() + " %F\n");
+    })) << readFile(entry).toStdString();
 
     // The second start asks before it loads anything graphical: a display it could not
     // reach would make Qt end it.

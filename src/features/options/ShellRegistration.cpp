@@ -3,6 +3,7 @@
 #include "documents/DocumentsLog.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/ProgramFile.h"
 #include "platform/StoredFile.h"
 #include "settings/eRegistry.h"
 
@@ -30,7 +31,7 @@ const QString kDefaultGroup = QStringLiteral("Default Applications");
 const QString kAddedGroup = QStringLiteral("Added Associations");
 const QString kRemovedGroup = QStringLiteral("Removed Associations");
 
-QString ProgramPath() { return QCoreApplication::applicationFilePath(); }
+QString ProgramPath() { return platform::ProgramFile(); }
 
 QString ApplicationsFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
