@@ -11,27 +11,15 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
-if [[ -z "${SCRIVLET_OUTSIDE_DISPLAY:-}" ]]; then
-  "$ROOT/scripts/setup.sh"
-  BUILD="$ROOT/build/release"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$BUILD" --target scrivlet
-  export SCRIVLET_OUTSIDE_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+source "$ROOT/scripts/outside_lib.sh"
+outside_start SCRIVLET_OUTSIDE_DISPLAY "$@"
 
-BINARY="$ROOT/build/release/src/scrivlet"
 FILE="${1:-${TMPDIR:-/tmp}/scrivlet-outside-100MiB.txt}"
-if [[ $# -eq 0 && ! -f "$FILE" ]]; then
-  # 2 M lines of about 51 characters: 100 MiB.
-  line='    for (int index = 0; index < count; ++index) sum'
-  yes "$line" | head -c $((100 * 1024 * 1024)) >"$FILE.part"
-  mv "$FILE.part" "$FILE"
-fi
+# 2 M lines of about 51 characters: 100 MiB.
+[[ $# -gt 0 ]] || sample_file "$FILE" $((100 * 1024 * 1024))
 
 HOME_DIR="$(mktemp -d)"
-# The desktop's folders of the run: the entries the window registers stay out of the user's.
-export XDG_DATA_HOME="$HOME_DIR/desktop-data" XDG_CONFIG_HOME="$HOME_DIR/desktop-config"
+private_desktop "$HOME_DIR"
 COPY="$HOME_DIR/$(basename "$FILE")"
 cp "$FILE" "$COPY"  # the program may be left with changes; the original stays as it was
 PID=""
@@ -44,23 +32,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-TICK=$(getconf CLK_TCK)
-# User + system time of every thread of the program, in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
-
 # Waits until the program has used no processor time for 0.5 s; prints the seconds it
 # stayed busy.
 wait_idle() {
-  local start last now quiet=0
-  start=$(date +%s%N)
-  last=$(cpu_ticks)
-  while ((quiet < 5)); do
-    sleep 0.1
-    now=$(cpu_ticks)
-    if ((now == last)); then ((quiet += 1)); else quiet=0; fi
-    last=$now
-  done
-  awk -v s="$start" -v e="$(date +%s%N)" 'BEGIN { printf "%.2f", (e - s) / 1e9 - 0.5 }'
+  local start
+  start=$(now_ns)
+  wait_quiet 5
+  awk -v s="$start" -v e="$(now_ns)" 'BEGIN { printf "%.2f", (e - s) / 1e9 - 0.5 }'
 }
 
 # measure NAME COMMAND...: runs the xdotool keys and prints the CPU they cost.
@@ -96,12 +74,7 @@ wait_idle >/dev/null
 echo "file: $FILE ($(stat -c %s "$FILE") bytes)"
 awk -v s="$start" -v e="$(date +%s%N)" -v t="$(cpu_ticks)" -v hz="$TICK" \
   'BEGIN { printf "%-32s %8.0f ms CPU   idle after %.2f s\n", "open", t * 1000 / hz, (e - s) / 1e9 - 0.5 }'
-# The tip of the day, shown at a first start, would take the keys.
-for TIPS in $(xdotool search --name "Tip of the Day" 2>/dev/null || true); do
-  # Focused first, then the key without --window: a key sent to a window that closes on its
-  # press would stay pressed, and the server would repeat it into the next window.
-  xdotool windowfocus --sync "$TIPS" 2>/dev/null && xdotool key Escape || true
-done
+close_tips
 sleep 0.5
 if xdotool search --onlyvisible --name "Tip of the Day" >/dev/null 2>&1; then
   echo "outside_bench: the tip of the day did not close" >&2

@@ -11,31 +11,17 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
-if [[ -z "${SCRIVLET_SAVE_DISPLAY:-}" ]]; then
-  if [[ -z "${SCRIVLET_BINARY:-}" ]]; then
-    "$ROOT/scripts/setup.sh"
-    BUILD="$ROOT/build/release"
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD" --target scrivlet
-  fi
-  export SCRIVLET_SAVE_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+source "$ROOT/scripts/outside_lib.sh"
+outside_start SCRIVLET_SAVE_DISPLAY "$@"
 
-BINARY="${SCRIVLET_BINARY:-$ROOT/build/release/src/scrivlet}"
 ROUNDS="${SCRIVLET_SAVE_ROUNDS:-7}"
 FILE="${1:-${TMPDIR:-/tmp}/scrivlet-save-200MB.txt}"
-if [[ $# -eq 0 && ! -f "$FILE" ]]; then
-  line='    for (int index = 0; index < count; ++index) sum'
-  yes "$line" | head -c 200000000 >"$FILE.part"
-  mv "$FILE.part" "$FILE"
-fi
+[[ $# -gt 0 ]] || sample_file "$FILE" 200000000
 
 # On the same file system as the file, so that the copy and the save write the same disk.
 WORK="$(mktemp -d "$(dirname "$FILE")/scrivlet-save-bench.XXXXXX")"
 HOME_DIR="$WORK/home"
-# The desktop's folders of the run: the entries the window registers stay out of the user's.
-export XDG_DATA_HOME="$WORK/desktop-data" XDG_CONFIG_HOME="$WORK/desktop-config"
+private_desktop "$WORK"
 mkdir "$HOME_DIR"
 NAME="$(basename "$FILE")"
 DOC="$WORK/$NAME"
@@ -50,19 +36,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now_ns() { date +%s%N; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
-# Waits until the program has used no processor time for 0.3 s.
-wait_idle() {
-  local last now quiet=0
-  last=$(cpu_ticks)
-  while ((quiet < 3)); do
-    sleep 0.1
-    now=$(cpu_ticks)
-    if ((now == last)); then ((quiet += 1)); else quiet=0; fi
-    last=$now
-  done
-}
 title() { xdotool getwindowname "$WINDOW" 2>/dev/null || true; }
 # Waits (up to 60 s) until the title is, or is not, marked modified.
 wait_title() {
@@ -86,13 +59,8 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [[ -n "$WINDOW" ]] || { echo "save_bench: no window" >&2; exit 1; }
-wait_idle
-# The tip of the day, shown at a first start, would take the keys.
-for TIPS in $(xdotool search --name "Tip of the Day" 2>/dev/null || true); do
-  # Focused first, then the key without --window: a key sent to a window that closes on its
-  # press would stay pressed, and the server would repeat it into the next window.
-  xdotool windowfocus --sync "$TIPS" 2>/dev/null && xdotool key Escape || true
-done
+wait_quiet 3
+close_tips
 sleep 0.5
 xdotool windowfocus --sync "$WINDOW"
 sleep 0.3
@@ -103,7 +71,7 @@ copies=()
 for ((round = 1; round <= ROUNDS; ++round)); do
   xdotool key --window "$WINDOW" x
   wait_title modified
-  wait_idle
+  wait_quiet 3
   sync
   ln -f "$DOC" "$WORK/before"
   start=$(now_ns)
@@ -116,7 +84,7 @@ for ((round = 1; round <= ROUNDS; ++round)); do
   [[ $size -eq $(($(stat -c %s "$FILE") + round)) ]] ||
     { echo "save_bench: saved $size bytes" >&2; exit 1; }
   rm -f "$WORK/before" "$WORK/copy"
-  wait_idle
+  wait_quiet 3
   sync
   start=$(now_ns)
   cp "$DOC" "$WORK/copy" && sync
@@ -125,7 +93,6 @@ for ((round = 1; round <= ROUNDS; ++round)); do
     "$(awk -v n="${saves[-1]}" 'BEGIN { print n / 1e9 }')" \
     "$(awk -v n="${copies[-1]}" 'BEGIN { print n / 1e9 }')" "$(cut -d' ' -f1 /proc/loadavg)"
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 ms=$(median "${saves[@]}")
 mc=$(median "${copies[@]}")
 awk -v s="$ms" -v c="$mc" -v l="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {

@@ -12,31 +12,17 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 
-if [[ -z "${SCRIVLET_START_DISPLAY:-}" ]]; then
-  if [[ -z "${SCRIVLET_BINARY:-}" ]]; then
-    "$ROOT/scripts/setup.sh"
-    BUILD="$ROOT/build/release"
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD" --target scrivlet
-  fi
-  export SCRIVLET_START_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+source "$ROOT/scripts/outside_lib.sh"
+outside_start SCRIVLET_START_DISPLAY "$@"
 
-BINARY="${SCRIVLET_BINARY:-$ROOT/build/release/src/scrivlet}"
 ROUNDS="${SCRIVLET_START_ROUNDS:-15}"
 FILE="${1:-${TMPDIR:-/tmp}/scrivlet-outside-100MiB.txt}"
-if [[ $# -eq 0 && ! -f "$FILE" ]]; then
-  line='    for (int index = 0; index < count; ++index) sum'
-  yes "$line" | head -c $((100 * 1024 * 1024)) >"$FILE.part"
-  mv "$FILE.part" "$FILE"
-fi
+[[ $# -gt 0 ]] || sample_file "$FILE" $((100 * 1024 * 1024))
 
 # Beside the file, not in /tmp: the window follows changes in its documents' folders, and a
 # busy /tmp (compilers at work) would be measured with it.
 WORK="$(mktemp -d "$(dirname "$FILE")/scrivlet-start-bench.XXXXXX")"
-# The desktop's folders of the run: the entries the window registers stay out of the user's.
-export XDG_DATA_HOME="$WORK/desktop-data" XDG_CONFIG_HOME="$WORK/desktop-config"
+private_desktop "$WORK"
 PID=""
 stop() {
   if [[ -n "$PID" ]]; then
@@ -47,21 +33,6 @@ stop() {
 }
 trap 'stop; rm -rf "$WORK"' EXIT
 
-TICK=$(getconf CLK_TCK)
-now_ns() { date +%s%N; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$PID/stat"; }
-# Waits until the program has used no processor time for 0.5 s.
-wait_idle() {
-  local last now quiet=0
-  last=$(cpu_ticks)
-  while ((quiet < 5)); do
-    sleep 0.1
-    now=$(cpu_ticks)
-    if ((now == last)); then ((quiet += 1)); else quiet=0; fi
-    last=$now
-  done
-}
-median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 # start_window HOME FILE...: starts the program, waits for its window; sets PID and WINDOW.
 start_window() {
   local home=$1
@@ -76,23 +47,13 @@ start_window() {
   done
   [[ -n "$WINDOW" ]] || { echo "start_bench: no window" >&2; exit 1; }
 }
-# The tip of the day, shown at a first start. Focused first and then sent the key: a key sent
-# to a window that is gone would stay pressed, and the server would repeat it.
-close_tips() {
-  local tips
-  for tips in $(xdotool search --name "Tip of the Day" 2>/dev/null || true); do
-    xdotool windowfocus --sync "$tips" 2>/dev/null && xdotool key Escape
-  done
-  sleep 0.3
-}
-
 echo "load $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 
 # 1. The hand-over.
 mkdir "$WORK/home"
 echo text >"$WORK/doc.txt"
 start_window "$WORK/home"
-wait_idle
+wait_quiet 5
 close_tips
 handovers=()
 trues=()
@@ -128,7 +89,7 @@ for round in 1 2 3; do
   cat "$FILE" >/dev/null
   start=$(now_ns)
   start_window "$WORK/home" "$FILE"
-  wait_idle
+  wait_quiet 5
   opens+=($(($(now_ns) - start - 500000000)))
   cpus+=($(($(cpu_ticks) * 1000000000 / TICK)))
   stop
@@ -159,7 +120,7 @@ done
 [[ -n "$QUESTION" ]] || { echo "start_bench: no question for the long line" >&2; exit 1; }
 xdotool windowfocus --sync "$QUESTION" && xdotool key y
 start=$(now_ns)
-wait_idle
+wait_quiet 5
 awk -v s="$start" -v e="$(now_ns)" 'BEGIN {
   printf "long line of 48 MiB: idle %.2f s after the answer\n", (e - s) / 1e9 - 0.5 }'
 stop
