@@ -1,11 +1,13 @@
 // Editing at the end of a big document in the whole window (status bar, action enabling
 // and every follower of the open documents), as a ratio to the same action at the top of
-// the same document in the same run: a 100 MiB plain-text file and a 10 MiB C++ file
-// coloured through its association. Times are the CPU time of the process, so that other
+// the same document in the same run: a 100 MiB plain-text file and the system's C headers
+// one after another (thousands of #define lines, as real code has them), coloured through
+// their association. Times are the CPU time of the process, so that other
 // work on the machine does not count. Each runs with spelling as you type off and on, so
 // that what it costs shows as a ratio of the same run.
 #include "BenchWindow.h"
 #include "KeyTiming.h"
+#include "RealHeaders.h"
 #include "Timing.h"
 #include "documents/eSyntaxMemo.h"
 #include "editor/TSyntaxMemo.h"
@@ -35,25 +37,19 @@ constexpr int kJumps = 7;   // Ctrl+End and Ctrl+Home pairs
 
 struct TBenchFile {
     const char* name;
-    qint64 size;
+    qint64 size;  // 0: the system's headers
     QByteArray line;
 };
 
 const TBenchFile kFiles[] = {
     {"scrivlet-bench-100MiB-plain.txt", 100ll << 20,
      "    for (int index = 0; index < count; ++index) total += values[index]; // sum\n"},
-    {"scrivlet-bench-edit-10MiB.cpp", 10ll << 20,
-     "// Sums the values of one row.\n"
-     "static int rowTotal(const std::vector<int>& values, int count) {\n"
-     "    int total = 0;  /* running sum */\n"
-     "    for (int index = 0; index < count; ++index) total += values[index];\n"
-     "    if (total > 0x7fff) std::puts(\"large total\\n\");\n"
-     "    return total;\n"
-     "}\n\n"},
+    {"scrivlet-bench-edit-headers.h", 0, {}},
 };
 
 QString benchFile(const TBenchFile& kind) {
     const QString path = QDir::tempPath() + '/' + kind.name;
+    if (kind.size == 0) return concatenatedHeaders(path);
     if (QFileInfo(path).size() == kind.size) return path;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -103,9 +99,9 @@ void BM_EditAtTheEnd(benchmark::State& state) {
     }
     const QString file = benchFile(kind);
     {
-        // C++ files are coloured through the user's association list.
+        // C headers are coloured through the user's association list.
         filetypes::eTAssociations list;
-        list.Add({".cpp  (C++)", ".cpp", "C++ source"});
+        list.Add({".cpp  (C++)", ".h", "C/C++ header file"});
         list.SaveAssociations();
     }
 
@@ -113,7 +109,7 @@ void BM_EditAtTheEnd(benchmark::State& state) {
     app::TForm1& form = window.form;
     editor::TSyntaxMemo& memo = *form.CurrentMemo();
     if (kind.size < editor::TSyntaxMemo::LargeFileThreshold && !memo.lexer())
-        state.SkipWithError("the C++ file is not coloured");
+        state.SkipWithError("the headers are not coloured");
     const long lastLine = memo.LineCount() - 1;
 
     TFigures top, end;
@@ -149,7 +145,7 @@ void BM_EditAtTheEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_EditAtTheEnd)
     ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"cpp10MiB", "spelling"})
+    ->ArgNames({"headers", "spelling"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -1,15 +1,19 @@
-// Workspaces in the whole window: opening a workspace of 200 documents, against the
-// documents' own load (the same 200 files read into editors of their own) in the same run;
+// Workspaces in the whole window: opening a workspace of 200 real C headers, coloured
+// through their association, against the documents' own load (the same 200 files read into
+// editors of their own) in the same run, with the memory each takes;
 // saving the 200 open documents as a workspace; and the workspace tree built from a
 // workspaces.ini of 500 workspaces, against the file's parse alone. Times are the CPU
 // time of the process (the machine is shared), with the wall clock beside them.
 #include "BenchWindow.h"
+#include "Memory.h"
+#include "RealHeaders.h"
 #include "Timing.h"
 #include "documents/DocumentTabs.h"
 #include "documents/eSyntaxMemo.h"
 #include "features/workspaces/WorkSpaceCommands.h"
 #include "features/workspaces/WorkSpaceView.h"
 #include "features/workspaces/WorkspaceTree.h"
+#include "filetypes/Associations.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 
@@ -22,6 +26,8 @@
 
 #include "WidgetBenchmarkMain.h"
 
+#include <malloc.h>
+
 #include <memory>
 #include <vector>
 
@@ -29,51 +35,40 @@ namespace {
 
 constexpr int kDocuments = 200;
 
-// Small sources and notes, half of them coloured through the association list.
-QStringList writeDocuments(const QString& folder) {
-    QByteArray cpp;
-    while (cpp.size() < 4000) cpp += "static int twice(int value) { return 2 * value; }\n";
-    QByteArray txt;
-    while (txt.size() < 4000) txt += "A line of notes about the project and its plans.\n";
-    QStringList files;
-    for (int i = 0; i < kDocuments; ++i) {
-        const bool source = i % 2 == 0;
-        const QString path =
-            folder +
-            QStringLiteral("/file%1.%2").arg(i, 3, 10, QChar('0')).arg(source ? "cpp" : "txt");
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) std::abort();
-        f.write(source ? cpp : txt);
-        files << path;
-    }
-    return files;
-}
-
 struct TTimes {
     double cpu = 0, wall = 0;
+    double peakMiB = 0;  // resident memory at the peak, over what was resident before
 };
 
 template <class F>
 TTimes measure(F&& work) {
+    malloc_trim(0);  // what earlier rounds freed is not there to be used again
+    resetPeakMemory();
+    const long before = statusKiB("VmRSS:");
     QElapsedTimer wall;
     wall.start();
     const double cpu = cpuSeconds();
     work();
     QApplication::processEvents();  // the repaint and the queued reports that follow
-    return {cpuSeconds() - cpu, seconds(wall)};
+    return {cpuSeconds() - cpu, seconds(wall), double(statusKiB("VmHWM:") - before) / 1024};
 }
 
 void BM_WorkSpaceOf200Documents(benchmark::State& state) {
     QTemporaryDir home;
     qputenv("SCRIVLET_HOME", home.path().toUtf8());
-    const QStringList files = writeDocuments(home.path());
+    const QStringList files = copyHeaders(home.path(), kDocuments);
+    {
+        filetypes::eTAssociations list;
+        list.Add({".cpp  (C++)", ".h", "C/C++ header file"});
+        list.SaveAssociations();
+    }
 
     TBenchWindow window;
     auto* commands = window.form.findChild<workspaces::TWorkSpaceCommands*>();
     documents::TDocumentTabs& tabs = *window.form.Documents();
     if (!commands) std::abort();
 
-    std::vector<double> opens, openWalls, loads, saves;
+    std::vector<double> opens, openWalls, openMemory, loads, loadMemory, saves;
     for (auto _ : state) {
         // The reference: the documents' own load, each in an editor of its own.
         const TTimes load = measure([&] {
@@ -84,6 +79,7 @@ void BM_WorkSpaceOf200Documents(benchmark::State& state) {
             }
         });
         loads.push_back(load.cpu);
+        loadMemory.push_back(load.peakMiB);
 
         for (const QString& file : files) tabs.OpenDocument(file);
         QApplication::processEvents();
@@ -96,6 +92,7 @@ void BM_WorkSpaceOf200Documents(benchmark::State& state) {
         const TTimes open = measure([&] { commands->OpenWorkSpace(QStringLiteral("Big")); });
         opens.push_back(open.cpu);
         openWalls.push_back(open.wall);
+        openMemory.push_back(open.peakMiB);
         state.SetIterationTime(open.cpu);
         if (tabs.Count() != kDocuments || tabs.CurrentIndex() != kDocuments - 1)
             state.SkipWithError("the workspace did not open whole");
@@ -108,6 +105,8 @@ void BM_WorkSpaceOf200Documents(benchmark::State& state) {
     state.counters["own_load_ms"] = load * 1e3;
     state.counters["open_minus_load_ms"] = (open - load) * 1e3;
     state.counters["x_own_load"] = open / load;
+    state.counters["open_peak_MiB"] = median(openMemory);
+    state.counters["own_load_peak_MiB"] = median(loadMemory);
     state.counters["save_ms"] = median(saves) * 1e3;
     qunsetenv("SCRIVLET_HOME");
 }

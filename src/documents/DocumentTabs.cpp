@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 
 #include <tuple>
+#include <utility>
 
 #include <optional>
 
@@ -117,7 +118,7 @@ bool TDocumentTabs::OpenDocument(const QString& fileName, QString* failure) {
         // A file that could not be loaded leaves the current document where it was.
         if (result.status == TOpenResult::Status::Failed) return fail(result.reason);
         if (result.status == TOpenResult::Status::Declined) return false;
-        if (!fileName.isEmpty()) Window().SelectExplorerFolder(name);
+        if (!fileName.isEmpty() && activationHolds_ == 0) Window().SelectExplorerFolder(name);
         ActivateDocument(result.index);
     } catch (const platform::EFOpenError&) {
         return fail(refused);
@@ -392,8 +393,18 @@ void TDocumentTabs::ActivateDocument(int index) {
     if (index <= 0) index = 0;
     if (index >= Count()) return;
     eSyntaxMemo* memo = MemoAt(index);
+    if (activationHolds_ > 0 && current_) {
+        heldActivation_ = memo;
+        return;
+    }
     SetCurrent(memo);
     memo->setFocus();
+}
+
+TDocumentTabs::TActivationHold::~TActivationHold() {
+    if (--tabs_.activationHolds_ > 0) return;
+    if (eSyntaxMemo* memo = std::exchange(tabs_.heldActivation_, nullptr))
+        tabs_.ActivateDocument(tabs_.IndexOf(memo));
 }
 
 void TDocumentTabs::SetCurrent(eSyntaxMemo* memo) {

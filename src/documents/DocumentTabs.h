@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -103,6 +104,20 @@ public:
     static bool IsEditableFile(const QString& path);
     static QString LongPathName(const QString& path);
     void ActivateDocument(int index);
+    // While one lives, a document opened or activated becomes current only when none is,
+    // and the explorer is not moved to its folder; the last one asked for becomes current
+    // when it ends. Opening many at once (a workspace) so shows, lays out and paints only
+    // the document shown at the end; the others are laid out when first shown.
+    class TActivationHold {
+    public:
+        explicit TActivationHold(TDocumentTabs& tabs) : tabs_(tabs) { ++tabs_.activationHolds_; }
+        ~TActivationHold();
+        TActivationHold(const TActivationHold&) = delete;
+        TActivationHold& operator=(const TActivationHold&) = delete;
+
+    private:
+        TDocumentTabs& tabs_;
+    };
     bool CloseDocument(int index);
     void DiscardDocument(eSyntaxMemo* document);
     bool CloseAllDocuments();
@@ -186,6 +201,8 @@ private:
     QList<eSyntaxMemo*> documents_;
     QSet<QString> loading_;  // files being checked or loaded by Open
     eSyntaxMemo* current_ = nullptr;
+    int activationHolds_ = 0;
+    QPointer<eSyntaxMemo> heldActivation_;
     TMRUFileList* mru1_;
     TMRUFileList* mru2_;
     TSaveAsPrompt saveAsPrompt_;

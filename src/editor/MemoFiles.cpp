@@ -486,6 +486,7 @@ void TSyntaxMemo::InsertBytes(QByteArrayView bytes, const QString& doing) {
         Send(SCI_UNDO);
         throw ui::ECancelled();
     }
+    ReviewDefineTracking();
 }
 
 QByteArray TSyntaxMemo::Bytes() const {

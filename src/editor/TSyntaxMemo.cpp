@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,30 @@ bool carriesFiles(const QMimeData* mime) {
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile()) return true;
     return false;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text has more than limit lines that start "#define" (blanks allowed before
+// and after the "#", as the colouring allows them).
+bool MoreDefinesThan(std::string_view text, int limit) {
+    int count = 0;
+    for (size_t at = text.find("define"); at != text.npos; at = text.find("define", at + 6)) {
+        size_t i = at;
+        while (i > 0 && IsBlank(text[i - 1])) --i;
+        if (i == 0 || text[--i] != '#') continue;
+        while (i > 0 && IsBlank(text[i - 1])) --i;
+        if (i > 0 && text[i - 1] != '\n' && text[i - 1] != '\r') continue;
+        if (++count > limit) return true;
+    }
+    return false;
+}
+
+// Whether the memo's text is coloured as C or C++ and has more than limit #define lines.
+bool MoreDefinesThan(const TSyntaxMemo& memo, const QsciLexer* lexer, int limit) {
+    if (!lexer || qstrcmp(lexer->lexer(), "cpp") != 0) return false;
+    const auto length = size_t(memo.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    return MoreDefinesThan(std::string_view(memo.CharacterPointer(), length), limit);
 }
 
 // Text that may need what an open of a large file or of a long line gets: it goes in through
@@ -332,6 +357,7 @@ long TSyntaxMemo::Send(unsigned int msg, unsigned long w, long l) const {
 void TSyntaxMemo::paste() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     if (!InsertLargeText(*this, mime ? mime->text() : QString())) QsciScintilla::paste();
+    ReviewDefineTracking();
 }
 
 // ---- undo model -------------------------------------------------------------
@@ -455,9 +481,15 @@ void TSyntaxMemo::ApplyOptions() {
             // key typed there cost a full repaint. The lexer announces its properties
             // after the library's setting and before the first colouring, so folding
             // goes off there, without colouring the text twice.
-            connect(wanted, &QsciLexer::propertyChanged, this, &TSyntaxMemo::KeepFoldingOff,
+            trackDefines_ = !MoreDefinesThan(*this, wanted, TrackedDefinesLimit);
+            connect(wanted, &QsciLexer::propertyChanged, this, &TSyntaxMemo::ApplyLexerProperties,
                     Qt::UniqueConnection);
             QsciScintilla::setLexer(wanted);
+            // A scheme's colouring is shared by all its documents and announces its
+            // properties to every one of them whenever one attaches it: opening n documents
+            // made n * n announcements. Nothing changes them afterwards, so each document
+            // takes them once, here, and hears no more of them (its colours it still hears).
+            disconnect(wanted, SIGNAL(propertyChanged(const char*, const char*)), this, nullptr);
         } else {
             // The detach puts every style back to the proportional default; the text keeps
             // its old style numbers, so all of them take the fixed-pitch font again.
@@ -479,15 +511,31 @@ void TSyntaxMemo::ApplyOptions() {
         ApplyViewColours();
     }
     // Last: with wrapping on, every style change above would lay out the text again.
+    ApplyWrap();
+}
+
+// Word wrap goes on when the document is first shown: wrapping lays out every line, in
+// the background once the view is up, which a document never shown (one of a workspace
+// of many) should not pay for in time or memory.
+void TSyntaxMemo::ApplyWrap() {
     const WrapMode wrap = options_ & smoWordWrap ? WrapWord : WrapNone;
-    if (wrap != wrapMode()) setWrapMode(wrap);
+    if (wrap != wrapMode() && (wrap == WrapNone || isVisible())) setWrapMode(wrap);
     // QScintilla's setWrapMode also chooses which line layouts the control keeps: without
     // wrap, one line's, which each other line shown takes over. A long line is kept while
     // it is on screen.
     if (longLineView_ && wrap == WrapNone) Send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
 }
 
-void TSyntaxMemo::KeepFoldingOff() { SendScintilla(SCI_SETPROPERTY, "fold", "0"); }
+void TSyntaxMemo::ApplyLexerProperties() {
+    SendScintilla(SCI_SETPROPERTY, "fold", "0");
+    SendScintilla(SCI_SETPROPERTY, "lexer.cpp.track.preprocessor", trackDefines_ ? "1" : "0");
+}
+
+void TSyntaxMemo::ReviewDefineTracking() {
+    if (!trackDefines_ || !MoreDefinesThan(*this, lexerAttached_, TrackedDefinesLimit)) return;
+    trackDefines_ = false;
+    ApplyLexerProperties();
+}
 
 void TSyntaxMemo::ConfigureBookmarkMargin() {
     // The control clips a character marker to a width measured in another font, leaving
@@ -840,6 +888,11 @@ bool TSyntaxMemo::event(QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange) {
         const bool done = QsciScintilla::event(event);
         changeEvent(event);
+        return done;
+    }
+    if (event->type() == QEvent::Show) {
+        const bool done = QsciScintilla::event(event);
+        ApplyWrap();  // before the first paint
         return done;
     }
     if (event->type() == QEvent::ShortcutOverride) {

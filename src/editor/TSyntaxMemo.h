@@ -59,6 +59,11 @@ public:
     // Each change to a line lays it out again, about 0.4 s a MiB (measured, see README):
     // longer lines stall the window for a second or more at each key.
     static inline qint64 SlowLineLength = 2ll * 1024 * 1024;
+    // C and C++ code that the text's own #if lines leave out is greyed while it has at most
+    // this many #define lines. The library's colouring rebuilds its table of the definitions
+    // above a change each time it colours (measured, see README): a key typed below 1000 of
+    // them cost 1.3 to 1.5 times one at the top, below 35 000 about 50 times.
+    static inline int TrackedDefinesLimit = 500;
     static constexpr int kBookmarkCount = 10;
     static constexpr quint16 kWrappedLineMark = 0x1000;
 
@@ -292,6 +297,7 @@ private:
     void AnnounceCaret();
     long Send(unsigned int msg, unsigned long w = 0, long l = 0) const;
     void ApplyOptions();
+    void ApplyWrap();
     bool FillLoader(void* loader, QFile& file, const QString& fileName, ui::TProgress* progress,
                     qsizetype skip, TDecoder* decoder);
     void SetLoadedEncoding(const std::optional<TEncoding>& chosen, const QByteArray& mark, bool raw,
@@ -304,7 +310,10 @@ private:
     // The colours of the view itself (gutter, caret, selection, edge, and the text when
     // nothing colours it), light or dark as the application's palette is.
     void ApplyViewColours();
-    void KeepFoldingOff();
+    // The colouring's settings of this document: no folding, the #if tracking it can afford.
+    void ApplyLexerProperties();
+    // Stops greying left-out code once the text has too many #define lines for it.
+    void ReviewDefineTracking();
     void EmptyUndoHistory();
     static qsizetype CaretMark(const QString& text);
     void InsertTemplate(const TCodeEntry& entry, int wordStart);
@@ -332,6 +341,7 @@ private:
     QPointer<QsciLexer> highlighter_;
     QsciLexer* lexerAttached_ = nullptr;
     bool lexerKnown_ = false;
+    bool trackDefines_ = true;
     QPointer<TSyntaxMemoParser> parser_;
     std::shared_ptr<TCodeStore> codeTemplates_;
     std::shared_ptr<TCodeStore> autoReplace_;

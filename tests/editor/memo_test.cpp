@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -652,6 +653,8 @@ TEST(TSyntaxMemo, OptionsAtConstructionAndTheirEffects) {
     EXPECT_TRUE(memo.Options() & editor::smoWordWrap);
     EXPECT_FALSE(memo.Options() & editor::smoTitleAsFilename);
     EXPECT_FALSE(memo.Options() & editor::smoProcessDroppedFiles);
+    EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapNone) << "nothing is laid out before a show";
+    memo.show();
     EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapWord);
     memo.SetOption(editor::smoWordWrap, false);
     EXPECT_EQ(memo.wrapMode(), QsciScintilla::WrapNone);
@@ -695,6 +698,44 @@ TEST(TSyntaxMemo, ColouringKeepsNoFoldLevels) {
     memo.SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
     EXPECT_EQ(memo.SendScintilla(QsciScintilla::SCI_GETFOLDLEVEL, 0),
               QsciScintilla::SC_FOLDLEVELBASE);
+}
+
+// Code that the text's own #if lines leave out is greyed, the text's definitions counted,
+// while the #define lines are few; past the limit (each key would rebuild their table)
+// nothing is greyed rather than something wrongly. A paste that passes it counts too.
+TEST(TSyntaxMemo, GreysLeftOutCodeWhileTheDefinitionsAreFew) {
+    using B = QsciScintillaBase;
+    const QByteArray text =
+        "#define ON 1\n#if ON\nint a;\n#else\nint b;\n#endif\n#if 0\nint c;\n#endif\n";
+    QsciLexerCPP cpp;
+    TSyntaxMemo memo;
+    memo.SetHighlighter(&cpp);
+    auto greyed = [&](const char* word) {
+        memo.SendScintilla(B::SCI_COLOURISE, 0, -1);
+        const auto at = memo.Bytes().indexOf(word);
+        return (memo.SendScintilla(B::SCI_GETSTYLEAT, (unsigned long)at) &
+                QsciLexerCPP::InactiveDefault) != 0;
+    };
+    struct Case {
+        int limit;
+        bool a, b, c;
+    } const cases[] = {{500, false, true, true}, {1, false, true, true}, {0, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        TSyntaxMemo::TrackedDefinesLimit = c.limit;
+        memo.LoadFromFile(writeFile(home() + "a.h", text));
+        EXPECT_EQ(greyed("int a"), c.a);
+        EXPECT_EQ(greyed("int b"), c.b);
+        EXPECT_EQ(greyed("int c"), c.c);
+    }
+
+    TSyntaxMemo::TrackedDefinesLimit = 1;
+    memo.LoadFromFile(writeFile(home() + "a.h", text));
+    ASSERT_TRUE(greyed("int c"));
+    memo.SendScintilla(B::SCI_DOCUMENTEND);
+    QApplication::clipboard()->setText(QStringLiteral("#  define OFF 0\n"));
+    memo.paste();
+    EXPECT_FALSE(greyed("int c")) << "the second definition came with a paste";
 }
 
 TEST(TSyntaxMemo, CaretLineColumnAndLineCount) {
@@ -821,6 +862,7 @@ TEST(TSyntaxMemo, BigFilesOpenWithoutWrapAndLargeOnesWithoutColouring) {
         TSyntaxMemo::LargeFileThreshold = c.largeAt;
         TSyntaxMemo::WrapSizeLimit = c.wrapAt;
         TSyntaxMemo memo;
+        memo.show();
         memo.SetHighlighter(&cpp);
         memo.LoadFromFile(writeFile(home() + "big.txt", QByteArray(2000, 'a')));
         EXPECT_EQ(memo.LargeFileMode(), c.large);

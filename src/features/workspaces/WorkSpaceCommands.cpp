@@ -169,6 +169,8 @@ void TWorkSpaceCommands::OpenWorkSpace(const QString& name) {
             // A document that cannot be opened says so itself; the others still open.
             ui::TProgress progress(QStringLiteral("Opening workspace %1").arg(name),
                                    documents.size(), true);
+            // Only the document shown at the end is laid out now; the others when shown.
+            documents::TDocumentTabs::TActivationHold hold(documents_);
             for (qsizetype i = 0; i < documents.size() && progress.Step(i); ++i)
                 documents_.OpenDocument(documents[i]);
         } catch (const std::exception& e) {

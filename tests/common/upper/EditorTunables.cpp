@@ -7,10 +7,11 @@ namespace {
 [[maybe_unused]] const bool added = testsupport::AddTunables([] {
     using editor::TSyntaxMemo;
     return [large = TSyntaxMemo::LargeFileThreshold, wrap = TSyntaxMemo::WrapSizeLimit,
-            slow = TSyntaxMemo::SlowLineLength] {
+            slow = TSyntaxMemo::SlowLineLength, defines = TSyntaxMemo::TrackedDefinesLimit] {
         TSyntaxMemo::LargeFileThreshold = large;
         TSyntaxMemo::WrapSizeLimit = wrap;
         TSyntaxMemo::SlowLineLength = slow;
+        TSyntaxMemo::TrackedDefinesLimit = defines;
     };
 });
 
